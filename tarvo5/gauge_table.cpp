@@ -1,0 +1,37 @@
+// The module's gauge table. The order is fixed: the standard routines act on
+// the first gauge's root, whichever gauge they are called for.
+#include "tarvo5.h"
+
+extern "C" {
+constinit GAUGESLINKAGE Linkage = {
+    .ModuleID = GAUGE_MODULE_ID,
+    .ModuleInit = module_init,
+    .ModuleDeinit = module_deinit,
+    .ModuleFlags = 0,
+    .ModuleStatus = 0,
+    .ModuleVersion = 0,
+    .gauge_header_ptr = {
+        &SWland_header,
+        &SWnav_header,
+        &SWstrobe_header,
+        &SWpitotheat_header,
+        &SWbeacon_header,
+        &SWavionics_header,
+        &SWgps_header,
+        &SWtaxi_header,
+        &fuelL_header,
+        &fuelR_header,
+        &Acelerador_header,
+        &Prop_header,
+        &Mescla_header,
+        &SWpanellight_header,
+        &Clock_header,
+        &Succion_header,
+        &SWmasterA_header,
+        &SWmasterB_header,
+        &SWfuelp_header,
+        &SWToggle_header,
+        nullptr,
+    },
+};
+}
