@@ -1,5 +1,8 @@
-// The gauge headers of the module, defined in the family files.
+// The gauge headers of the module, defined in the family files, and the one
+// module-wide value that module code changes.
 #pragma once
+
+#include <cstdint>
 
 #include "module.h"
 
@@ -23,3 +26,7 @@ extern GAUGEHDR SWmasterA_header;
 extern GAUGEHDR SWmasterB_header;
 extern GAUGEHDR SWfuelp_header;
 extern GAUGEHDR SWToggle_header;
+
+// The window that every placed SWToggle shows and hides: written by its gauge
+// callback at pre-install, read by its mouse function. 0 at load.
+extern int32_t toggle_window_id;
