@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the whole suite: builds what is missing, then the tests of the native
+# build (under AddressSanitizer and UndefinedBehaviorSanitizer) and of the
+# 32-bit build, whose programs run under Wine against the real .gau files.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+cmake --preset native >/dev/null
+cmake --build --preset native
+
+# One Wine prefix for the 32-bit tree, and one wineserver kept alive for the
+# whole run, so Wine starts once rather than once per program.
+export WINEPREFIX="$PWD/build/win32/.wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== creating the Wine prefix (first run only)"
+  wineboot --init >/dev/null 2>&1 || true
+fi
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+status=0
+echo "== tests of the 32-bit build, under Wine"
+ctest --preset win32 || status=1
+echo "== tests of the native build"
+ctest --preset native || status=1
+exit $status

@@ -1,0 +1,34 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+std::string module_path(const char* file) {
+#if defined(_WIN32)
+    // Under Wine the tests run in the 32-bit build's own folder.
+    return file;
+#else
+    return std::string(TARVO_WIN32_DIR) + "/" + file;
+#endif
+}
+
+namespace {
+gh::Module& load_once(std::unique_ptr<gh::Module>& slot, const char* file) {
+    if (!slot) {
+        std::string error;
+        slot = gh::load_module(module_path(file), &error);
+        if (!slot) {
+            std::fprintf(stderr, "cannot load %s: %s\n", file, error.c_str());
+            std::abort();
+        }
+    }
+    return *slot;
+}
+std::unique_ptr<gh::Module> loaded_tarvo5, loaded_tarvo1;
+}  // namespace
+
+gh::Module& tarvo5() { return load_once(loaded_tarvo5, "Tarvo5.gau"); }
+gh::Module& tarvo1() { return load_once(loaded_tarvo1, "tarvo1.gau"); }
+
+PELEMENT_HEADER root_of(const GAUGEHDR* gauge) { return gauge->elements_list[0]; }

@@ -1,0 +1,17 @@
+// What the unit tests share: where the modules under test are, and the two
+// modules loaded once per test process (under Wine that is one start).
+#pragma once
+
+#include <string>
+
+#include "module_loader.h"
+#include "services.h"
+
+// The path of a file of the 32-bit build: the .gau files, gaugehost.exe.
+std::string module_path(const char* file);
+
+gh::Module& tarvo5();
+gh::Module& tarvo1();
+
+// The root element of a gauge: the single entry of its elements_list.
+PELEMENT_HEADER root_of(const GAUGEHDR* gauge);
