@@ -1,0 +1,38 @@
+// Text for string elements, rasterised with stb_truetype at integer positions so that every
+// build draws the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "raster.h"
+
+namespace gh {
+
+struct TextStyle {
+    std::string font_name;         // face name the element asks for, e.g. "Quartz"
+    int weight = 400;
+    int char_height = 0;           // 0: the host chooses from the box
+    int num_chars = 0;             // declared character count, to size the default font
+    Rgba fore, back, hilite;       // back with a == 0: box background not painted
+    uint32_t draw_text_flags = 0;  // DT_* below
+};
+
+constexpr uint32_t kDtCenter = 0x1;
+constexpr uint32_t kDtRight = 0x2;
+constexpr uint32_t kDtVCenter = 0x4;
+constexpr uint32_t kDtBottom = 0x8;
+constexpr uint32_t kDtSingleLine = 0x20;
+
+// Font file used for a face name: a font of that family name found on the system (searched
+// under /usr/share/fonts and ~/.fonts, and under Wine the same folders through drive Z:), else
+// DSEG7 Classic Regular from fonts-dseg. "" if none at all.
+std::string find_font_file(const std::string& face_name);
+
+// Draws text in the box (x, y, w, h on dst) placed as DrawText's flags say; characters
+// first..last (0-based, inclusive; first < 0: none) in hilite, others in fore.
+// Returns false if no font is available.
+bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
+               int hilite_first, int hilite_last, const TextStyle& style);
+
+}  // namespace gh
