@@ -2,17 +2,20 @@
 // way the host calls them: a copy of the element with its binding filled in.
 //
 // Each needle callback is a few double operations followed by the limits of
-// its dial. The rows marked "rounding" have answers that depend on every step
-// being rounded to a double: an x87 build that kept intermediates in extended
-// precision, a division by 1.8 instead of the multiplication by the stored 5/9,
-// or a fused conversion would give a different last bit or the other side of
-// a bound. Under Wine these rows run against the real 32-bit tarvo1.gau.
+// its dial. The rows whose id ends in "rounding" have answers that depend on
+// the last bit of every step. Three of them tell a build that rounds each step
+// to a double from one that keeps the steps in x87 extended precision: CHT
+// 811.89 and 939.45 and oil temperature 715.54 come out one bit off there (a
+// module built with -mfpmath=387 fails exactly these), and CHT 811.89 also
+// catches a division by 1.8 in place of the multiplication by the stored 5/9.
+// Under Wine these rows run against the real 32-bit tarvo1.gau.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +161,8 @@ const NeedleCase kNeedleCases[] = {
     {"egt_minus_inf", "Egt", 413, -kInf, 500},
 };
 
+void PrintTo(const NeedleCase& c, std::ostream* os) { *os << c.id; }
+
 class NeedleCallback : public ::testing::TestWithParam<NeedleCase> {};
 
 TEST_P(NeedleCallback, GivesTheDialReading) {
@@ -213,6 +218,8 @@ const IconCase kIconCases[] = {
     {"flap_int32_max_edge", "Flap", 328, 2147483647.5, 0},
     {"flap_int32_min_edge", "Flap", 328, -2147483648.5, 0},
 };
+
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.id; }
 
 class IconCallback : public ::testing::TestWithParam<IconCase> {};
 
