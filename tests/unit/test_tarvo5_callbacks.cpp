@@ -8,12 +8,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
+
+#if defined(_WIN32)
+#include <process.h>
+#define tarvo_process_id _getpid
+#else
+#include <unistd.h>
+#define tarvo_process_id getpid
+#endif
 
 namespace {
 
@@ -525,7 +534,9 @@ TEST(Tarvo5Toggle, HandsBackWhatTheHostReturns) {
 // store does not reach the first copy.
 TEST(Tarvo5Toggle, FreshModuleTogglesWindowZero) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "tarvo5_fresh_copy";
+    // One folder per test process, so that parallel runs do not meet.
+    const fs::path folder =
+        fs::temp_directory_path() / ("tarvo5_fresh_copy_" + std::to_string(static_cast<long>(tarvo_process_id())));
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);
