@@ -360,7 +360,7 @@ std::array<double, 9> tick_angles(int which) {
 
 // The cover bands, each rising in an arch under both of its windows.
 void cluster_band_path(cairo_t* cr, double top, double bottom) {
-    cairo_new_path(cr);
+    cairo_new_sub_path(cr);
     cairo_rectangle(cr, 0, top, 400, bottom - top);
     for (double cx : {95.5, 295.5}) {
         cairo_new_sub_path(cr);
@@ -373,8 +373,8 @@ void cluster_band_path(cairo_t* cr, double top, double bottom) {
     }
 }
 void cluster_bands_path(cairo_t* cr) {
+    cairo_new_path(cr);
     cluster_band_path(cr, 113, 209);
-    cairo_new_sub_path(cr);
     cluster_band_path(cr, 312, 400);
 }
 

@@ -447,6 +447,8 @@ void draw_knob(cairo_t* cr, const KnobColours& k) {
 
 // The cream quadrant piece above the knob's rest position.
 void draw_lever_plate(cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 39, 41);   // columns 0 to 38, rows 0 to 40
+    cairo_clip(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
     cairo_line_to(cr, 39, 0);

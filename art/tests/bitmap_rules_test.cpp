@@ -1,0 +1,495 @@
+// The rules the committed bitmaps must keep: what the resource scripts and
+// the gauge records expect of every picture.
+#include "bmp_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+using art_test::BmpFile;
+using art_test::load_bmp;
+using art_test::Pixel;
+
+namespace {
+
+std::string t5(int id) { return "tarvo5/bitmaps/" + std::to_string(id) + ".bmp"; }
+std::string t1(int id) { return "tarvo1/bitmaps/" + std::to_string(id) + ".bmp"; }
+
+const BmpFile& bmp(const std::string& path) {
+    static std::map<std::string, BmpFile> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, load_bmp(path)).first;
+    return it->second;
+}
+
+// Rows (or columns) that hold at least one drawn pixel.
+std::pair<int, int> drawn_rows(const BmpFile& f) {
+    int first = -1, last = -1;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.opaque(x, y)) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+int last_drawn_column(const BmpFile& f) {
+    for (int x = f.width - 1; x >= 0; --x)
+        for (int y = 0; y < f.height; ++y)
+            if (f.opaque(x, y)) return x;
+    return -1;
+}
+std::set<std::pair<int, int>> black_set(const BmpFile& f) {
+    std::set<std::pair<int, int>> s;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (!f.opaque(x, y)) s.insert({x, y});
+    return s;
+}
+bool same_pixels(const BmpFile& a, const BmpFile& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// ------------------------------------------------------------ inventory
+
+struct Entry {
+    const char* module;
+    int id, width, height, bits, colours;
+};
+const Entry kInventory[] = {
+    {"tarvo5", 261, 75, 73, 24, 0},   {"tarvo5", 262, 75, 73, 8, 256},  {"tarvo5", 263, 75, 73, 24, 0},
+    {"tarvo5", 272, 302, 302, 8, 256}, {"tarvo5", 273, 138, 21, 8, 256}, {"tarvo5", 274, 302, 302, 8, 256},
+    {"tarvo5", 288, 64, 105, 8, 256},  {"tarvo5", 289, 60, 73, 8, 255},  {"tarvo5", 291, 64, 105, 8, 256},
+    {"tarvo5", 292, 60, 73, 8, 256},   {"tarvo5", 294, 64, 105, 8, 256}, {"tarvo5", 295, 60, 73, 8, 256},
+    {"tarvo5", 308, 75, 73, 8, 256},   {"tarvo5", 310, 75, 73, 8, 256},  {"tarvo5", 311, 75, 73, 8, 256},
+    {"tarvo5", 320, 302, 302, 8, 256}, {"tarvo5", 336, 302, 315, 8, 256}, {"tarvo5", 337, 137, 23, 8, 256},
+    {"tarvo5", 352, 75, 73, 24, 0},   {"tarvo5", 354, 75, 73, 8, 256},  {"tarvo5", 355, 75, 73, 24, 0},
+    {"tarvo5", 368, 57, 95, 8, 256},   {"tarvo5", 370, 57, 95, 8, 256},  {"tarvo5", 371, 57, 95, 8, 256},
+    {"tarvo5", 373, 50, 50, 8, 256},
+    {"tarvo1", 257, 302, 302, 8, 256}, {"tarvo1", 258, 27, 37, 8, 256},  {"tarvo1", 259, 25, 31, 8, 256},
+    {"tarvo1", 261, 179, 40, 8, 256},  {"tarvo1", 273, 302, 302, 8, 256}, {"tarvo1", 275, 138, 21, 8, 256},
+    {"tarvo1", 288, 135, 220, 8, 256}, {"tarvo1", 290, 135, 220, 8, 256}, {"tarvo1", 291, 135, 220, 8, 256},
+    {"tarvo1", 292, 135, 220, 8, 256}, {"tarvo1", 305, 400, 400, 8, 256}, {"tarvo1", 307, 110, 9, 8, 256},
+    {"tarvo1", 309, 400, 400, 8, 256}, {"tarvo1", 321, 302, 315, 8, 256}, {"tarvo1", 323, 138, 21, 8, 256},
+    {"tarvo1", 325, 302, 302, 8, 256},
+};
+const Entry kPanels[] = {{"panels/tarvo/panel_main.bmp", 0, 1600, 1000, 24, 0},
+                         {"panels/tarvo/panel_sub.bmp", 0, 600, 400, 24, 0}};
+
+void expect_layout(const BmpFile& f, const Entry& e) {
+    const std::uint32_t stride = ((e.width * e.bits + 31) / 32) * 4;
+    EXPECT_EQ(f.file_size, f.bytes.size());
+    EXPECT_EQ(f.info_size, 40u);
+    EXPECT_EQ(f.width, e.width);
+    EXPECT_EQ(f.height, e.height) << "positive height: stored bottom-up";
+    EXPECT_EQ(f.planes, 1);
+    EXPECT_EQ(f.bits, e.bits);
+    EXPECT_EQ(f.compression, 0u) << "BI_RGB";
+    EXPECT_EQ(f.image_size, stride * e.height);
+    EXPECT_EQ(f.colours_used, static_cast<std::uint32_t>(e.colours));
+    EXPECT_EQ(f.pixel_offset, 54u + 4u * e.colours);
+    EXPECT_EQ(f.bytes.size(), f.pixel_offset + stride * e.height);
+}
+
+TEST(CommittedBitmap, EachHasItsSizeDepthAndPalette) {
+    for (const Entry& e : kInventory) {
+        const std::string path = std::string(e.module) + "/bitmaps/" + std::to_string(e.id) + ".bmp";
+        SCOPED_TRACE(path);
+        expect_layout(bmp(path), e);
+    }
+    for (const Entry& e : kPanels) {
+        SCOPED_TRACE(e.module);
+        expect_layout(bmp(e.module), e);
+    }
+}
+
+TEST(CommittedBitmap, DirectoriesHoldExactlyTheModulesIds) {
+    for (const char* module : {"tarvo5", "tarvo1"}) {
+        std::set<int> want, have;
+        for (const Entry& e : kInventory)
+            if (std::string(e.module) == module) want.insert(e.id);
+        for (const auto& f : std::filesystem::directory_iterator(art_test::repo_path(std::string(module) + "/bitmaps")))
+            if (f.path().extension() == ".bmp") have.insert(std::stoi(f.path().stem().string()));
+        EXPECT_EQ(have, want) << module;
+    }
+    EXPECT_FALSE(std::filesystem::exists(art_test::repo_path(t1(260)))) << "the flag's second state has no bitmap";
+}
+
+TEST(CommittedBitmap, OnlyOneKnobHasA255ColourPalette) {
+    int with_255 = 0;
+    for (const Entry& e : kInventory) with_255 += e.colours == 255;
+    EXPECT_EQ(with_255, 1);
+}
+
+// ------------------------------------------------------------ transparency
+
+TEST(CommittedBitmap, InvisibleBasesArePureBlackThroughout) {
+    for (const std::string& path : {t5(261), t5(308), t5(352), t5(368), t5(373), t1(288)}) {
+        const BmpFile& f = bmp(path);
+        EXPECT_EQ(black_set(f).size(), f.pixels.size()) << path;
+    }
+}
+
+TEST(CommittedBitmap, FlagWindowAndEngineFaceHaveNoPureBlack) {
+    for (const std::string& path : {t1(259), t1(305)}) {
+        const BmpFile& f = bmp(path);
+        EXPECT_TRUE(black_set(f).empty()) << path << " must be fully opaque";
+    }
+}
+
+TEST(CommittedBitmap, RoundFacesAreTransparentOutsideTheBezelAndOpaqueInside) {
+    struct Face { std::string path; int cx, cy; };
+    for (const Face& face : {Face{t5(272), 151, 151}, Face{t5(320), 151, 151}, Face{t5(336), 151, 151},
+                             Face{t1(257), 151, 151}, Face{t1(273), 151, 151}, Face{t1(321), 151, 151}}) {
+        const BmpFile& f = bmp(face.path);
+        SCOPED_TRACE(face.path);
+        EXPECT_FALSE(f.opaque(0, f.height - 1));
+        EXPECT_FALSE(f.opaque(f.width - 1, f.height - 1));
+        EXPECT_FALSE(f.opaque(0, face.cy)) << "left of the bezel";
+        EXPECT_FALSE(f.opaque(301, face.cy)) << "right of the bezel";
+        for (int dy = -120; dy <= 120; dy += 6)
+            for (int dx = -120; dx <= 120; dx += 6)
+                if (dx * dx + dy * dy <= 120 * 120) EXPECT_TRUE(f.opaque(face.cx + dx, face.cy + dy)) << dx << "," << dy;
+    }
+}
+
+TEST(CommittedBitmap, TallFacesAreBlackBelowTheirCircle) {
+    for (const std::string& path : {t1(321), t5(336)}) {
+        const BmpFile& f = bmp(path);
+        const auto [first, last] = drawn_rows(f);
+        EXPECT_LE(last, 301) << path;
+        (void)first;
+    }
+    EXPECT_LE(drawn_rows(bmp(t1(321))).second, 300) << "EGT rows 301 to 314 are black";
+}
+
+TEST(CommittedBitmap, ScrewHeadsSitOutsideTheRimWhereDescribed) {
+    struct Corner { std::string path; int x0, y0, x1, y1; };
+    // corner boxes lying outside the bezel circle
+    const Corner upper_right{"", 262, 8, 294, 40}, upper_left{"", 8, 8, 40, 40};
+    auto drawn_in = [](const BmpFile& f, const Corner& c) {
+        int n = 0;
+        for (int y = c.y0; y < c.y1; ++y)
+            for (int x = c.x0; x < c.x1; ++x) n += f.opaque(x, y);
+        return n;
+    };
+    for (const std::string& path : {t5(272), t5(336), t1(257), t1(273), t1(321)})
+        EXPECT_GT(drawn_in(bmp(path), upper_right), 150) << path;
+    for (const std::string& path : {t1(257), t1(273)}) EXPECT_GT(drawn_in(bmp(path), upper_left), 150) << path;
+    for (const std::string& path : {t5(272), t5(336), t1(321)}) EXPECT_EQ(drawn_in(bmp(path), upper_left), 0) << path;
+}
+
+// ------------------------------------------------------------ identities
+
+TEST(BitmapIdentity, FamilyBIsFamilyAMirroredPixelForPixel) {
+    for (auto [a, b] : {std::pair{262, 354}, std::pair{263, 355}}) {
+        const BmpFile& fa = bmp(t5(a));
+        const BmpFile& fb = bmp(t5(b));
+        SCOPED_TRACE(std::to_string(a) + " / " + std::to_string(b));
+        ASSERT_EQ(fa.width, fb.width);
+        int mismatches = 0;
+        for (int y = 0; y < fa.height; ++y)
+            for (int x = 0; x < fa.width; ++x) mismatches += !(fa.at(x, y) == fb.at(fa.width - 1 - x, y));
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_FALSE(same_pixels(fa, fb)) << "the lever is not symmetric";
+    }
+}
+
+TEST(BitmapIdentity, SharedPicturesHaveIdenticalPixels) {
+    EXPECT_TRUE(same_pixels(bmp(t5(288)), bmp(t5(291))));
+    EXPECT_TRUE(same_pixels(bmp(t5(288)), bmp(t5(294))));
+    EXPECT_TRUE(same_pixels(bmp(t1(275)), bmp(t5(273)))) << "ManFF pointer is the fuel pointer";
+    EXPECT_TRUE(same_pixels(bmp(t1(323)), bmp(t5(273)))) << "EGT pointer is the fuel pointer";
+}
+
+TEST(BitmapIdentity, KnobsShareOneOutlineInThreeColours) {
+    const auto outline = black_set(bmp(t5(289)));
+    EXPECT_EQ(black_set(bmp(t5(292))), outline);
+    EXPECT_EQ(black_set(bmp(t5(295))), outline);
+    auto mean = [](const BmpFile& f) {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+        for (const Pixel& p : f.pixels)
+            if (!p.black()) r += p.r, g += p.g, b += p.b, ++n;
+        return std::array<double, 3>{r / n, g / n, b / n};
+    };
+    const auto black = mean(bmp(t5(289))), blue = mean(bmp(t5(292))), red = mean(bmp(t5(295)));
+    EXPECT_LT(black[0] + black[1] + black[2], 3 * 90.0) << "289 is a black knob";
+    EXPECT_GT(blue[2], blue[0] + 40) << "292 is blue";
+    EXPECT_GT(red[0], red[2] + 40) << "295 is red";
+}
+
+TEST(BitmapIdentity, FamilyCIsFamilyAWithABlueTip) {
+    struct Case { int plain, tipped, y0, y1; };
+    // the tip is the far end of the handle, lower left when down, upper left when up
+    for (const Case& c : {Case{262, 310, 44, 73}, Case{263, 311, 0, 30}}) {
+        const BmpFile& a = bmp(t5(c.plain));
+        const BmpFile& b = bmp(t5(c.tipped));
+        SCOPED_TRACE(std::to_string(c.plain) + " / " + std::to_string(c.tipped));
+        EXPECT_EQ(black_set(a), black_set(b)) << "same outline";
+        int changed = 0, strongly_blue = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const Pixel pa = a.at(x, y), pb = b.at(x, y);
+                if (pa == pb) continue;
+                ++changed;
+                EXPECT_TRUE(x < 38 && y >= c.y0 && y < c.y1) << "changed pixel outside the tip at " << x << "," << y;
+                EXPECT_GE(pb.b, pb.r) << x << "," << y;
+                strongly_blue += pb.b > pb.r + 60;
+            }
+        EXPECT_GT(changed, 60);
+        EXPECT_GT(strongly_blue, 40);
+    }
+}
+
+// ------------------------------------------------------------ needles
+
+TEST(BitmapNeedle, FuelPointerHubBarAndTip) {
+    const BmpFile& f = bmp(t5(273));
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x <= 34; ++x) {
+            EXPECT_TRUE(f.opaque(x, y)) << x << "," << y;
+            EXPECT_LT(f.at(x, y).max(), 110) << "hub is dark at " << x << "," << y;
+        }
+    for (int x = 35; x < 138; ++x) {
+        for (int y : {0, 1, 2, 3, 17, 18, 19, 20}) EXPECT_FALSE(f.opaque(x, y)) << x << "," << y;
+        if (x < 110)
+            for (int y = 4; y <= 16; ++y) EXPECT_GE(f.at(x, y).min(), 150) << "light bar at " << x << "," << y;
+    }
+    // pointed: the bar narrows to a tip 129 px right of the pivot (8, 5)
+    EXPECT_EQ(last_drawn_column(f), 8 + 129);
+    EXPECT_TRUE(f.opaque(137, 10));
+    int tip_rows = 0;
+    for (int y = 0; y < 21; ++y) tip_rows += f.opaque(130, y);
+    EXPECT_LT(tip_rows, 8);
+}
+
+TEST(BitmapNeedle, EngineNeedleIsAPlainWhiteBarWithBlackEdgeRows) {
+    const BmpFile& f = bmp(t1(307));
+    for (int x = 0; x < 110; ++x) {
+        EXPECT_FALSE(f.opaque(x, 0));
+        EXPECT_FALSE(f.opaque(x, 8));
+        for (int y = 1; y <= 7; ++y) EXPECT_EQ(f.at(x, y), (Pixel{255, 255, 255})) << x << "," << y;
+    }
+}
+
+TEST(BitmapNeedle, SuctionPointerReaches115PixelsFromItsPivot) {
+    const BmpFile& f = bmp(t5(337));
+    EXPECT_EQ(drawn_rows(f), (std::pair{5, 17}));
+    EXPECT_EQ(last_drawn_column(f), 1 + 115);
+    EXPECT_TRUE(f.opaque(1, 12)) << "pivot on the bar";
+    for (int y = 5; y <= 17; ++y) {
+        EXPECT_LT(f.at(0, y).max(), 90) << "dark left end, row " << y;
+        for (int x = 6; x <= 90; ++x) EXPECT_GE(f.at(x, y).min(), 150) << x << "," << y;
+    }
+}
+
+TEST(BitmapNeedle, AirplaneSymbolWingsSpanTheFullWidth) {
+    const BmpFile& f = bmp(t1(261));
+    const Pixel grey{172, 172, 180};
+    for (int x = 0; x < 179; ++x)
+        for (int y = 14; y <= 18; ++y) EXPECT_TRUE(f.opaque(x, y)) << x << "," << y;
+    for (int x : {0, 1, 30, 60, 120, 150, 177, 178}) {
+        for (int y = 14; y <= 18; ++y) EXPECT_EQ(f.at(x, y), grey) << x << "," << y;
+        EXPECT_FALSE(f.opaque(x, 13));
+        EXPECT_FALSE(f.opaque(x, 19));
+    }
+    EXPECT_TRUE(f.opaque(89, 17)) << "pivot in the wing line";
+    EXPECT_TRUE(f.opaque(89, 1)) << "fin above the fuselage";
+    EXPECT_FALSE(f.opaque(89, 39));
+}
+
+TEST(BitmapNeedle, InclinometerBallIsATallNearBlackOval) {
+    const BmpFile& f = bmp(t1(258));
+    const auto [top, bottom] = drawn_rows(f);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 36);
+    EXPECT_FALSE(f.opaque(0, 0));
+    EXPECT_FALSE(f.opaque(26, 36));
+    for (const Pixel& p : f.pixels) EXPECT_LT(p.max(), 96);
+    EXPECT_TRUE(f.opaque(13, 18));
+}
+
+TEST(BitmapNeedle, FlagWindowIsADarkSlotWithLighterEdges) {
+    const BmpFile& f = bmp(t1(259));
+    for (int y = 4; y < 31; ++y) {
+        EXPECT_LT(f.at(12, y).max(), 40);
+        EXPECT_GT(f.at(1, y).min(), 80);
+        EXPECT_GT(f.at(23, y).min(), 50);
+    }
+}
+
+// ------------------------------------------------------------ covers, handles, windows
+
+TEST(BitmapShape, IconStatesDrawExactlyTheirRows) {
+    struct Case { std::string path; int first, last; };
+    for (const Case& c : {Case{t1(290), 2, 115}, Case{t1(291), 26, 114}, Case{t1(292), 61, 174},
+                          Case{t5(274), 158, 292}, Case{t1(325), 158, 292}}) {
+        EXPECT_EQ(drawn_rows(bmp(c.path)), (std::pair{c.first, c.last})) << c.path;
+    }
+}
+
+TEST(BitmapShape, EngineCoverHasTwoBandsWithArches) {
+    const BmpFile& f = bmp(t1(309));
+    auto row_count = [&f](int y) {
+        int n = 0;
+        for (int x = 0; x < f.width; ++x) n += f.opaque(x, y);
+        return n;
+    };
+    for (int y = 0; y < 400; ++y) {
+        SCOPED_TRACE(y);
+        if (y < 84 || (y > 208 && y < 283)) EXPECT_EQ(row_count(y), 0);
+        else if ((y >= 113 && y <= 208) || y >= 312) EXPECT_EQ(row_count(y), 400);
+        else {
+            // arch rows: drawn under each window's centre, open at the sides
+            EXPECT_GT(row_count(y), 0);
+            EXPECT_LT(row_count(y), 400);
+        }
+    }
+    for (int x : {95, 295}) {
+        EXPECT_TRUE(f.opaque(x, 84));
+        EXPECT_TRUE(f.opaque(x, 283));
+    }
+    for (int x : {20, 195, 380}) {
+        EXPECT_FALSE(f.opaque(x, 100));
+        EXPECT_FALSE(f.opaque(x, 300));
+    }
+}
+
+TEST(BitmapShape, CoverPlatesHideTheNeedleHubs) {
+    // fuel and EGT pointers share the picture; the hub spans -8..+26 px along
+    // the needle and 5..15 px across, so it lies within 30 px of the pivot
+    struct Case { std::string path; int px, py; };
+    for (const Case& c : {Case{t5(274), 145, 210}, Case{t1(325), 143, 210}}) {
+        const BmpFile& f = bmp(c.path);
+        for (int dy = -30; dy <= 30; ++dy)
+            for (int dx = -30; dx <= 30; ++dx)
+                if (dx * dx + dy * dy <= 30 * 30)
+                    EXPECT_TRUE(f.opaque(c.px + dx, c.py + dy)) << c.path << " at " << dx << "," << dy;
+        EXPECT_FALSE(f.opaque(c.px, 150)) << "needle shows above the arch";
+    }
+    // the engine cluster's pivots lie under the bands
+    const BmpFile& cover = bmp(t1(309));
+    for (auto [x, y] : {std::pair{95, 145}, std::pair{295, 145}, std::pair{95, 345}, std::pair{295, 345}})
+        EXPECT_TRUE(cover.opaque(x, y));
+}
+
+TEST(BitmapShape, LeverPlateIsACreamPieceAtTheUpperLeft) {
+    const BmpFile& f = bmp(t5(288));
+    int drawn = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            if (!f.opaque(x, y)) continue;
+            ++drawn;
+            EXPECT_TRUE(x <= 38 && y <= 40) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 600);
+    const Pixel p = f.at(10, 10);
+    EXPECT_GT(p.r, 180);
+    EXPECT_GT(p.r, p.b + 20) << "cream";
+}
+
+TEST(BitmapShape, ClockWindowIsOnePlainGreyGreenSteppedArea) {
+    const BmpFile& f = bmp(t5(320));
+    const Pixel lcd{105, 121, 118};
+    auto in_window = [](int x, int y) {
+        return (x >= 47 && x <= 256 && y >= 74 && y <= 126) || (x >= 31 && x <= 271 && y >= 127 && y <= 204);
+    };
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            EXPECT_EQ(f.at(x, y) == lcd, in_window(x, y)) << x << "," << y;
+    // the stepped outline: the upper part is narrower than the lower
+    EXPECT_NE(f.at(40, 100), lcd);
+    EXPECT_EQ(f.at(40, 150), lcd);
+}
+
+TEST(BitmapShape, SwitchLeversPointDownInState0AndUpInState1) {
+    auto centroid_y = [](const BmpFile& f) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (f.opaque(x, y)) sum += y, ++n;
+        return sum / n;
+    };
+    for (auto [down, up] : {std::pair{262, 263}, std::pair{310, 311}, std::pair{354, 355}, std::pair{370, 371}}) {
+        EXPECT_GT(centroid_y(bmp(t5(down))), centroid_y(bmp(t5(up))) + 4) << down << " / " << up;
+    }
+}
+
+// ------------------------------------------------------------ scales
+
+struct Mark {
+    std::string face;
+    double px, py;   // needle pivot (the pivot pixel's centre)
+    int x, y;        // calibration point
+    bool opposite = false;   // the mark lies on the ray's extension through the pivot
+};
+
+// Walks the ray from the pivot through the point: a painted mark (white,
+// yellow or red, some channel above 200) must cross the ray within 20 px of
+// the point's own distance.
+int bright_run_on_ray(const BmpFile& f, const Mark& m, double sign) {
+    const double dx = (m.x + 0.5 - m.px) * sign, dy = (m.y + 0.5 - m.py) * sign;
+    const double r = std::hypot(dx, dy);
+    int best = 0, run = 0;
+    for (double t = r - 20; t <= r + 20; t += 0.5) {
+        const int x = static_cast<int>(std::floor(m.px + dx / r * t));
+        const int y = static_cast<int>(std::floor(m.py + dy / r * t));
+        run = f.at(x, y).max() > 200 ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+std::vector<Mark> marks() {
+    std::vector<Mark> out;
+    auto add = [&out](const std::string& face, int px, int py, std::initializer_list<std::pair<int, int>> pts,
+                      bool opposite = false) {
+        for (auto [x, y] : pts) out.push_back({face, px + 0.5, py + 0.5, x, y, opposite});
+    };
+    add(t5(272), 145, 210, {{57, 119}, {97, 92}, {145, 84}, {193, 92}, {229, 118}});
+    add(t5(336), 152, 190, {{71, 92}, {220, 92}});
+    // standard rate: at +546 the right wing lies on the right mark; at -546
+    // the right wing points up and the left wing lies on the left mark
+    add(t1(257), 150, 144, {{240, 178}});
+    add(t1(257), 150, 144, {{237, 110}}, true);
+    add(t1(273), 150, 150, {{125, 267}, {67, 239}, {28, 185}, {28, 115}, {65, 58}, {126, 31}});
+    add(t1(273), 150, 150, {{224, 43}, {261, 86}, {276, 138}, {268, 194}, {238, 240}, {192, 270}});
+    add(t1(305), 95, 145, {{26, 56}, {57, 40}, {95, 32}, {136, 39}, {165, 57}});
+    add(t1(305), 295, 145, {{226, 56}, {256, 40}, {295, 32}, {316, 33}, {335, 37}, {365, 57}});
+    add(t1(305), 95, 345, {{27, 255}, {95, 231}, {166, 256}});
+    add(t1(305), 295, 345, {{226, 256}, {257, 238}, {295, 232}, {336, 239}, {366, 257}});
+    add(t1(321), 143, 210, {{49, 122}, {143, 80}, {236, 122}});
+    return out;
+}
+
+TEST(BitmapScale, EveryCalibrationPointLiesOnAPaintedMark) {
+    for (const Mark& m : marks()) {
+        const BmpFile& f = bmp(m.face);
+        SCOPED_TRACE(m.face + " point " + std::to_string(m.x) + "," + std::to_string(m.y));
+        EXPECT_GE(bright_run_on_ray(f, m, m.opposite ? -1.0 : 1.0), 8);
+    }
+}
+
+TEST(BitmapScale, TurnCoordinatorHasWingsLevelMarksAtNineAndThree) {
+    const BmpFile& f = bmp(t1(257));
+    for (int x : {150 - 110, 150 + 110}) EXPECT_GT(f.at(x, 144).max(), 200) << x;
+    // and nothing bright just above or below them
+    for (int x : {150 - 110, 150 + 110}) EXPECT_LT(f.at(x, 134).max(), 120) << x;
+}
+
+TEST(BitmapScale, InclinometerReferenceLinesAreDarkColumns) {
+    const BmpFile& f = bmp(t1(257));
+    for (int x : {132, 133, 163, 164}) EXPECT_LT(f.at(x, 218).max(), 40) << x;
+    for (int x : {131, 134, 162, 165}) EXPECT_GT(f.at(x, 218).min(), 120) << x;
+}
+
+}  // namespace
