@@ -48,7 +48,7 @@ bool file_exists(const std::string& path) {
 
 // A bitmap by its logical content: pixels top-down, palette indices for <= 8 bpp and
 // 0xRRGGBB for true colour.
-struct DibSpec {
+struct Picture {
     const char* label;
     int width, height, bpp;
     bool top_down;
@@ -57,16 +57,16 @@ struct DibSpec {
     std::vector<uint32_t> pixels;
 };
 
-DibSpec filled(DibSpec spec) {
-    for (uint32_t i = 0; i < spec.palette_size; ++i) spec.palette.push_back((0x010203u * i + 0x400000u * (i % 3)) & 0xFFFFFFu);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-            spec.pixels.push_back(spec.bpp <= 8 ? uint32_t(x * 7 + y * 3) % spec.palette_size
+Picture filled(Picture picture) {
+    for (uint32_t i = 0; i < picture.palette_size; ++i) picture.palette.push_back((0x010203u * i + 0x400000u * (i % 3)) & 0xFFFFFFu);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(picture.bpp <= 8 ? uint32_t(x * 7 + y * 3) % picture.palette_size
                                                 : (uint32_t(x) * 0x2F1100u + uint32_t(y) * 0x0007A3u + 0x123456u) & 0xFFFFFFu);
-    return spec;
+    return picture;
 }
 
-std::vector<uint8_t> make_dib(const DibSpec& s) {
+std::vector<uint8_t> make_dib(const Picture& s) {
     Bytes b;
     bool full_palette = s.bpp <= 8 && s.palette_size == (1u << s.bpp);
     b.u32(40).u32(uint32_t(s.width)).u32(uint32_t(s.top_down ? -s.height : s.height)).u16(1).u16(uint32_t(s.bpp));
@@ -91,7 +91,7 @@ std::vector<uint8_t> make_dib(const DibSpec& s) {
     return b.data;
 }
 
-void expect_decoded(const DibSpec& s, const Dib& dib) {
+void expect_decoded(const Picture& s, const Dib& dib) {
     EXPECT_EQ(dib.width, s.width);
     EXPECT_EQ(dib.height, s.height);
     EXPECT_EQ(dib.bits_per_pixel, s.bpp);
@@ -141,7 +141,7 @@ TEST(DecodeDib, ReadsRowsBottomUpInBlueGreenRedOrder) {
 }
 
 TEST(DecodeDib, DecodesEveryDepthInBothRowOrders) {
-    const DibSpec cases[] = {
+    const Picture cases[] = {
         filled({"1 bpp, 10 wide", 10, 3, 1, false, 2, {}, {}}),
         filled({"4 bpp, full palette, top-down", 5, 2, 4, true, 16, {}, {}}),
         filled({"4 bpp, 3 colours", 3, 3, 4, false, 3, {}, {}}),
@@ -151,18 +151,18 @@ TEST(DecodeDib, DecodesEveryDepthInBothRowOrders) {
         filled({"24 bpp, top-down", 5, 1, 24, true, 0, {}, {}}),
         filled({"32 bpp", 2, 3, 32, false, 0, {}, {}}),
     };
-    for (const DibSpec& spec : cases) {
-        SCOPED_TRACE(spec.label);
-        std::vector<uint8_t> bytes = make_dib(spec);
+    for (const Picture& picture : cases) {
+        SCOPED_TRACE(picture.label);
+        std::vector<uint8_t> bytes = make_dib(picture);
         std::string error;
         std::optional<Dib> dib = gh::decode_dib(bytes.data(), bytes.size(), &error);
         ASSERT_TRUE(dib) << error;
-        expect_decoded(spec, *dib);
+        expect_decoded(picture, *dib);
     }
 }
 
 // 3 x 3, 8 bpp, 4 colours: 40-byte header, 16 bytes of palette, 3 rows of 4 bytes.
-const DibSpec kSmallDib = filled({"small", 3, 3, 8, false, 4, {}, {}});
+const Picture kSmallDib = filled({"small", 3, 3, 8, false, 4, {}, {}});
 
 TEST(DecodeDib, RejectsMalformedData) {
     struct Case { const char* label; size_t at; uint32_t value; int width; const char* expect; };
@@ -390,8 +390,8 @@ constexpr uint32_t kTextRva = 0x1000, kTextOffset = 0x200, kTextSize = 0x100;
 constexpr uint32_t kDataRva = 0x2000, kDataOffset = 0x400;
 constexpr uint32_t kPeOffset = 0x40;
 
-const DibSpec kBitmap261 = filled({"261", 3, 2, 8, false, 4, {}, {}});
-const DibSpec kBitmap262 = filled({"262", 2, 2, 24, false, 0, {}, {}});
+const Picture kBitmap261 = filled({"261", 3, 2, 8, false, 4, {}, {}});
+const Picture kBitmap262 = filled({"262", 2, 2, 24, false, 0, {}, {}});
 const std::vector<uint8_t> kSettings = {'a', '=', '1', '\n'};
 
 struct SyntheticPe {
@@ -683,14 +683,14 @@ TEST(ParsePe, ReadsTheResourceTree) {
     EXPECT_EQ(pe->resources[2].data, kSettings);
     EXPECT_EQ(pe->find_resource(gh::kResourceTypeBitmap, 263), nullptr);
 
-    const std::pair<uint32_t, const DibSpec*> bitmaps[] = {{261, &kBitmap261}, {262, &kBitmap262}};
-    for (const auto& [id, spec] : bitmaps) {
+    const std::pair<uint32_t, const Picture*> bitmaps[] = {{261, &kBitmap261}, {262, &kBitmap262}};
+    for (const auto& [id, picture] : bitmaps) {
         SCOPED_TRACE(id);
         const gh::PeResource* bitmap = pe->find_resource(gh::kResourceTypeBitmap, id);
         ASSERT_NE(bitmap, nullptr);
         std::optional<Dib> dib = gh::decode_dib(bitmap->data.data(), bitmap->data.size(), &error);
         ASSERT_TRUE(dib) << error;
-        expect_decoded(*spec, *dib);
+        expect_decoded(*picture, *dib);
     }
     const gh::PeResource* version = pe->find_resource(gh::kResourceTypeVersion, 1);
     ASSERT_NE(version, nullptr);
