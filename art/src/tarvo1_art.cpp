@@ -69,9 +69,9 @@ void draw_turn_face(cairo_t* cr) {
     const double rate_left = angle_of(d, d.points[1]) + 180.0;   // -546, other wing
     for (double a : {rate_right, rate_left}) radial_tick(cr, c, a, 97, 126, 5.0);
     // L and R under the rate marks
-    const Vec l = direction(rate_left - 16), r = direction(rate_right + 16);
-    text_centred(cr, Font::SansBold, 20, c.x + l.x * 110, c.y + l.y * 110, "L");
-    text_centred(cr, Font::SansBold, 20, c.x + r.x * 110, c.y + r.y * 110, "R");
+    const Vec l = direction(rate_left - 13), r = direction(rate_right + 13);
+    text_centred(cr, Font::SansBold, 20, c.x + l.x * 114, c.y + l.y * 114, "L");
+    text_centred(cr, Font::SansBold, 20, c.x + r.x * 114, c.y + r.y * 114, "R");
     text_centred(cr, Font::CondensedBold, 16, c.x, 60, "TURN COORDINATOR");
     text_centred(cr, Font::CondensedBold, 14, c.x, 268, "2 MIN");
     text_centred(cr, Font::Condensed, 9, c.x, 83, "D.C. ELEC.");
@@ -80,14 +80,14 @@ void draw_turn_face(cairo_t* cr) {
     set_rgb(cr, 12, 12, 14);
     cairo_fill(cr);
     // inclinometer: dark mount, glass tube, liquid, reference wires
-    tube_path(cr, 90, 24);
+    tube_path(cr, 78, 23);
     cairo_pattern_t* mount = cairo_pattern_create_linear(0, 190, 0, 250);
     add_stop(mount, 0.0, 12, 12, 14);
     add_stop(mount, 1.0, 70, 70, 76);
     cairo_set_source(cr, mount);
     cairo_fill(cr);
     cairo_pattern_destroy(mount);
-    tube_path(cr, 86, 20.5);
+    tube_path(cr, 75, 20);
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, 198, 0, 240);
     add_stop(glass, 0.0, 236, 236, 226);
     add_stop(glass, 0.45, 206, 206, 194);
@@ -96,13 +96,13 @@ void draw_turn_face(cairo_t* cr) {
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
     cairo_save(cr);
-    tube_path(cr, 86, 20.5);
+    tube_path(cr, 75, 20);
     cairo_clip(cr);
     // glint along the upper side of the glass
     cairo_save(cr);
     cairo_translate(cr, kBallCentre.x, kBallCentre.y);
     cairo_rotate(cr, std::atan(kTubeSlope));
-    cairo_rectangle(cr, -74, -16, 148, 3);
+    cairo_rectangle(cr, -62, -15.5, 124, 2.6);
     set_rgb(cr, 255, 255, 255, 0.6);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -217,10 +217,12 @@ void draw_manff_face(cairo_t* cr) {
         std::snprintf(label, sizeof label, "%d", v);
         text_centred(cr, Font::CondensedBold, 14, c.x + u.x * 96, c.y + u.y * 96, label);
     }
-    text_centred(cr, Font::CondensedBold, 13, 104, 120, "MAN PRESS");
+    text_centred(cr, Font::CondensedBold, 13, 106, 117, "MAN");
+    text_centred(cr, Font::CondensedBold, 13, 106, 132, "PRESS");
     text_centred(cr, Font::Condensed, 9, 106, 184, "INCHES OF");
     text_centred(cr, Font::Condensed, 9, 106, 195, "MERCURY");
-    text_centred(cr, Font::CondensedBold, 13, 196, 120, "FUEL FLOW");
+    text_centred(cr, Font::CondensedBold, 13, 195, 117, "FUEL");
+    text_centred(cr, Font::CondensedBold, 13, 195, 132, "FLOW");
     text_centred(cr, Font::Condensed, 10, 194, 188, "GAL/HR");
     pivot_cap(cr, c, 15);
     glass_sheen(cr, kCx, kCy, 140);
@@ -366,7 +368,7 @@ void cluster_band_path(cairo_t* cr, double top, double bottom) {
         cairo_new_sub_path(cr);
         cairo_save(cr);
         cairo_translate(cr, cx, top + 0.5);
-        cairo_scale(cr, 50.0, 29.5);
+        cairo_scale(cr, 80.0, 29.5);
         cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
         cairo_restore(cr);
         cairo_close_path(cr);
@@ -430,7 +432,7 @@ void draw_cluster_face(cairo_t* cr) {
     for (int which = 0; which < 4; ++which) {
         const ClusterDial& cd = kClusterDials[which];
         const Vec c = pivot_centre(*cd.dial);
-        const double x0 = c.x - 86, x1 = c.x + 86, y0 = c.y - 136, y1 = c.y - 20;
+        const double x0 = c.x - 91, x1 = c.x + 91, y0 = c.y - 136, y1 = c.y - 20;
         // recessed window: a dark lip, then the face
         cairo_save(cr);
         window_path(cr, x0 - 3, y0 - 3, x1 + 3, y1 + 3, 13);
@@ -468,8 +470,7 @@ void draw_cluster_face(cairo_t* cr) {
         for (int k = 0; k < 9; ++k) {
             if (!cd.numbers[k]) continue;
             const Vec u = direction(ticks[k]);
-            const bool word = cd.numbers[k][0] > '9';
-            text_centred(cr, Font::CondensedBold, word ? 11 : 12, c.x + u.x * 126, c.y + u.y * 126, cd.numbers[k]);
+            text_centred(cr, Font::CondensedBold, 11, c.x + u.x * 124, c.y + u.y * 124, cd.numbers[k]);
         }
         glass_sheen(cr, c.x, c.y - 70, 95);
         cairo_restore(cr);

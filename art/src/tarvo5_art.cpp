@@ -105,6 +105,10 @@ void draw_bat_lever(cairo_t* cr, bool up, bool blue_tip) {
 
     const Vec end = up ? kBatEndUp : kBatEndDown;
     const Vec base{b.x + (end.x - b.x) * 0.04, b.y + (end.y - b.y) * 0.04};
+    // the handle's shadow on the panel, thrown toward the lower right
+    bat_handle_path(cr, {base.x + 3.5, base.y + 3}, {end.x + 3.5, end.y + 3}, 2.8, 5.4);
+    set_rgb(cr, 24, 24, 27, 0.62);
+    cairo_fill(cr);
     static const int chrome[][4] = {{0, 46, 46, 52},   {18, 150, 152, 158}, {34, 250, 250, 252},
                                     {50, 196, 198, 204}, {72, 110, 112, 118}, {100, 36, 36, 40}};
     bat_handle_path(cr, base, end, 2.8, 5.4);
@@ -253,13 +257,22 @@ void draw_headon_lever(cairo_t* cr, bool up) {
 constexpr double kDialCx = 151.0, kDialCy = 151.0;
 constexpr double kFuelRimOuter = 150.0, kFuelRimInner = 141.8;  // face reaches row 292
 
-// The lower plate with its half-round hump over the pivot (rows 158 to 292).
+// The lower plate with its half-round hump over the pivot (rows 158 to 292):
+// one contour, so that its bevel runs along the top edge only.
+constexpr double kFuelPlateTop = 211.0, kFuelHumpR = 52.3;
+
 void fuel_plate_path(cairo_t* cr) {
     const Vec p = pivot_centre(kFuelDial);
+    const double half = std::sqrt(kFuelHumpR * kFuelHumpR - (kFuelPlateTop - p.y) * (kFuelPlateTop - p.y));
+    const double a = std::asin((kFuelPlateTop - p.y) / kFuelHumpR);
     cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 211, 302, 91);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, p.x, p.y, 52.3, 0, 2 * kPi);
+    cairo_move_to(cr, -2, kFuelPlateTop);
+    cairo_line_to(cr, p.x - half, kFuelPlateTop);
+    cairo_arc(cr, p.x, p.y, kFuelHumpR, kPi - a, 2 * kPi + a);
+    cairo_line_to(cr, 304, kFuelPlateTop);
+    cairo_line_to(cr, 304, 304);
+    cairo_line_to(cr, -2, 304);
+    cairo_close_path(cr);
 }
 
 void draw_fuel_plate(cairo_t* cr) {
@@ -314,18 +327,19 @@ void draw_fuel_face(cairo_t* cr) {
     // the three inner marks, on the rays through their table points
     for (std::size_t i = 1; i + 1 < d.points.size(); ++i)
         radial_tick(cr, c, angle_of(d, d.points[i]), 109, 133, 4.0);
-    // each end an open V, its point on the ray through the table point
+    // each end an open V: its point on the scale line, opening outward,
+    // halved by the ray through the table point
     for (const CalPoint* p : {&d.points.front(), &d.points.back()}) {
         const double a = angle_of(d, *p);
-        const double out = a < 0 ? -6.5 : 6.5;
-        const Vec v = direction(a), l = direction(a + out);
+        const Vec v = direction(a), l = direction(a - 5.5), r = direction(a + 5.5);
         cairo_set_line_width(cr, 3.6);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cr, c.x + l.x * 106, c.y + l.y * 106);
-        cairo_line_to(cr, c.x + v.x * 119.8, c.y + v.y * 119.8);
-        cairo_line_to(cr, c.x + l.x * 134, c.y + l.y * 134);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_move_to(cr, c.x + l.x * 136, c.y + l.y * 136);
+        cairo_line_to(cr, c.x + v.x * 118, c.y + v.y * 118);
+        cairo_line_to(cr, c.x + r.x * 136, c.y + r.y * 136);
         cairo_stroke(cr);
+        radial_tick(cr, c, a, 112, 121.5, 3.6);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     }
     // legends outside the scale, on the same rays
@@ -334,12 +348,11 @@ void draw_fuel_face(cairo_t* cr) {
         const double a = angle_of(d, d.points[i]);
         const bool end = i == 0 || i + 1 == d.points.size();
         const Vec v = direction(a);
-        const double r = end ? 146 : 147;
+        const double r = end ? 153 : 147;
         text_centred(cr, end ? Font::SansBold : Font::CondensedBold, end ? 24 : 15, c.x + v.x * r, c.y + v.y * r,
                      names[i]);
     }
     text_centred(cr, Font::SansBold, 21, c.x, 136, "FUEL");
-    text_centred(cr, Font::Condensed, 11, c.x, 157, "US GAL");
     // shadow that the raised plate casts on the face
     cairo_save(cr);
     cairo_arc(cr, kDialCx, kDialCy, kFuelRimInner, 0, 2 * kPi);
@@ -571,15 +584,15 @@ void draw_suction_face(cairo_t* cr) {
     for (int half = 4; half <= 16; ++half) {
         const double v = half / 2.0;
         const bool whole = half % 2 == 0;
-        radial_tick(cr, c, angle_for(d, v), whole ? 100 : 108, 124, whole ? 3.6 : 2.2);
+        radial_tick(cr, c, angle_for(d, v), whole ? 98 : 108, 126, whole ? 3.8 : 2.2);
     }
     char label[2] = {0, 0};
     for (int v = 3; v <= 6; ++v) {
         const Vec u = direction(angle_for(d, v));
         label[0] = static_cast<char>('0' + v);
-        text_centred(cr, Font::SansBold, 20, c.x + u.x * 84, c.y + u.y * 84, label);
+        text_centred(cr, Font::SansBold, 16, c.x + u.x * 83, c.y + u.y * 83, label);
     }
-    text_centred(cr, Font::CondensedBold, 14, c.x, 136, "INSTRUMENT AIR");
+    text_centred(cr, Font::CondensedBold, 14, c.x, 140, "INSTRUMENT AIR");
     text_centred(cr, Font::Condensed, 12, c.x, 236, "INCHES MERCURY");
     // pivot boss under the needle's dark end
     cairo_arc(cr, c.x, c.y, 11, 0, 2 * kPi);
