@@ -34,6 +34,9 @@ class Image {
     std::vector<Rgba> pixels_;
 };
 
+// Alpha-over of one pixel (integer arithmetic): src alpha 255 replaces, 0 leaves dst alone.
+void blend_over(Rgba& dst, const Rgba& src);
+
 // A bitmap as an image: with black_is_transparent, pure black (0,0,0) pixels get alpha 0,
 // all others 255.
 Image image_from_dib(const Dib& dib, bool black_is_transparent);
