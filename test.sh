@@ -20,8 +20,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== creating the Wine prefix (first run only)"
   wineboot --init >/dev/null 2>&1 || true
+  wineserver -w
 fi
-wineserver -p
+# A server may linger from an earlier run; a persistent one is then started
+# by the next program instead.
+wineserver -p 2>/dev/null || true
+# Start Wine's own services now, outside the test runner: started by a test
+# they would hold its output pipe open for as long as the server lives.
+wine cmd /c exit >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 status=0
