@@ -156,7 +156,9 @@ TEST(CommittedBitmap, RoundFacesAreTransparentOutsideTheBezelAndOpaqueInside) {
         EXPECT_FALSE(f.opaque(301, face.cy)) << "right of the bezel";
         for (int dy = -120; dy <= 120; dy += 6)
             for (int dx = -120; dx <= 120; dx += 6)
-                if (dx * dx + dy * dy <= 120 * 120) EXPECT_TRUE(f.opaque(face.cx + dx, face.cy + dy)) << dx << "," << dy;
+                if (dx * dx + dy * dy <= 120 * 120) {
+                    EXPECT_TRUE(f.opaque(face.cx + dx, face.cy + dy)) << dx << "," << dy;
+                }
     }
 }
 
@@ -260,8 +262,9 @@ TEST(BitmapNeedle, FuelPointerHubBarAndTip) {
         }
     for (int x = 35; x < 138; ++x) {
         for (int y : {0, 1, 2, 3, 17, 18, 19, 20}) EXPECT_FALSE(f.opaque(x, y)) << x << "," << y;
-        if (x < 110)
+        if (x < 110) {
             for (int y = 4; y <= 16; ++y) EXPECT_GE(f.at(x, y).min(), 150) << "light bar at " << x << "," << y;
+        }
     }
     // pointed: the bar narrows to a tip 129 px right of the pivot (8, 5)
     EXPECT_EQ(last_drawn_column(f), 8 + 129);
@@ -345,9 +348,11 @@ TEST(BitmapShape, EngineCoverHasTwoBandsWithArches) {
     };
     for (int y = 0; y < 400; ++y) {
         SCOPED_TRACE(y);
-        if (y < 84 || (y > 208 && y < 283)) EXPECT_EQ(row_count(y), 0);
-        else if ((y >= 113 && y <= 208) || y >= 312) EXPECT_EQ(row_count(y), 400);
-        else {
+        if (y < 84 || (y > 208 && y < 283)) {
+            EXPECT_EQ(row_count(y), 0);
+        } else if ((y >= 113 && y <= 208) || y >= 312) {
+            EXPECT_EQ(row_count(y), 400);
+        } else {
             // arch rows: drawn under each window's centre, open at the sides
             EXPECT_GT(row_count(y), 0);
             EXPECT_LT(row_count(y), 400);
@@ -371,8 +376,9 @@ TEST(BitmapShape, CoverPlatesHideTheNeedleHubs) {
         const BmpFile& f = bmp(c.path);
         for (int dy = -30; dy <= 30; ++dy)
             for (int dx = -30; dx <= 30; ++dx)
-                if (dx * dx + dy * dy <= 30 * 30)
+                if (dx * dx + dy * dy <= 30 * 30) {
                     EXPECT_TRUE(f.opaque(c.px + dx, c.py + dy)) << c.path << " at " << dx << "," << dy;
+                }
         EXPECT_FALSE(f.opaque(c.px, 150)) << "needle shows above the arch";
     }
     // the engine cluster's pivots lie under the bands
