@@ -8,5 +8,9 @@
 namespace gh {
 
 int command_inspect(const std::vector<std::string>& args);
+int command_render(const std::vector<std::string>& args);
+int command_state(const std::vector<std::string>& args);
+int command_run(const std::vector<std::string>& args);
+int command_golden(const std::vector<std::string>& args);
 
 }  // namespace gh

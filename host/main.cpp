@@ -18,6 +18,10 @@ struct Command {
 const Command kCommands[] = {
     {"inspect", "print what a module declares: gauge table, element trees, mouse lists, bitmaps, version",
      gh::command_inspect},
+    {"render", "draw a panel window with its gauges to a PNG", gh::command_render},
+    {"state", "print what every placed gauge of a panel shows", gh::command_state},
+    {"run", "run scenario files: place, set, fail, click, drag, expect, render", gh::command_run},
+    {"golden", "check (or --accept) the golden image list: renders and pixel hashes", gh::command_golden},
 };
 
 void print_usage(FILE* out) {

@@ -1,0 +1,49 @@
+// Scenario files: a line-based script that drives the host the way a pilot
+// and a panel designer would, with expectations checked along the way.
+//
+//   # comment (also after a command)
+//   gauges DIR                       folder of the .gau files (relative to the scenario)
+//   panel FILE.cfg                   load a panel file (relative to the scenario)
+//   place Module!Gauge [X Y [W H]] [param TEXT...]
+//                                    place a gauge on the scratch window
+//   set TOKEN VALUE | TOKEN=VALUE    set a host variable
+//   fail KEY / restore KEY           put a failure in force / end it
+//   select SEQ                       current selection sequence (0: none)
+//   update [N]                       N updates (default 1)
+//   click GAUGE X Y                  left click at gauge pixel (X, Y)
+//   click at X Y [window NN]         left click at a window pixel
+//   drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, STEPS drag reports (default 4), release
+//   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
+//   hover GAUGE X Y                  print tooltip and cursor
+//   render FILE.png [window NN] [night]
+//   expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]
+//   expect state GAUGE ELEMENT N     icon state
+//   expect offset GAUGE ELEMENT DX DY
+//   expect text GAUGE ELEMENT "TEXT"
+//   expect highlight GAUGE ELEMENT FIRST LAST | none
+//   expect drawn GAUGE ELEMENT yes|no
+//   expect var TOKEN NUMBER [TOLERANCE]
+//   expect event ID [VALUE] | none   what the last click, drag or hold performed
+//   expect tooltip GAUGE X Y ID|none
+//   expect cursor GAUGE X Y NAME     none, normal, uparrow, downarrow, hand, ...
+//   expect window IDENT visible|hidden
+//   expect selection SEQ
+//
+// GAUGE is a gauge name (its first instance), NAME#k for the k-th instance,
+// or Module!Gauge. ELEMENT is an index in tree order (0 = the root) or a kind
+// with an ordinal: static, needle#2, icon, slider, string#2 (#1 if omitted).
+#pragma once
+
+#include <string>
+
+namespace gh {
+
+struct ScenarioOptions {
+    std::string output_dir = ".";  // where `render` writes
+};
+
+// Runs one scenario file, writing its transcript to `transcript`. Returns 0 if
+// every expectation held, 1 if one failed, 2 if the file could not be run.
+int run_scenario(const std::string& path, const ScenarioOptions& options, std::string* transcript);
+
+}  // namespace gh

@@ -1,0 +1,116 @@
+// The simulator's state as the panel system sees it: variables by token,
+// the events that change them, failures in force, the selection sequence,
+// the panel windows that panel_window_toggle shows and hides, and a clock
+// that starts at a fixed time so that every run repeats.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gh {
+
+// What one event does to the state.
+enum class EventKind {
+    Flip,         // a switch: the variable becomes 1 - its value (0 or 1)
+    SetToValue,   // a lever: the variable takes the event's value
+    Step,         // flaps: the variable moves by `step`, held within [low, high]
+    ClockHourDown,
+    ClockHourUp,
+    ClockMinuteDown,
+    ClockMinuteUp,
+    ClockSecondsReset,
+    SelectPrevious,  // the voltmeter's halves step the selection sequence
+    SelectNext,
+};
+
+// One row of the event table.
+struct EventRow {
+    uint32_t id;
+    const char* name;
+    EventKind kind;
+    int variable;   // token changed, or 0
+    double step;    // Step only
+    double low, high;
+};
+
+const std::vector<EventRow>& event_table();
+const EventRow* find_event(uint32_t id);
+
+// A row of the default flight state.
+struct DefaultVariable {
+    int token;
+    double value;
+    const char* meaning;
+};
+const std::vector<DefaultVariable>& default_variables();
+
+// Tokens the host itself gives meaning to.
+constexpr int kVarClockHours = 3;
+constexpr int kVarClockMinutes = 4;
+constexpr int kVarClockSeconds = 5;
+constexpr int kVarPanelLights = 10;
+
+// The selection sequences the voltmeter's halves step through, in order;
+// 0 (nothing selected) stands before the first.
+const std::vector<int>& selection_cycle();
+
+// Updates per simulated second: the clock's seconds advance once every
+// kUpdatesPerSecond updates.
+constexpr int kUpdatesPerSecond = 18;
+
+struct PanelWindowState {
+    int number = 0;       // NN of [WindowNN]
+    uint32_t ident = 0;
+    bool visible = false;
+};
+
+struct EventRecord {
+    uint32_t id = 0;
+    int32_t value = 0;
+    std::string effect;  // what the host did, for transcripts
+};
+
+class SimState {
+  public:
+    SimState();  // the default flight state
+
+    double get(int token) const;   // unknown tokens read 0
+    void set(int token, double value);
+    const std::map<int, double>& variables() const { return variables_; }
+
+    // Performs an event, logs it and returns what it did.
+    const EventRecord& perform(uint32_t id, int32_t value);
+    const std::vector<EventRecord>& event_log() const { return event_log_; }
+
+    void fail(int key) { failures_.insert(key); }
+    void restore(int key) { failures_.erase(key); }
+    bool failed(int key) const { return failures_.count(key) != 0; }
+    const std::set<int>& failures() const { return failures_; }
+
+    int selection() const { return selection_; }
+    void select(int seq) { selection_ = seq; }
+
+    // One update of the simulation: the clock ticks.
+    void tick();
+
+    std::vector<PanelWindowState>& windows() { return windows_; }
+    const std::vector<PanelWindowState>& windows() const { return windows_; }
+    // Shows or hides the window with this ident; false if there is none.
+    bool toggle_window(uint32_t ident);
+    const PanelWindowState* window_by_ident(uint32_t ident) const;
+
+  private:
+    void step_selection(int direction);
+
+    std::map<int, double> variables_;
+    std::set<int> failures_;
+    int selection_ = 0;
+    int sub_second_ticks_ = 0;
+    std::vector<EventRecord> event_log_;
+    std::vector<PanelWindowState> windows_;
+};
+
+}  // namespace gh
