@@ -151,10 +151,14 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
         min_y = std::min(min_y, dy);
         max_y = std::max(max_y, dy);
     }
-    const int x0 = static_cast<int>(std::max(0.0, std::floor(min_x) - 1.0));
-    const int y0 = static_cast<int>(std::max(0.0, std::floor(min_y) - 1.0));
-    const int x1 = static_cast<int>(std::min(dst.width() - 1.0, std::ceil(max_x) + 1.0));
-    const int y1 = static_cast<int>(std::min(dst.height() - 1.0, std::ceil(max_y) + 1.0));
+    // Clamped in double before the conversion, so far-off pivots cannot overflow an int.
+    auto to_index = [](double v, int limit) {
+        return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(limit)));
+    };
+    const int x0 = std::max(0, to_index(std::floor(min_x) - 1.0, dst.width()));
+    const int y0 = std::max(0, to_index(std::floor(min_y) - 1.0, dst.height()));
+    const int x1 = to_index(std::ceil(max_x) + 1.0, dst.width() - 1);
+    const int y1 = to_index(std::ceil(max_y) + 1.0, dst.height() - 1);
 
     for (int y = y0; y <= y1; ++y) {
         const double ry = y - pivot_y;

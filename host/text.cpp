@@ -248,6 +248,9 @@ bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std
         scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(-style.char_height));
     else
         scale = default_scale(*font, text, style.num_chars, box_w, box_h);
+    // Bounded so that a wild char_height cannot ask for glyph bitmaps of any size.
+    const double max_scale = stbtt_ScaleForPixelHeight(&font->info, 4096.0f);
+    if (!(scale <= max_scale)) scale = max_scale;
     const float scale_f = static_cast<float>(scale);  // exact: scale came from a float
 
     const int text_w = static_cast<int>(pixels(advance_units(*font, text), scale));

@@ -115,6 +115,13 @@ TEST(Raster, RotatedToStraightUpStandsOnThePivot) {
     }
     EXPECT_EQ(count_not(down, kGrey), 7);
     EXPECT_EQ(count_not(left, kGrey), 7);
+    // Far off the image nothing is drawn (and no coordinate overflows).
+    for (double far : {1e12, -1e12}) {
+        Image dst(8, 8, kGrey);
+        gh::blit_rotated(dst, needle, far, 4, 1, 1, 33.0, true);
+        gh::blit_rotated(dst, needle, 4, 4, far, 1, 33.0, false);
+        EXPECT_EQ(count_not(dst, kGrey), 0) << far;
+    }
 }
 
 TEST(Raster, BilinearKeepsTransparentAreasTransparent) {
