@@ -235,7 +235,7 @@ void draw_manff_face(cairo_t* cr) {
 constexpr Vec kFlapBoss{67.5, 88.5};   // pivot boss: rows 61 to 115
 constexpr double kFlapBossR = 27.5;
 
-void flap_knob(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
+void rounded_rect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
     cairo_new_path(cr);
     cairo_move_to(cr, x0 + r, y0);
     cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
@@ -243,35 +243,68 @@ void flap_knob(cairo_t* cr, double x0, double y0, double x1, double y1, double r
     cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
     cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    add_stop(g, 0.0, 252, 252, 250);
-    add_stop(g, 0.5, 232, 232, 228);
-    add_stop(g, 1.0, 170, 170, 166);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    set_rgb(cr, 120, 120, 118);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    // moulded grip lines across the face of the knob
-    for (int i = 1; i <= 3; ++i) {
-        const double y = y0 + (y1 - y0) * i / 4.0;
-        cairo_move_to(cr, x0 + 10, y);
-        cairo_line_to(cr, x1 - 10, y);
-    }
-    set_rgb(cr, 160, 160, 156, 0.8);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
 }
 
-void flap_arm(cairo_t* cr, double y0, double y1, double half_w) {
-    cairo_rectangle(cr, kFlapBoss.x - half_w, std::min(y0, y1), 2 * half_w, std::abs(y1 - y0));
+// The white moulded knob: its thick lower edge, then the flat face with a
+// lit rim and grip grooves. `edge` is the visible thickness below the face.
+void flap_knob(cairo_t* cr, double x0, double y0, double x1, double y1, double r, double edge) {
+    rounded_rect(cr, x0, y0, x1, y1, r);
+    cairo_pattern_t* side = cairo_pattern_create_linear(0, y0, 0, y1);
+    add_stop(side, 0.0, 200, 200, 196);
+    add_stop(side, 1.0, 118, 118, 114);
+    cairo_set_source(cr, side);
+    cairo_fill(cr);
+    cairo_pattern_destroy(side);
+    const double fy1 = y1 - edge;
+    rounded_rect(cr, x0 + 1, y0, x1 - 1, fy1, r);
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, y0, 0, fy1);
+    add_stop(face, 0.0, 255, 255, 253);
+    add_stop(face, 0.55, 238, 238, 234);
+    add_stop(face, 1.0, 204, 204, 198);
+    cairo_set_source(cr, face);
+    cairo_fill(cr);
+    cairo_pattern_destroy(face);
+    rounded_rect(cr, x0 + 2, y0 + 1, x1 - 2, fy1 - 1, r - 1);
+    set_rgb(cr, 255, 255, 255, 0.9);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    for (int i = 1; i <= 3; ++i) {
+        const double y = y0 + (fy1 - y0) * i / 4.0;
+        cairo_move_to(cr, x0 + 12, y);
+        cairo_line_to(cr, x1 - 12, y);
+    }
+    set_rgb(cr, 150, 150, 146, 0.9);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    for (int i = 1; i <= 3; ++i) {
+        const double y = y0 + (fy1 - y0) * i / 4.0 + 1.1;
+        cairo_move_to(cr, x0 + 12, y);
+        cairo_line_to(cr, x1 - 12, y);
+    }
+    set_rgb(cr, 255, 255, 255, 0.8);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    rounded_rect(cr, x0, y0, x1, y1, r);
+    set_rgb(cr, 90, 90, 88);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+}
+
+// Chrome lever arm, slightly tapered toward the knob.
+void flap_arm(cairo_t* cr, double y_knob, double half_w) {
+    const double y_boss = kFlapBoss.y;
+    cairo_new_path(cr);
+    cairo_move_to(cr, kFlapBoss.x - half_w, y_boss);
+    cairo_line_to(cr, kFlapBoss.x - half_w * 0.75, y_knob);
+    cairo_line_to(cr, kFlapBoss.x + half_w * 0.75, y_knob);
+    cairo_line_to(cr, kFlapBoss.x + half_w, y_boss);
+    cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(kFlapBoss.x - half_w, 0, kFlapBoss.x + half_w, 0);
     add_stop(g, 0.0, 40, 40, 44);
-    add_stop(g, 0.25, 236, 236, 240);
-    add_stop(g, 0.45, 176, 178, 184);
-    add_stop(g, 1.0, 50, 50, 56);
+    add_stop(g, 0.22, 180, 182, 188);
+    add_stop(g, 0.34, 252, 252, 254);
+    add_stop(g, 0.5, 170, 172, 178);
+    add_stop(g, 1.0, 44, 44, 50);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
@@ -288,15 +321,33 @@ void flap_boss(cairo_t* cr) {
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    cairo_arc(cr, b.x, b.y, kFlapBossR - 6, 0, 2 * kPi);
-    cairo_pattern_t* ring = cairo_pattern_create_linear(b.x - 20, b.y - 20, b.x + 20, b.y + 20);
-    add_stop(ring, 0.0, 60, 60, 66, 0.9);
-    add_stop(ring, 1.0, 240, 240, 244, 0.9);
-    cairo_set_source(cr, ring);
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
+    // turned rings on the boss face
+    for (double r : {kFlapBossR - 5, kFlapBossR - 11}) {
+        cairo_arc(cr, b.x, b.y, r, 0, 2 * kPi);
+        cairo_pattern_t* ring = cairo_pattern_create_linear(b.x - r, b.y - r, b.x + r, b.y + r);
+        add_stop(ring, 0.0, 60, 60, 66, 0.9);
+        add_stop(ring, 1.0, 240, 240, 244, 0.9);
+        cairo_set_source(cr, ring);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(ring);
+    }
     pivot_cap(cr, b, 8);
     screw(cr, b.x, b.y, 5.5, 45, 1.1);
+}
+
+// The shadow that the handle throws on the panel, down and to the right.
+void flap_shadow(cairo_t* cr, double x0, double y0, double x1, double y1, double arm_top, double arm_bottom) {
+    cairo_save(cr);
+    cairo_translate(cr, 4, 5);
+    rounded_rect(cr, x0, y0, x1, y1, 8);
+    cairo_new_sub_path(cr);
+    cairo_rectangle(cr, kFlapBoss.x - 7, arm_top, 14, arm_bottom - arm_top);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, kFlapBoss.x, kFlapBoss.y, kFlapBossR, 0, 2 * kPi);
+    set_rgb(cr, 22, 22, 24, 0.6);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void draw_flap(cairo_t* cr, int state) {
@@ -305,18 +356,21 @@ void draw_flap(cairo_t* cr, int state) {
     cairo_rectangle(cr, 0, rows[state][0], 135, rows[state][1] - rows[state][0]);
     cairo_clip(cr);
     if (state == 0) {
-        flap_arm(cr, 36, kFlapBoss.y, 7);
+        flap_shadow(cr, 20, 2, 115, 40, 36, kFlapBoss.y);
+        flap_arm(cr, 36, 7);
         flap_boss(cr);
-        flap_knob(cr, 20, 2, 115, 40, 8);
+        flap_knob(cr, 20, 2, 115, 40, 8, 6);
     } else if (state == 1) {
-        flap_arm(cr, 40, kFlapBoss.y, 8);
-        flap_boss(cr);
         // the knob turned toward the viewer shows only its thick edge
-        flap_knob(cr, 16, 26, 119, 46, 6);
-    } else {
-        flap_arm(cr, kFlapBoss.y, 140, 7);
+        flap_shadow(cr, 16, 26, 119, 46, 44, kFlapBoss.y);
+        flap_arm(cr, 44, 8);
         flap_boss(cr);
-        flap_knob(cr, 20, 137, 115, 175, 8);
+        flap_knob(cr, 16, 26, 119, 46, 6, 12);
+    } else {
+        flap_shadow(cr, 20, 137, 115, 175, kFlapBoss.y, 140);
+        flap_arm(cr, 140, 7);
+        flap_boss(cr);
+        flap_knob(cr, 20, 137, 115, 175, 8, 6);
     }
     cairo_new_path(cr);
 }
@@ -381,13 +435,7 @@ void cluster_bands_path(cairo_t* cr) {
 }
 
 void window_path(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, x0 + r, y0);
-    cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x1 - r, y1 - r, r, 0, kPi / 2);
-    cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    rounded_rect(cr, x0, y0, x1, y1, r);
 }
 
 // The plate itself: brushed dark metal with labels and eight screws. The
