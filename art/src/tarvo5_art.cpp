@@ -584,13 +584,13 @@ void draw_suction_face(cairo_t* cr) {
     for (int half = 4; half <= 16; ++half) {
         const double v = half / 2.0;
         const bool whole = half % 2 == 0;
-        radial_tick(cr, c, angle_for(d, v), whole ? 98 : 108, 126, whole ? 3.8 : 2.2);
+        radial_tick(cr, c, angle_for(d, v), whole ? 102 : 110, 127, whole ? 3.8 : 2.2);
     }
     char label[2] = {0, 0};
     for (int v = 3; v <= 6; ++v) {
         const Vec u = direction(angle_for(d, v));
         label[0] = static_cast<char>('0' + v);
-        text_centred(cr, Font::SansBold, 16, c.x + u.x * 83, c.y + u.y * 83, label);
+        text_centred(cr, Font::SansBold, 15, c.x + u.x * 90, c.y + u.y * 90, label);
     }
     text_centred(cr, Font::CondensedBold, 14, c.x, 140, "INSTRUMENT AIR");
     text_centred(cr, Font::Condensed, 12, c.x, 236, "INCHES MERCURY");
