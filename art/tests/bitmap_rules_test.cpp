@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -482,6 +483,82 @@ TEST(BitmapScale, EveryCalibrationPointLiesOnAPaintedMark) {
         const BmpFile& f = bmp(m.face);
         SCOPED_TRACE(m.face + " point " + std::to_string(m.x) + "," + std::to_string(m.y));
         EXPECT_GE(bright_run_on_ray(f, m, m.opposite ? -1.0 : 1.0), 8);
+    }
+}
+
+// Counts the painted ticks met when walking an arc around the pivot.
+int ticks_on_arc(const BmpFile& f, double px, double py, double r, double from_deg, double to_deg) {
+    int count = 0;
+    bool in_tick = false;
+    for (double a = from_deg; a <= to_deg; a += 0.1) {
+        const double rad = a * std::numbers::pi / 180.0;
+        const int x = static_cast<int>(std::floor(px + r * std::sin(rad)));
+        const int y = static_cast<int>(std::floor(py - r * std::cos(rad)));
+        const int v = f.at(x, y).max();
+        if (!in_tick && v > 150) {
+            in_tick = true;
+            ++count;
+        } else if (in_tick && v < 100) {
+            in_tick = false;
+        }
+    }
+    return count;
+}
+
+TEST(BitmapScale, DialsCarryTheirNumberOfTicks) {
+    struct Case { std::string face; double px, py, r, from, to; int ticks; const char* what; };
+    const Case cases[] = {
+        {t1(305), 95.5, 145.5, 108, -55, 55, 9, "cylinder head temperature"},
+        {t1(305), 295.5, 145.5, 108, -55, 55, 9, "oil temperature"},
+        {t1(305), 95.5, 345.5, 108, -55, 55, 9, "ammeter"},
+        {t1(305), 295.5, 345.5, 108, -55, 55, 9, "oil pressure"},
+        {t1(321), 143.5, 210.5, 124, -60, 60, 13, "exhaust gas temperature, 500 to 1700 by 100"},
+        {t5(336), 152.5, 190.5, 120, -55, 50, 13, "suction, 2 to 8 by halves"},
+        {t1(273), 150.5, 150.5, 125, -175, -5, 26, "manifold pressure, 10 to 35 by inches"},
+        {t1(273), 150.5, 150.5, 125, 25, 170, 21, "fuel flow, 4 to 24"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ticks_on_arc(bmp(c.face), c.px, c.py, c.r, c.from, c.to), c.ticks) << c.what;
+}
+
+TEST(BitmapScale, EngineTickColoursMarkTheLimits) {
+    // the ninth tick red on all but the ammeter; oil temperature's fourth yellow
+    auto tick_colour = [](double px, double py, double deg) {
+        const double rad = deg * std::numbers::pi / 180.0;
+        return bmp(t1(305)).at(static_cast<int>(std::floor(px + 110 * std::sin(rad))),
+                               static_cast<int>(std::floor(py - 110 * std::cos(rad))));
+    };
+    auto angle = [](double px, double py, int x, int y) {
+        return std::atan2(x + 0.5 - px, -(y + 0.5 - py)) * 180.0 / std::numbers::pi;
+    };
+    const Pixel cht_top = tick_colour(95.5, 145.5, angle(95.5, 145.5, 165, 57));
+    EXPECT_GT(cht_top.r, cht_top.g + 100) << "red";
+    const Pixel oil_top = tick_colour(295.5, 145.5, angle(295.5, 145.5, 365, 57));
+    EXPECT_GT(oil_top.r, oil_top.g + 100) << "red";
+    const double fourth = (angle(295.5, 145.5, 256, 40) + angle(295.5, 145.5, 295, 32)) / 2;
+    const Pixel yellow = tick_colour(295.5, 145.5, fourth);
+    EXPECT_GT(yellow.g, yellow.b + 100) << "yellow";
+    const Pixel amps_end = tick_colour(95.5, 345.5, angle(95.5, 345.5, 166, 256));
+    EXPECT_GT(amps_end.min(), 200) << "white";
+}
+
+// Where a cover lies over its face the two look alike, so no seam shows.
+TEST(BitmapShape, CoversRepeatTheFaceBeneathThem) {
+    struct Case { std::string cover, face; int x0, y0, x1, y1; };
+    for (const Case& c : {Case{t5(274), t5(272), 100, 220, 200, 280}, Case{t1(309), t1(305), 20, 120, 380, 200},
+                          Case{t1(309), t1(305), 20, 320, 380, 395}, Case{t1(325), t1(321), 100, 225, 190, 270}}) {
+        const BmpFile& cover = bmp(c.cover);
+        const BmpFile& face = bmp(c.face);
+        double total = 0;
+        int n = 0;
+        for (int y = c.y0; y < c.y1; ++y)
+            for (int x = c.x0; x < c.x1; ++x) {
+                ASSERT_TRUE(cover.opaque(x, y)) << c.cover << " " << x << "," << y;
+                const Pixel a = cover.at(x, y), b = face.at(x, y);
+                total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                ++n;
+            }
+        EXPECT_LT(total / n, 9.0) << c.cover << " over " << c.face;
     }
 }
 
