@@ -202,6 +202,26 @@ gh::TextStyle clock_style() {
     return style;
 }
 
+TEST(Text, FontFileByFamilyNameElseTheSevenSegmentFallback) {
+    const std::string fallback = "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf";
+    if (gh::find_font_file("Quartz") != fallback) GTEST_SKIP() << "fonts-dseg missing or a Quartz font installed";
+    struct Case {
+        const char* face;
+        const char* expected;
+    } const cases[] = {
+        {"Quartz", "DSEG7Classic-Regular.ttf"},        // not on the system
+        {"", "DSEG7Classic-Regular.ttf"},
+        {"DSEG7 Classic", "DSEG7Classic-Regular.ttf"},  // the upright style of the family
+        {"dseg14 modern", "DSEG14Modern-Regular.ttf"},  // names compare without case
+        {"DSEG7 Classic Mini", "DSEG7ClassicMini-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = gh::find_font_file(c.face);
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), c.expected) << c.face;
+        EXPECT_EQ(path.substr(0, path.rfind('/')), "/usr/share/fonts/truetype/dseg") << c.face;
+    }
+}
+
 TEST(Text, DrawsInsideTheBoxOnly) {
     if (gh::find_font_file("Quartz").empty()) GTEST_SKIP() << "no font on this system";
     const Rgba face{105, 121, 118, 255};
