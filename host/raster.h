@@ -47,7 +47,10 @@ void blit(Image& dst, const Image& src, int x, int y);
 // Draws src rotated: the src point (ofs_x, ofs_y) lands on the dst point (pivot_x, pivot_y) and
 // src's +x axis points at angle_from_up_deg (degrees from straight up, clockwise positive;
 // 90 = unrotated, pointing right). bilinear: filter by sampling the four neighbours
-// (premultiplied alpha), else nearest.
+// (premultiplied alpha), else nearest. Whole-number coordinates name pixel centres, so the
+// needle turns about the middle of pixel (ofs_x, ofs_y), which stays on pixel (pivot_x, pivot_y);
+// with whole-number points, 90 degrees equals a plain blit and the other quarter turns are
+// exact pixel rotations (no filtering blur).
 void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x,
                   double ofs_y, double angle_from_up_deg, bool bilinear);
 
