@@ -15,9 +15,7 @@ echo "== native build (build/native)"
 cmake --preset native >/dev/null
 cmake --build --preset native
 
-if build/native/gaugehost render --help >/dev/null 2>&1; then
-  echo "== rendering panels/tarvo/panel.cfg"
-  build/native/gaugehost render panels/tarvo/panel.cfg -o build/panel.png
-  echo "wrote build/panel.png"
-fi
+echo "== rendering panels/tarvo/panel.cfg"
+# The native host finds the .gau files in build/win32, beside build/native.
+build/native/gaugehost render panels/tarvo/panel.cfg -o build/panel.png
 echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost"

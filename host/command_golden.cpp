@@ -70,6 +70,7 @@ int command_golden(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: gaugehost golden LIST [--out DIR] [--accept] (see --help)\n");
         return 2;
     }
+    binary_stdout();
     std::ifstream in(list_path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "gaugehost golden: %s cannot be read\n", list_path.c_str());

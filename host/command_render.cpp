@@ -51,6 +51,7 @@ int command_render(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: gaugehost render PANEL.cfg -o OUT.png [options] (see --help)\n");
         return 2;
     }
+    binary_stdout();
     int window = 0;
     auto panel = open_panel("render", options, &window);
     if (!panel) return 1;

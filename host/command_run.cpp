@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "panel_options.h"
 #include "scenario.h"
 
 namespace gh {
@@ -12,14 +13,16 @@ int command_run(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "usage: gaugehost run [--out DIR] SCENARIO...\n"
+                "usage: gaugehost run [--out DIR] [--gauges DIR] SCENARIO...\n"
                 "\n"
                 "Runs scenario files, each on a fresh host, and prints their transcripts: every\n"
                 "command with what the host did, every expectation with ok or FAIL naming the\n"
                 "file and line. Exits 0 if all expectations held, 1 if one failed, 2 if a file\n"
                 "could not be run (bad command, missing gauge...).\n"
                 "\n"
-                "  --out DIR   folder where the scenarios' render commands write (default: .)\n"
+                "  --out DIR     folder where the scenarios' render commands write (default: .)\n"
+                "  --gauges DIR  folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
+                "                the program's folder, then ../win32 beside it)\n"
                 "\n"
                 "Commands of a scenario file, one a line ('#' starts a comment):\n"
                 "  gauges DIR                       folder of the .gau files (relative to the file)\n"
@@ -47,7 +50,13 @@ int command_run(const std::vector<std::string>& args) {
                 "slider, string#2.\n");
             return 0;
         }
-        if (arg == "--out") {
+        if (arg == "--gauges") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost run: --gauges needs a folder\n");
+                return 2;
+            }
+            options.gauge_dirs.push_back(args[++i]);
+        } else if (arg == "--out") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "gaugehost run: --out needs a folder\n");
                 return 2;
@@ -64,6 +73,7 @@ int command_run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: gaugehost run [--out DIR] SCENARIO... (see --help)\n");
         return 2;
     }
+    binary_stdout();
     int worst = 0;
     for (const std::string& file : files) {
         std::string transcript;

@@ -44,6 +44,7 @@ int command_state(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: gaugehost state PANEL.cfg [--json] [options] (see --help)\n");
         return 2;
     }
+    binary_stdout();
     int window = 0;
     auto panel = open_panel("state", options, &window);
     if (!panel) return 1;

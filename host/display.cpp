@@ -201,7 +201,9 @@ std::string fixed(double v, int decimals) {
     std::string text = std::to_string(whole / s);
     if (decimals > 0) {
         std::string frac = std::to_string(whole % s);
-        text += "." + std::string(static_cast<size_t>(decimals) - frac.size(), '0') + frac;
+        while (frac.size() < static_cast<size_t>(decimals)) frac.insert(frac.begin(), '0');
+        text += '.';
+        text += frac;
     }
     return (negative && whole != 0 ? "-" : "") + text;
 }

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace gh {
 
 const char* const kPanelOptionsHelp =
@@ -18,6 +23,13 @@ const char* const kPanelOptionsHelp =
     "  --window N         the window [WindowNN] to use (default: the first one)\n"
     "  --gauges DIR       folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
     "                     the program's folder, then ../win32 beside it)\n";
+
+void binary_stdout() {
+#if defined(_WIN32)
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
 
 bool parse_number(const std::string& text, double* value) {
     if (text.empty()) return false;

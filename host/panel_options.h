@@ -35,6 +35,10 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
 // (message on stderr). *window_index is the window the options name.
 std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index);
 
+// Transcripts and JSON are written byte for byte alike on every platform:
+// no CR LF translation on Windows.
+void binary_stdout();
+
 bool parse_token_value(const std::string& text, int* token, double* value);
 bool parse_number(const std::string& text, double* value);
 bool parse_integer(const std::string& text, long long* value);

@@ -77,6 +77,7 @@ class Runner {
         }
         out_ += "== scenario " + name_ + "\n";
         panel_ = std::make_unique<Panel>();
+        for (const std::string& dir : options_.gauge_dirs) panel_->add_gauge_dir(dir);
         std::string raw;
         int line_no = 0;
         int status = 0;
@@ -94,7 +95,12 @@ class Runner {
             }
             if (words.empty()) continue;
             std::string text;
-            for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + (quoted[i] ? "\"" + words[i] + "\"" : words[i]);
+            for (size_t i = 0; i < words.size(); ++i) {
+                if (i) text += ' ';
+                if (quoted[i]) text += '"';
+                text += words[i];
+                if (quoted[i]) text += '"';
+            }
             out_ += std::to_string(line_no) + ": " + text + "\n";
             int r = execute(words);
             if (r == 2) {

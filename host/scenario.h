@@ -35,11 +35,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace gh {
 
 struct ScenarioOptions {
     std::string output_dir = ".";  // where `render` writes
+    std::vector<std::string> gauge_dirs;  // folders of the .gau files, before the scenario's own
 };
 
 // Runs one scenario file, writing its transcript to `transcript`. Returns 0 if
