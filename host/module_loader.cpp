@@ -16,8 +16,8 @@
 namespace gh {
 namespace {
 
-constexpr uint32_t kRtBitmap = 2;
-constexpr uint32_t kRtVersion = 16;
+constexpr uint32_t kRtBitmap = kResourceTypeBitmap;
+constexpr uint32_t kRtVersion = kResourceTypeVersion;
 
 std::string file_name(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
@@ -84,9 +84,8 @@ BOOL CALLBACK on_name(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
     return EnumResourceLanguagesA(module, type, name, on_language, param);
 }
 
-bool read_resources(HMODULE module, Module* out, std::vector<ModuleBitmap>* bitmaps, VersionInfo* version,
-                    bool* has_version, std::string* error) {
-    (void)out;
+bool read_resources(HMODULE module, std::vector<ModuleBitmap>* bitmaps, VersionInfo* version, bool* has_version,
+                    std::string* error) {
     ResourceWalk walk{module, bitmaps, error};
     EnumResourceNamesA(module, MAKEINTRESOURCEA(kRtBitmap), on_name, reinterpret_cast<LONG_PTR>(&walk));
     if (!walk.ok) return false;
@@ -209,8 +208,7 @@ std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* er
     }
 
 #if defined(_WIN32)
-    bool resources_ok = read_resources(handle, module.get(), &module->bitmaps_, &module->version_,
-                                       &module->has_version_, error);
+    bool resources_ok = read_resources(handle, &module->bitmaps_, &module->version_, &module->has_version_, error);
 #else
     bool resources_ok = read_resources(gau_path, &module->bitmaps_, &module->version_, &module->has_version_, error);
 #endif
