@@ -237,6 +237,7 @@ GaugeInstance* Panel::find_instance(const std::string& ref) const {
 }
 
 GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy) const {
+    if (!window_visible(window)) return nullptr;  // a closed window takes no clicks
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
         const GaugeInstance& g = **it;
         if (g.window != window) continue;
@@ -268,6 +269,7 @@ void Panel::act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FL
 
 std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
     actions_.clear();
+    if (!window_visible(g.window)) return {{"the window is closed"}};
     MouseHit hit = hit_test(g.mouse, x, y);
     if (hit.child && (static_cast<uint32_t>(hit.child->rect->mouse_flags) & MOUSE_LEFTSINGLE))
         act(g, *hit.child, hit.relative, MOUSE_LEFTSINGLE);
@@ -276,6 +278,7 @@ std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
 
 std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps) {
     actions_.clear();
+    if (!window_visible(g.window)) return {{"the window is closed"}};
     MouseHit hit = hit_test(g.mouse, x0, y0);
     const MouseChild* captured = hit.child;
     if (!captured) return std::move(actions_);
@@ -297,6 +300,7 @@ std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, in
 
 std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats) {
     actions_.clear();
+    if (!window_visible(g.window)) return {{"the window is closed"}};
     MouseHit hit = hit_test(g.mouse, x, y);
     if (!hit.child) return std::move(actions_);
     uint32_t flags = static_cast<uint32_t>(hit.child->rect->mouse_flags);

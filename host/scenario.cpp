@@ -301,7 +301,7 @@ class Runner {
             int gx = 0, gy = 0;
             GaugeInstance* g = panel_->instance_at(window, x, y, &gx, &gy);
             if (!g) {
-                note("no gauge there");
+                note(panel_->window_visible(window) ? "no gauge there" : "the window is closed");
                 last_actions_.clear();
                 return 0;
             }
