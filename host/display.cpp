@@ -105,6 +105,9 @@ void update_one(ElementState& s, const SimState& sim, const Module& module) {
             s.buffer.fill(0);
             str->text_buffer = s.buffer.data();
             s.value = str->update_cb ? str->update_cb(str) : 0.0;
+            // Every instance of the gauge shares the record: the buffer is
+            // handed over for the length of the call only.
+            str->text_buffer = nullptr;
             s.buffer[kTextBufferBytes - 1] = 0;
             s.text = std::string(s.buffer.data());
             s.hilite_first = s.hilite_last = -1;

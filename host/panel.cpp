@@ -108,8 +108,20 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
                          config.file_path.c_str(), config.number);
         }
     }
+    int size_y = config.size_mm_y;
+    if (size_y == 0) {
+        if (w.background_path.empty()) {
+            *error = where_prefix_ + std::to_string(config.size_mm_line) +
+                     ": size_mm needs a height (width,height) where the window has no background bitmap";
+            return -1;
+        }
+        size_y = static_cast<int>(std::round(static_cast<double>(config.size_mm_x) * w.height / w.width));
+        if (size_y < 1) size_y = 1;
+    } else if (w.background_path.empty()) {
+        w.height = size_y;
+    }
     w.scale_x = static_cast<double>(w.width) / config.size_mm_x;
-    w.scale_y = static_cast<double>(w.height) / config.size_mm_y;
+    w.scale_y = static_cast<double>(w.height) / size_y;
     windows_.push_back(w);
     PanelWindowState state;
     state.number = config.number;
@@ -120,6 +132,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
 }
 
 bool Panel::load(const PanelConfig& config, std::string* error) {
+    where_prefix_ = config.path + ":";
     for (const PanelWindowConfig& wc : config.windows) {
         int index = add_window(wc, error);
         if (index < 0) return false;

@@ -101,6 +101,7 @@ class Panel : public ServiceHandler {
     std::vector<PanelWindow> windows_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;
+    std::string where_prefix_ = "panel:";  // "FILE:" of the panel file, for errors
     ServiceHandler* previous_handler_ = nullptr;
 };
 

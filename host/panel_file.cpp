@@ -129,13 +129,15 @@ struct Parser {
         if (key == "file") {
             w->file = value;
         } else if (key == "size_mm") {
+            // size_mm=width[,height]; without a height the background's proportions give it.
             std::vector<std::string> parts = split(value, ',');
             long long a = 0, b = 0;
-            if (parts.size() != 2 || !parse_int(parts[0], &a) || !parse_int(parts[1], &b) || a <= 0 || b <= 0 ||
-                a > 100000 || b > 100000)
-                return fail("size_mm: expected two positive whole numbers 'width,height', got '" + value + "'");
+            bool ok = (parts.size() == 1 || parts.size() == 2) && parse_int(parts[0], &a) && a > 0 && a <= 100000;
+            if (ok && parts.size() == 2) ok = parse_int(parts[1], &b) && b > 0 && b <= 100000;
+            if (!ok) return fail("size_mm: expected 'width' or 'width,height', positive whole numbers, got '" + value + "'");
             w->size_mm_x = static_cast<int>(a);
             w->size_mm_y = static_cast<int>(b);
+            w->size_mm_line = line;
         } else if (key == "position") {
             if (!parse_int(value, &v) || v < 0 || v > 8) return fail("position: expected 0 to 8, got '" + value + "'");
             w->position = static_cast<int>(v);
@@ -143,8 +145,10 @@ struct Parser {
             if (!parse_int(value, &v) || (v != 0 && v != 1)) return fail("visible: expected 0 or 1, got '" + value + "'");
             w->visible = v == 1;
         } else if (key == "ident") {
-            if (!parse_int(value, &v) || v < 0 || v > 0xFFFFFFFFLL)
-                return fail("ident: expected a window number, got '" + value + "'");
+            if (lower(value) == "main_panel")
+                v = 0;  // the simulator's name for the main window
+            else if (!parse_int(value, &v) || v < 0 || v > 0xFFFFFFFFLL)
+                return fail("ident: expected a window number or MAIN_PANEL, got '" + value + "'");
             w->ident = static_cast<uint32_t>(v);
             w->has_ident = true;
         } else if (key == "background_color") {

@@ -5,10 +5,11 @@
 //   window00=Main Panel
 //   [Window00]
 //   file=panel_main.bmp          background, relative to the panel file
-//   size_mm=1600,1000            the window's design units
+//   size_mm=1600,1000            the window's design units (a lone width: the
+//                                height follows the background's proportions)
 //   position=7                   screen placement 0..8 (kept, not used for drawing)
 //   visible=1
-//   ident=10000
+//   ident=10000                  a number, or MAIN_PANEL (0)
 //   Background_color=16,16,16    used where there is no background bitmap
 //   gauge00=Tarvo5!SWland, 100, 50, 75, 73
 //   gauge01=Tarvo5!SWToggle, 10, 10, 50, 50, 10001
@@ -40,7 +41,8 @@ struct PanelWindowConfig {
     std::string title;         // from [Window Titles]
     std::string file;          // background bitmap, as written
     std::string file_path;     // resolved against the panel file's folder; "" if none
-    int size_mm_x = 0, size_mm_y = 0;  // 0: not given
+    int size_mm_x = 0, size_mm_y = 0;  // 0: not given (a missing height follows the background)
+    int size_mm_line = 0;
     int position = 0;
     bool visible = true;
     uint32_t ident = 0;

@@ -330,3 +330,47 @@ TEST(HostDisplay, SWToggleParameterPerInstanceAndWindowToggle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostPanel, WindowUnitsScaleToTheBackground) {
+    // The main background is 1600 x 1000 pixels; a window of 800 units wide
+    // (height from the bitmap: 500) draws each unit as two pixels.
+    std::string text =
+        "[Window00]\nfile=panel_main.bmp\nsize_mm=800\ngauge00=Tarvo5!SWland, 10, 20, 50, 40\n"
+        "gauge01=Tarvo5!SWnav, 100, 20\n";
+    std::string error;
+    auto config = gh::parse_panel_text(text, std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/test.cfg", &error);
+    ASSERT_TRUE(config) << error;
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    ASSERT_TRUE(panel.load(*config, &error)) << error;
+    const gh::PanelWindow& w = panel.windows()[0];
+    EXPECT_EQ(w.width, 1600);
+    EXPECT_EQ(w.height, 1000);
+    EXPECT_EQ(w.scale_y, 2.0);
+    const gh::GaugeInstance& land = *panel.instances()[0];
+    EXPECT_EQ(land.px, 20);
+    EXPECT_EQ(land.py, 40);
+    EXPECT_EQ(land.pw, 100);
+    EXPECT_EQ(land.ph, 80);
+    // Without a width: size_x_mm (50) in window units, the bitmap's proportions.
+    const gh::GaugeInstance& nav = *panel.instances()[1];
+    EXPECT_EQ(nav.pw, 100);
+    EXPECT_EQ(nav.ph, 97);  // 100 x 73 / 75
+    int gx = 0, gy = 0;
+    EXPECT_EQ(panel.instance_at(0, 20 + 50, 40 + 40, &gx, &gy), &land);
+    EXPECT_EQ(gx, 37);
+    EXPECT_EQ(gy, 36);
+}
+
+TEST(HostPanel, LoneWidthNeedsABackground) {
+    auto config = gh::parse_panel_text("[Window00]\nsize_mm=800\n", "x/p.cfg", nullptr);
+    ASSERT_TRUE(config);
+    gh::Panel panel;
+    std::string error;
+    EXPECT_FALSE(panel.load(*config, &error));
+    EXPECT_EQ(error.rfind("x/p.cfg:2: size_mm needs a height", 0), 0u) << error;
+}
+
+}  // namespace

@@ -31,14 +31,20 @@ const char* kGoodPanel =
     "[Window01]\r\n"
     "size_mm=400,200\r\n"
     "visible=0\r\n"
-    "ident=0x2711\r\n";
+    "ident=0x2711\r\n"
+    "[Window02]\r\n"
+    "size_mm=300\r\n"
+    "ident=MAIN_PANEL\r\n";
 
 TEST(PanelFile, ReadsWindowsGaugesAndParameters) {
     std::string error;
     auto config = gh::parse_panel_text(kGoodPanel, "dir/panel.cfg", &error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->folder, "dir");
-    ASSERT_EQ(config->windows.size(), 2u);
+    ASSERT_EQ(config->windows.size(), 3u);
+    EXPECT_EQ(config->windows[2].size_mm_x, 300);
+    EXPECT_EQ(config->windows[2].size_mm_y, 0);  // follows the background
+    EXPECT_EQ(config->windows[2].ident, 0u);
     const gh::PanelWindowConfig& main = config->windows[0];
     EXPECT_EQ(main.title, "Main Panel");
     EXPECT_EQ(main.file_path, "dir/back.bmp");
@@ -97,10 +103,11 @@ TEST(PanelFile, BadEntriesNameFileAndLine) {
         {"[Window00]\nsize_mm=10,10\ngauge01=Tarvo5!SWland, 1, 2\ngauge01=Tarvo5!SWnav, 1, 2\n", "p.cfg:4",
          "appears twice"},
         {"[Window00]\nsize_mm=10,10\ngaugeX=Tarvo5!SWland, 1, 2\n", "p.cfg:3", "gaugeNN"},
-        {"[Window00]\nsize_mm=10\n", "p.cfg:2", "size_mm"},
+        {"[Window00]\nsize_mm=10,x\n", "p.cfg:2", "size_mm"},
+        {"[Window00]\nsize_mm=0\n", "p.cfg:2", "size_mm"},
         {"[Window00]\nvisible=1\n", "p.cfg:1", "no size_mm"},
         {"[Window00]\nsize_mm=10,10\nvisible=2\n", "p.cfg:3", "visible"},
-        {"[Window00]\nsize_mm=10,10\nident=main\n", "p.cfg:3", "ident"},
+        {"[Window00]\nsize_mm=10,10\nident=main\n", "p.cfg:3", "MAIN_PANEL"},
         {"[Window00]\nsize_mm=10,10\nBackground_color=1,2\n", "p.cfg:3", "Background_color"},
         {"[Window00]\nsize_mm=10,10\nBackground_color=1,2,300\n", "p.cfg:3", "0 to 255"},
         {"[Window00]\nsize_mm=10,10\nposition=9\n", "p.cfg:3", "position"},
