@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "commands.h"
@@ -10,6 +11,7 @@ namespace gh {
 int command_render(const std::vector<std::string>& args) {
     PanelOptions options;
     std::string out_path;
+    double scale = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -22,6 +24,7 @@ int command_render(const std::vector<std::string>& args) {
                 "scaled to the box its gaugeNN line gives.\n"
                 "\n"
                 "  -o OUT.png         where to write the picture (required)\n"
+                "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
                 "%s"
                 "\n"
                 "Prints the picture's size and pixel hash.\n",
@@ -31,7 +34,13 @@ int command_render(const std::vector<std::string>& args) {
         int taken = parse_panel_option("render", args, &i, &options);
         if (taken < 0) return 2;
         if (taken > 0) continue;
-        if (arg == "-o" || arg == "--output") {
+        if (arg == "--scale") {
+            if (i + 1 >= args.size() || !parse_number(args[i + 1], &scale) || !(scale >= 0.05 && scale <= 4)) {
+                std::fprintf(stderr, "gaugehost render: --scale expects a factor from 0.05 to 4\n");
+                return 2;
+            }
+            ++i;
+        } else if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "gaugehost render: -o needs a file name\n");
                 return 2;
@@ -58,6 +67,10 @@ int command_render(const std::vector<std::string>& args) {
     RenderOptions render_options;
     render_options.night = options.night;
     Image image = render_window(*panel, window, render_options);
+    if (scale != 1) {
+        int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
+        image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);
+    }
     std::string error;
     if (!write_png(image, out_path, &error)) {
         std::fprintf(stderr, "gaugehost render: %s\n", error.c_str());
