@@ -38,6 +38,7 @@ int command_run(const std::vector<std::string>& args) {
                 "  hold GAUGE X Y REPEATS           press and hold: repeats for MOUSE_DOWN_REPEAT boxes\n"
                 "  hover GAUGE X Y                  print tooltip and cursor\n"
                 "  render FILE.png [window NN] [night]\n"
+                "  state [json]                     print what every placed gauge shows\n"
                 "  expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]\n"
                 "  expect state|offset|text|highlight|drawn GAUGE ELEMENT ...\n"
                 "  expect var TOKEN NUMBER [TOLERANCE]\n"

@@ -350,6 +350,15 @@ class Runner {
             note(w[1] + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " pixel_hash " + hash);
             return 0;
         }
+        if (cmd == "state") {
+            if (n != 1 && n != 2) return stop("usage: state [json]");
+            std::string text = n == 2 && w[1] == "json" ? describe_panel_state(*panel_, -1).dump(2) + "\n"
+                                                        : describe_panel_state_text(*panel_, -1);
+            if (n == 2 && w[1] != "json") return stop("usage: state [json]");
+            std::istringstream lines(text);
+            for (std::string l; std::getline(lines, l);) note(l);
+            return 0;
+        }
         if (cmd == "expect") return expect(w);
         return stop("unknown command '" + cmd + "'");
     }

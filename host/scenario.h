@@ -16,6 +16,7 @@
 //   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
 //   hover GAUGE X Y                  print tooltip and cursor
 //   render FILE.png [window NN] [night]
+//   state [json]                     print what every placed gauge shows
 //   expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]
 //   expect state GAUGE ELEMENT N     icon state
 //   expect offset GAUGE ELEMENT DX DY
