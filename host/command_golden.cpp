@@ -109,7 +109,8 @@ int command_golden(const std::vector<std::string>& args) {
         if (!panel) return 2;
         RenderOptions render_options;
         render_options.night = options.night;
-        Image image = render_window(*panel, window, render_options);
+        Image image = options.window >= 0 ? render_window(*panel, window, render_options)
+                                      : render_screen(*panel, render_options);
         char hash[32];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
         bool same = w[1] == hash;

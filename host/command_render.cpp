@@ -18,10 +18,10 @@ int command_render(const std::vector<std::string>& args) {
             std::printf(
                 "usage: gaugehost render PANEL.cfg -o OUT.png [options]\n"
                 "\n"
-                "Loads the panel file, places its gauges, runs the updates and draws one window\n"
-                "(the first unless --window says otherwise) to a PNG: the window's background\n"
-                "bitmap (or its Background_color), then each gauge drawn at its own size and\n"
-                "scaled to the box its gaugeNN line gives.\n"
+                "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
+                "the first window with every open window over it (or, with --window, that window\n"
+                "alone): each window's background bitmap (or its Background_color), then each\n"
+                "gauge drawn at its own size and scaled to the box its gaugeNN line gives.\n"
                 "\n"
                 "  -o OUT.png         where to write the picture (required)\n"
                 "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
@@ -66,7 +66,8 @@ int command_render(const std::vector<std::string>& args) {
     if (!panel) return 1;
     RenderOptions render_options;
     render_options.night = options.night;
-    Image image = render_window(*panel, window, render_options);
+    Image image = options.window >= 0 ? render_window(*panel, window, render_options)
+                                      : render_screen(*panel, render_options);
     if (scale != 1) {
         int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
         image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);

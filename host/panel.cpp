@@ -249,6 +249,30 @@ GaugeInstance* Panel::find_instance(const std::string& ref) const {
     return nullptr;
 }
 
+PIXPOINT Panel::screen_origin(int window) const {
+    if (window <= 0 || windows_.empty()) return {0, 0};
+    const PanelWindow& w = windows_[window];
+    int screen_w = windows_[0].width, screen_h = windows_[0].height;
+    int column = w.config.position % 3, row = w.config.position / 3;
+    int x = column == 0 ? 0 : column == 1 ? (screen_w - w.width) / 2 : screen_w - w.width;
+    int y = row == 0 ? 0 : row == 1 ? (screen_h - w.height) / 2 : screen_h - w.height;
+    return {x, y};
+}
+
+int Panel::window_at(int x, int y, int* wx, int* wy) const {
+    // The first window lies at the bottom; later open windows over it.
+    for (int i = static_cast<int>(windows_.size()) - 1; i >= 0; --i) {
+        if (!window_visible(i)) continue;
+        PIXPOINT o = screen_origin(i);
+        if (x >= o.x && y >= o.y && x - o.x < windows_[i].width && y - o.y < windows_[i].height) {
+            *wx = x - o.x;
+            *wy = y - o.y;
+            return i;
+        }
+    }
+    return -1;
+}
+
 GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy) const {
     if (!window_visible(window)) return nullptr;  // a closed window takes no clicks
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {

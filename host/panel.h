@@ -75,6 +75,11 @@ class Panel : public ServiceHandler {
 
     // Finds "SWland", "SWland#2" (second instance), "Tarvo5!SWland".
     GaugeInstance* find_instance(const std::string& ref) const;
+    // Where a window stands on the screen: the first window at (0, 0), the
+    // others placed over it by their position= (0 top left ... 8 bottom right).
+    PIXPOINT screen_origin(int window) const;
+    // The topmost open window under a screen pixel, and the pixel on it; -1 if none.
+    int window_at(int x, int y, int* wx, int* wy) const;
     // The topmost gauge of a visible window under a window pixel.
     GaugeInstance* instance_at(int window, int x, int y, int* gx, int* gy) const;
 

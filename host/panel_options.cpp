@@ -20,7 +20,10 @@ const char* const kPanelOptionsHelp =
     "                     max_degrees_per_tick each)\n"
     "  --night            draw at night: luminous elements lit by the panel lights\n"
     "                     (variable 10: on = warm light, off = dark), the rest darkened\n"
-    "  --window N         the window [WindowNN] to use (default: the first one)\n"
+    "  --window N         the window [WindowNN] to use (default: render draws the first\n"
+    "                     window with every open window over it at its position=,\n"
+    "                     state prints every window)\n"
+    "  --show IDENT       open the window with this ident first (repeatable)\n"
     "  --gauges DIR       folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
     "                     the program's folder, then ../win32 beside it)\n";
 
@@ -119,6 +122,13 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
             return -1;
         }
         options->window = static_cast<int>(n);
+    } else if (arg == "--show") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 0xFFFFFFFFLL) {
+            std::fprintf(stderr, "gaugehost %s: --show expects a window ident, got '%s'\n", command.c_str(), v.c_str());
+            return -1;
+        }
+        options->show.push_back(static_cast<uint32_t>(n));
     } else if (arg == "--gauges") {
         if (!value(&v)) return -1;
         options->gauge_dirs.push_back(v);
@@ -149,6 +159,15 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
                          options.window);
             return nullptr;
         }
+    }
+    for (uint32_t ident : options.show) {
+        const PanelWindowState* w = panel->sim().window_by_ident(ident);
+        if (!w) {
+            std::fprintf(stderr, "gaugehost %s: %s has no window with ident %u\n", command.c_str(),
+                         options.panel_path.c_str(), ident);
+            return nullptr;
+        }
+        if (!w->visible) panel->sim().toggle_window(ident);
     }
     for (const auto& [token, value] : options.sets) panel->sim().set(token, value);
     for (int key : options.fails) panel->sim().fail(key);

@@ -19,7 +19,8 @@ struct PanelOptions {
     int select = 0;
     int updates = 1;
     bool night = false;
-    int window = -1;  // NN of [WindowNN]; -1: the first window
+    int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
+    std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
 };
 

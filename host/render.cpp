@@ -120,4 +120,15 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
     return out;
 }
 
+Image render_screen(const Panel& panel, const RenderOptions& options) {
+    if (panel.windows().empty()) return Image();
+    Image screen = render_window(panel, 0, options);
+    for (size_t i = 1; i < panel.windows().size(); ++i) {
+        if (!panel.window_visible(static_cast<int>(i))) continue;
+        PIXPOINT origin = panel.screen_origin(static_cast<int>(i));
+        blit(screen, render_window(panel, static_cast<int>(i), options), origin.x, origin.y);
+    }
+    return screen;
+}
+
 }  // namespace gh

@@ -27,5 +27,8 @@ struct RenderOptions {
 
 Image render_gauge(const GaugeInstance& g, const Panel& panel, const RenderOptions& options);
 Image render_window(const Panel& panel, int window, const RenderOptions& options);
+// What the pilot sees: the first window with every other open window over it,
+// placed by its position= (0 top left, 1 top centre, ... 8 bottom right).
+Image render_screen(const Panel& panel, const RenderOptions& options);
 
 }  // namespace gh

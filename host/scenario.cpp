@@ -207,6 +207,14 @@ class Runner {
         const std::string& cmd = w[0];
         std::string error;
         size_t n = w.size();
+        if (cmd == "event") {
+            int id = 0, value = 0;
+            if ((n != 2 && n != 3) || !integer(w[1], &id) || (n == 3 && !integer(w[2], &value)))
+                return stop("usage: event ID [VALUE]");
+            const EventRecord& r = panel_->sim().perform(static_cast<uint32_t>(id), value);
+            note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
+            return 0;
+        }
         if (cmd == "gauges") {
             if (n != 2) return stop("usage: gauges DIR");
             panel_->add_gauge_dir(join(folder_, w[1]));
@@ -298,6 +306,18 @@ class Runner {
                 return stop("usage: click at X Y [window NN]");
             int window = number < 0 ? 0 : panel_->window_index(number);
             if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
+            if (number < 0) {
+                // Screen pixels: the topmost open window there takes the click.
+                int wx = x, wy = y;
+                window = panel_->window_at(x, y, &wx, &wy);
+                if (window < 0) {
+                    note("no window there");
+                    last_actions_.clear();
+                    return 0;
+                }
+                x = wx;
+                y = wy;
+            }
             int gx = 0, gy = 0;
             GaugeInstance* g = panel_->instance_at(window, x, y, &gx, &gy);
             if (!g) {
@@ -343,7 +363,7 @@ class Runner {
             }
             int window = number < 0 ? 0 : panel_->window_index(number);
             if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
-            Image image = render_window(*panel_, window, options);
+            Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
             if (!write_png(image, join(options_.output_dir, w[1]), &error)) return stop(error);
             char hash[32];
             std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));

@@ -10,12 +10,14 @@
 //   fail KEY / restore KEY           put a failure in force / end it
 //   select SEQ                       current selection sequence (0: none)
 //   update [N]                       N updates (default 1)
+//   event ID [VALUE]                 perform a host event, as a key press would
 //   click GAUGE X Y                  left click at gauge pixel (X, Y)
-//   click at X Y [window NN]         left click at a window pixel
+//   click at X Y [window NN]         left click at a screen pixel (the first window with
+//                                    the open ones over it), or a pixel of window NN
 //   drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, STEPS drag reports (default 4), release
 //   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
 //   hover GAUGE X Y                  print tooltip and cursor
-//   render FILE.png [window NN] [night]
+//   render FILE.png [window NN] [night]  the screen, or one window
 //   state [json]                     print what every placed gauge shows
 //   expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]
 //   expect state GAUGE ELEMENT N     icon state
