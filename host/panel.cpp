@@ -41,6 +41,9 @@ std::string program_folder() {
 
 int scaled(int units, double scale) { return static_cast<int>(std::round(units * scale)); }
 
+// The largest window or gauge drawn: 64 million pixels (a 10000 x 6400 panel).
+constexpr long long kMaxPixels = 64LL * 1000 * 1000;
+
 }  // namespace
 
 Panel::Panel() {
@@ -120,6 +123,11 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     } else if (w.background_path.empty()) {
         w.height = size_y;
     }
+    if (static_cast<long long>(w.width) * w.height > kMaxPixels) {
+        *error = where_prefix_ + std::to_string(config.line) + ": [Window" + std::to_string(config.number) + "] is " +
+                 std::to_string(w.width) + " x " + std::to_string(w.height) + " pixels, more than this host draws";
+        return -1;
+    }
     w.scale_x = static_cast<double>(w.width) / config.size_mm_x;
     w.scale_y = static_cast<double>(w.height) / size_y;
     windows_.push_back(w);
@@ -190,6 +198,11 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
                 : static_cast<int>(std::round(static_cast<double>(g->pw) * g->native_h / g->native_w));
     if (g->pw <= 0) g->pw = 1;
     if (g->ph <= 0) g->ph = 1;
+    if (static_cast<long long>(g->pw) * g->ph > kMaxPixels) {
+        *error = where + ": " + p.gauge + " would be " + std::to_string(g->pw) + " x " + std::to_string(g->ph) +
+                 " pixels, more than this host draws";
+        return nullptr;
+    }
     g->elements = collect_elements(root);
     std::string mouse_error;
     if (header->mouse_rect && !build_mouse_map(header->mouse_rect, g->native_w, g->native_h, &g->mouse, &mouse_error)) {

@@ -220,7 +220,18 @@ Json describe_panel_state(Panel& panel, int only_window) {
 }
 
 std::string describe_panel_state_text(Panel& panel, int only_window) {
-    std::string out;
+    std::string out = "selection " + std::to_string(panel.sim().selection()) + ", failures";
+    if (panel.sim().failures().empty()) out += " none";
+    for (int key : panel.sim().failures()) out += " " + std::to_string(key);
+    out += "\n";
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        const PanelWindow& w = panel.windows()[i];
+        char line[256];
+        std::snprintf(line, sizeof line, "[Window%02d] %s, ident %u, %dx%d, %s\n", w.config.number,
+                      w.config.title.empty() ? "(no title)" : w.config.title.c_str(), panel.sim().windows()[i].ident,
+                      w.width, w.height, panel.window_visible(static_cast<int>(i)) ? "open" : "closed");
+        out += line;
+    }
     for (const auto& g : panel.instances()) {
         if (only_window >= 0 && g->window != only_window) continue;
         char head[256];
