@@ -222,7 +222,10 @@ Json describe_panel_state(Panel& panel, int only_window) {
 std::string describe_panel_state_text(Panel& panel, int only_window) {
     std::string out = "selection " + std::to_string(panel.sim().selection()) + ", failures";
     if (panel.sim().failures().empty()) out += " none";
-    for (int key : panel.sim().failures()) out += " " + std::to_string(key);
+    for (int key : panel.sim().failures()) {
+        out += ' ';
+        out += std::to_string(key);
+    }
     out += "\n";
     for (size_t i = 0; i < panel.windows().size(); ++i) {
         const PanelWindow& w = panel.windows()[i];
