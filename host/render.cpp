@@ -9,10 +9,9 @@
 namespace gh {
 namespace {
 
-// Night light: the panel lights' warm glow, the glow left without them, and
-// the darkness of everything unlit.
+// Night light: the panel lights' warm glow on luminous elements, and the
+// bluish darkness of everything unlit.
 constexpr double kLitR = 1.0, kLitG = 0.80, kLitB = 0.55;
-constexpr double kUnlit = 0.22;
 constexpr double kDarkR = 0.30, kDarkG = 0.30, kDarkB = 0.36;
 
 struct Light {
@@ -24,7 +23,7 @@ Light light_for(FLAGS image_flags, const Panel& panel, const RenderOptions& opti
     if (!options.night) return {};
     if (image_flags & IMAGE_USE_LUMINOUS) {
         if (panel.sim().get(kVarPanelLights) != 0) return {kLitR, kLitG, kLitB};
-        return {kUnlit, kUnlit, kUnlit * 1.1};
+        return {kDarkR, kDarkG, kDarkB};
     }
     if (image_flags & IMAGE_USE_BRIGHT) return {};
     return {kDarkR, kDarkG, kDarkB};

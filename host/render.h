@@ -7,9 +7,9 @@
 // strings are drawn with the font they name, or DSEG7 when the system lacks it.
 //
 // At night the panel is dark: elements drawn luminous glow in the warm light of
-// the panel lights while variable 10 is on and are barely lit while it is off;
-// every other element and the background are darkened; bright strings keep
-// their colours.
+// the panel lights while variable 10 is on, and are as dark as the rest while
+// it is off; every other element and the background are darkened; bright
+// strings keep their colours.
 #pragma once
 
 #include <map>
