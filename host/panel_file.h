@@ -7,7 +7,7 @@
 //   file=panel_main.bmp          background, relative to the panel file
 //   size_mm=1600,1000            the window's design units (a lone width: the
 //                                height follows the background's proportions)
-//   position=7                   screen placement 0..8 (kept, not used for drawing)
+//   position=7                   where the window opens over the first: 0 top left .. 8 bottom right
 //   visible=1
 //   ident=10000                  a number, or MAIN_PANEL (0)
 //   Background_color=16,16,16    used where there is no background bitmap
@@ -43,7 +43,7 @@ struct PanelWindowConfig {
     std::string file_path;     // resolved against the panel file's folder; "" if none
     int size_mm_x = 0, size_mm_y = 0;  // 0: not given (a missing height follows the background)
     int size_mm_line = 0;
-    int position = 0;
+    int position = 0;          // 0 top left, 1 top centre, ... 8 bottom right
     bool visible = true;
     uint32_t ident = 0;
     bool has_ident = false;

@@ -24,7 +24,7 @@ const char* const kPanelOptionsHelp =
     "                     window with every open window over it at its position=,\n"
     "                     state prints every window)\n"
     "  --show IDENT       open the window with this ident first (repeatable)\n"
-    "  --gauges DIR       folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
+    "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
     "                     the program's folder, then ../win32 beside it)\n";
 
 void binary_stdout() {
