@@ -333,10 +333,12 @@ class Runner {
             size_t want = cmd == "drag" ? 6 : cmd == "hold" ? 5 : 4;
             int v[5] = {0, 0, 0, 0, 4};
             bool ok = n == want || (cmd == "drag" && n == 7);
-            for (size_t i = 2; ok && i < n; ++i) ok = integer(w[i], &v[i - 2]);
+            for (size_t i = 2; ok && i < n; ++i) ok = integer(w[i], &v[i - 2]) && v[i - 2] > -100000 && v[i - 2] < 100000;
+            if (ok && cmd == "drag") ok = v[4] >= 1 && v[4] <= 10000;
+            if (ok && cmd == "hold") ok = v[2] >= 0 && v[2] <= 10000;
             if (!ok) {
-                const char* usage = cmd == "drag"   ? "usage: drag GAUGE X0 Y0 X1 Y1 [STEPS]"
-                                    : cmd == "hold" ? "usage: hold GAUGE X Y REPEATS"
+                const char* usage = cmd == "drag"   ? "usage: drag GAUGE X0 Y0 X1 Y1 [STEPS] (1 to 10000 steps)"
+                                    : cmd == "hold" ? "usage: hold GAUGE X Y REPEATS (0 to 10000)"
                                                     : "usage: click|hover GAUGE X Y";
                 return stop(usage);
             }
