@@ -374,3 +374,20 @@ TEST(HostPanel, LoneWidthNeedsABackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostDisplay, FixedPointText) {
+    const struct {
+        double v;
+        int decimals;
+        const char* text;
+    } rows[] = {
+        {42.3974, 2, "42.40"}, {-44.0398, 2, "-44.04"}, {0.004, 2, "0.00"}, {-0.004, 2, "0.00"},
+        {89.67, 0, "90"},      {-0.5, 0, "-1"},         {1.05, 1, "1.1"},   {12.0001, 4, "12.0001"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(gh::fixed(r.v, r.decimals), r.text) << r.v;
+    EXPECT_EQ(gh::fixed(std::numeric_limits<double>::quiet_NaN(), 2), "nan");
+}
+
+}  // namespace
