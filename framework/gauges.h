@@ -371,8 +371,9 @@ struct GAUGESIMPORT {
     GAUGESIMPORT_ENTRY nullentry;   // fnID 0
 };
 
-// The host's service table. Only the entries that a module or our stand-in
-// host uses have types; the others are opaque words.
+// The host's service table (sizeof 328, the earlier of the host's two
+// versions). Only the entries that a module or our stand-in host uses have
+// types; the others are opaque words.
 struct PANELS {
     TARVO_LINKAGE_PREFIX
     PVOID reserved1[5];                                    // words 6-10
@@ -398,7 +399,13 @@ struct PANELS {
     void(FSAPI* lookup_var)(PMODULE_VAR var);
     void(FSAPI* unregister_var_by_name)(PSTRINGZ name);
     void(FSAPI* unregister_all_named_vars)(void);
-    PVOID reserved43[39];                                  // words 43-81
+    PVOID reserved43[2];                                   // words 43-44
+    PVOID panel_window_close_ident;                        // word 45
+    PVOID panel_window_open_ident;                         // word 46
+    PVOID reserved47[4];                                   // words 47-50
+    PVOID check_named_variable;                            // word 51
+    PVOID reserved52[29];                                  // words 52-80
+    PVOID unregister_key_event_handler;                    // word 81
 };
 typedef PANELS* PPANELS;
 
@@ -714,5 +721,8 @@ TARVO_CHECK_OFFSET(PANELS, mouse_list_install, 128);
 TARVO_CHECK_OFFSET(PANELS, panel_window_toggle, 140);
 TARVO_CHECK_OFFSET(PANELS, trigger_key_event, 144);
 TARVO_CHECK_OFFSET(PANELS, unregister_all_named_vars, 168);
+TARVO_CHECK_OFFSET(PANELS, panel_window_close_ident, 180);
+TARVO_CHECK_OFFSET(PANELS, check_named_variable, 204);
+TARVO_CHECK_OFFSET(PANELS, unregister_key_event_handler, 324);
 #undef TARVO_CHECK_OFFSET
 #endif
