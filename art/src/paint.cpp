@@ -263,4 +263,28 @@ void brushed_metal(cairo_t* cr, double x, double y, double w, double h, int base
     cairo_surface_destroy(s);
 }
 
+void cover_plate(cairo_t* cr, Vec c, double glass_r, void (*outline)(cairo_t*), double row0, double row1,
+                 const PlateShade& shade) {
+    cairo_arc(cr, c.x, c.y, glass_r, 0, 2 * std::numbers::pi);
+    cairo_clip(cr);
+    outline(cr);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, row0, 0, row1);
+    add_stop(g, 0.0, shade.top.r, shade.top.g, shade.top.b);
+    add_stop(g, shade.mid_at, shade.mid.r, shade.mid.g, shade.mid.b);
+    add_stop(g, 1.0, shade.bottom.r, shade.bottom.g, shade.bottom.b);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // bevelled top edge: the inner half of a stroke along the outline
+    outline(cr);
+    cairo_set_line_width(cr, 4.0);
+    set_rgb(cr, shade.bevel.r, shade.bevel.g, shade.bevel.b, 0.55);
+    cairo_stroke(cr);
+    outline(cr);
+    cairo_set_line_width(cr, 1.6);
+    set_rgb(cr, shade.edge.r, shade.edge.g, shade.edge.b, 0.6);
+    cairo_stroke(cr);
+}
+
 }  // namespace art

@@ -50,4 +50,19 @@ void screw(cairo_t* cr, double x, double y, double r, double slot_deg, double br
 void brushed_metal(cairo_t* cr, double x, double y, double w, double h, int base, unsigned seed,
                    double streak = 6.0);
 
+// The colours of a cover plate: its fill from top to bottom (a middle stop at
+// `mid_at`), then the wide soft and the fine bright stroke of its bevel.
+struct PlateShade {
+    Rgb top;
+    double mid_at;
+    Rgb mid, bottom;
+    Rgb bevel, edge;
+};
+// A raised plate over the lower glass of a dial: clipped to the glass disc and
+// to its own `outline` (both clips stay in place for what the caller adds),
+// filled with a vertical gradient from row0 to row1, its top edge bevelled by
+// the inner halves of two strokes along the outline.
+void cover_plate(cairo_t* cr, Vec glass_centre, double glass_r, void (*outline)(cairo_t*), double row0,
+                 double row1, const PlateShade& shade);
+
 }  // namespace art

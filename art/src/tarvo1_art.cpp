@@ -572,25 +572,9 @@ void draw_egt_lower(cairo_t* cr) {
     cairo_clip(cr);
     bezel(cr, kCx, kCy, kEgtRimOuter, kEgtRimInner);
     cairo_restore(cr);
-    cairo_arc(cr, kCx, kCy, kEgtRimInner, 0, 2 * kPi);
-    cairo_clip(cr);
-    egt_plate_path(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 158, 0, 292);
-    add_stop(g, 0.0, 54, 55, 59);
-    add_stop(g, 0.4, 36, 37, 40);
-    add_stop(g, 1.0, 20, 20, 23);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    egt_plate_path(cr);
-    cairo_set_line_width(cr, 4.0);
-    set_rgb(cr, 100, 100, 106, 0.55);
-    cairo_stroke(cr);
-    egt_plate_path(cr);
-    cairo_set_line_width(cr, 1.6);
-    set_rgb(cr, 156, 156, 162, 0.6);
-    cairo_stroke(cr);
+    cover_plate(cr, {kCx, kCy}, kEgtRimInner, egt_plate_path, 158, 292,
+                {.top = {54, 55, 59}, .mid_at = 0.4, .mid = {36, 37, 40}, .bottom = {20, 20, 23},
+                 .bevel = {100, 100, 106}, .edge = {156, 156, 162}});
     pivot_cap(cr, pivot_centre(kEgtDial), 12);
     // small grey name plate
     window_path(cr, 113, 240, 174, 258, 3);

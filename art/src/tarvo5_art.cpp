@@ -277,26 +277,9 @@ void fuel_plate_path(cairo_t* cr) {
 
 void draw_fuel_plate(cairo_t* cr) {
     cairo_save(cr);
-    cairo_arc(cr, kDialCx, kDialCy, kFuelRimInner, 0, 2 * kPi);
-    cairo_clip(cr);
-    fuel_plate_path(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 158, 0, 292);
-    add_stop(g, 0.0, 52, 53, 57);
-    add_stop(g, 0.35, 36, 37, 40);
-    add_stop(g, 1.0, 22, 22, 25);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    // bevelled top edge: the inner half of a stroke along the outline
-    fuel_plate_path(cr);
-    cairo_set_line_width(cr, 4.0);
-    set_rgb(cr, 96, 97, 103, 0.55);
-    cairo_stroke(cr);
-    fuel_plate_path(cr);
-    cairo_set_line_width(cr, 1.6);
-    set_rgb(cr, 150, 151, 158, 0.6);
-    cairo_stroke(cr);
+    cover_plate(cr, {kDialCx, kDialCy}, kFuelRimInner, fuel_plate_path, 158, 292,
+                {.top = {52, 53, 57}, .mid_at = 0.35, .mid = {36, 37, 40}, .bottom = {22, 22, 25},
+                 .bevel = {96, 97, 103}, .edge = {150, 151, 158}});
     // the pivot's cap in the middle of the hump
     const Vec p = pivot_centre(kFuelDial);
     cairo_arc(cr, p.x, p.y, 12, 0, 2 * kPi);
