@@ -263,16 +263,21 @@ void brushed_metal(cairo_t* cr, double x, double y, double w, double h, int base
     cairo_surface_destroy(s);
 }
 
+cairo_pattern_t* vertical_gradient(double y0, double y1, const VerticalShade& s) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    add_stop(g, 0.0, s.top.r, s.top.g, s.top.b);
+    add_stop(g, s.mid_at, s.mid.r, s.mid.g, s.mid.b);
+    add_stop(g, 1.0, s.bottom.r, s.bottom.g, s.bottom.b);
+    return g;
+}
+
 void cover_plate(cairo_t* cr, Vec c, double glass_r, void (*outline)(cairo_t*), double row0, double row1,
                  const PlateShade& shade) {
     cairo_arc(cr, c.x, c.y, glass_r, 0, 2 * std::numbers::pi);
     cairo_clip(cr);
     outline(cr);
     cairo_clip_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, row0, 0, row1);
-    add_stop(g, 0.0, shade.top.r, shade.top.g, shade.top.b);
-    add_stop(g, shade.mid_at, shade.mid.r, shade.mid.g, shade.mid.b);
-    add_stop(g, 1.0, shade.bottom.r, shade.bottom.g, shade.bottom.b);
+    cairo_pattern_t* g = vertical_gradient(row0, row1, shade.fill);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);

@@ -50,12 +50,19 @@ void screw(cairo_t* cr, double x, double y, double r, double slot_deg, double br
 void brushed_metal(cairo_t* cr, double x, double y, double w, double h, int base, unsigned seed,
                    double streak = 6.0);
 
-// The colours of a cover plate: its fill from top to bottom (a middle stop at
-// `mid_at`), then the wide soft and the fine bright stroke of its bevel.
-struct PlateShade {
+// A top-to-bottom gradient of three colours, the middle one at `mid_at`.
+struct VerticalShade {
     Rgb top;
     double mid_at;
     Rgb mid, bottom;
+};
+// The linear pattern of `shade` from row y0 to row y1; the caller destroys it.
+cairo_pattern_t* vertical_gradient(double y0, double y1, const VerticalShade& shade);
+
+// The colours of a cover plate: its fill, then the wide soft and the fine
+// bright stroke of its bevel.
+struct PlateShade {
+    VerticalShade fill;
     Rgb bevel, edge;
 };
 // A raised plate over the lower glass of a dial: clipped to the glass disc and

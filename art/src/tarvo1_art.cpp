@@ -573,7 +573,7 @@ void draw_egt_lower(cairo_t* cr) {
     bezel(cr, kCx, kCy, kEgtRimOuter, kEgtRimInner);
     cairo_restore(cr);
     cover_plate(cr, {kCx, kCy}, kEgtRimInner, egt_plate_path, 158, 292,
-                {.top = {54, 55, 59}, .mid_at = 0.4, .mid = {36, 37, 40}, .bottom = {20, 20, 23},
+                {.fill = {.top = {54, 55, 59}, .mid_at = 0.4, .mid = {36, 37, 40}, .bottom = {20, 20, 23}},
                  .bevel = {100, 100, 106}, .edge = {156, 156, 162}});
     pivot_cap(cr, pivot_centre(kEgtDial), 12);
     // small grey name plate

@@ -278,7 +278,7 @@ void fuel_plate_path(cairo_t* cr) {
 void draw_fuel_plate(cairo_t* cr) {
     cairo_save(cr);
     cover_plate(cr, {kDialCx, kDialCy}, kFuelRimInner, fuel_plate_path, 158, 292,
-                {.top = {52, 53, 57}, .mid_at = 0.35, .mid = {36, 37, 40}, .bottom = {22, 22, 25},
+                {.fill = {.top = {52, 53, 57}, .mid_at = 0.35, .mid = {36, 37, 40}, .bottom = {22, 22, 25}},
                  .bevel = {96, 97, 103}, .edge = {150, 151, 158}});
     // the pivot's cap in the middle of the hump
     const Vec p = pivot_centre(kFuelDial);
@@ -553,6 +553,27 @@ void draw_clock_face(cairo_t* cr) {
     text_centred(cr, Font::CondensedBold, 12, 196, 226, "CONTROL");
 }
 
+// ---------------------------------------------------------------- pointers
+
+// A pointer's bar (the suction gauge's and the fuel gauge's) from column x0 between rows y0 and y1: straight to the
+// shoulder, then narrowing to a blunt tip at column `tip` between rows tip_y0
+// and tip_y1; shaded from its top edge to its bottom edge.
+void pointed_bar(cairo_t* cr, double x0, double y0, double y1, double shoulder, double tip, double tip_y0,
+                 double tip_y1, const VerticalShade& shade) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, shoulder, y0);
+    cairo_line_to(cr, tip, tip_y0);
+    cairo_line_to(cr, tip, tip_y1);
+    cairo_line_to(cr, shoulder, y1);
+    cairo_line_to(cr, x0, y1);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = vertical_gradient(y0, y1, shade);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
 // ---------------------------------------------------------------- suction
 
 void draw_suction_face(cairo_t* cr) {
@@ -591,21 +612,8 @@ void draw_suction_face(cairo_t* cr) {
 
 void draw_suction_pointer(cairo_t* cr) {
     // bar rows 5 to 17, pointed tip ending in column 116
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 5);
-    cairo_line_to(cr, 96, 5);
-    cairo_line_to(cr, 117, 11.1);
-    cairo_line_to(cr, 117, 11.9);
-    cairo_line_to(cr, 96, 18);
-    cairo_line_to(cr, 0, 18);
-    cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 5, 0, 18);
-    add_stop(g, 0.0, 250, 250, 250);
-    add_stop(g, 0.45, 226, 226, 228);
-    add_stop(g, 1.0, 168, 168, 172);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    pointed_bar(cr, 0, 5, 18, 96, 117, 11.1, 11.9,
+                {.top = {250, 250, 250}, .mid_at = 0.45, .mid = {226, 226, 228}, .bottom = {168, 168, 172}});
     // the dark end at the pivot
     cairo_rectangle(cr, 0, 5, 4, 13);
     set_rgb(cr, 44, 44, 48);
@@ -638,21 +646,8 @@ Bitmap fuel_pointer() {
     set_rgb(cr, 20, 20, 22);
     cairo_fill(cr);
     // light grey bar, rows 4 to 16 (centre row 10), tip in column 137
-    cairo_new_path(cr);
-    cairo_move_to(cr, 35, 4);
-    cairo_line_to(cr, 112, 4);
-    cairo_line_to(cr, 138, 10.05);
-    cairo_line_to(cr, 138, 10.95);
-    cairo_line_to(cr, 112, 17);
-    cairo_line_to(cr, 35, 17);
-    cairo_close_path(cr);
-    cairo_pattern_t* bar = cairo_pattern_create_linear(0, 4, 0, 17);
-    add_stop(bar, 0.0, 236, 236, 238);
-    add_stop(bar, 0.4, 212, 212, 216);
-    add_stop(bar, 1.0, 160, 160, 166);
-    cairo_set_source(cr, bar);
-    cairo_fill(cr);
-    cairo_pattern_destroy(bar);
+    pointed_bar(cr, 35, 4, 17, 112, 138, 10.05, 10.95,
+                {.top = {236, 236, 238}, .mid_at = 0.4, .mid = {212, 212, 216}, .bottom = {160, 160, 166}});
     return quantize(flatten(cv));
 }
 
