@@ -193,6 +193,16 @@ void glass_sheen(cairo_t* cr, double cx, double cy, double r) {
     cairo_restore(cr);
 }
 
+void pivot_cap(cairo_t* cr, Vec c, double r, double light_offset, Rgb light, Rgb dark) {
+    cairo_arc(cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
+    cairo_pattern_t* cap = cairo_pattern_create_radial(c.x - light_offset, c.y - light_offset, 1, c.x, c.y, r);
+    add_stop(cap, 0.0, light.r, light.g, light.b);
+    add_stop(cap, 1.0, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, cap);
+    cairo_fill(cr);
+    cairo_pattern_destroy(cap);
+}
+
 void screw(cairo_t* cr, double x, double y, double r, double slot_deg, double k) {
     auto v = [k](int c) { return std::clamp(static_cast<int>(c * k), 10, 255); };
     cairo_save(cr);

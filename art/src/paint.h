@@ -42,6 +42,9 @@ void bezel(cairo_t* cr, double cx, double cy, double r_outer, double r_inner);
 void face_disc(cairo_t* cr, double cx, double cy, double r, int base = 20);
 // A faint reflection of the cover glass, clipped to the current clip.
 void glass_sheen(cairo_t* cr, double cx, double cy, double r);
+// A domed pivot cap of radius r at c, a radial shade from `light` at a point
+// `light_offset` up and left of the centre out to `dark` at the rim.
+void pivot_cap(cairo_t* cr, Vec c, double r, double light_offset, Rgb light, Rgb dark);
 // A slotted round screw head sitting in a small countersink.
 void screw(cairo_t* cr, double x, double y, double r, double slot_deg, double brightness = 1.0);
 

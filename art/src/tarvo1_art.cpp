@@ -23,14 +23,9 @@ void fill_circle(cairo_t* cr, double x, double y, double r) {
     cairo_fill(cr);
 }
 
-void pivot_cap(cairo_t* cr, Vec c, double r) {
-    cairo_arc(cr, c.x, c.y, r, 0, 2 * kPi);
-    cairo_pattern_t* cap = cairo_pattern_create_radial(c.x - r * 0.35, c.y - r * 0.35, 1, c.x, c.y, r);
-    add_stop(cap, 0.0, 100, 100, 106);
-    add_stop(cap, 1.0, 22, 22, 25);
-    cairo_set_source(cr, cap);
-    cairo_fill(cr);
-    cairo_pattern_destroy(cap);
+// The module's pivot caps, lit from 0.35 of the radius up and left of the centre.
+void dark_pivot_cap(cairo_t* cr, Vec c, double r) {
+    pivot_cap(cr, c, r, r * 0.35, {100, 100, 106}, {22, 22, 25});
 }
 
 // ---------------------------------------------------------------- turn coordinator
@@ -224,7 +219,7 @@ void draw_manff_face(cairo_t* cr) {
     text_centred(cr, Font::CondensedBold, 13, 195, 117, "FUEL");
     text_centred(cr, Font::CondensedBold, 13, 195, 132, "FLOW");
     text_centred(cr, Font::Condensed, 10, 194, 188, "GAL/HR");
-    pivot_cap(cr, c, 15);
+    dark_pivot_cap(cr, c, 15);
     glass_sheen(cr, kCx, kCy, 140);
     screw(cr, 24, 24, 11, 60);
     screw(cr, 278, 24, 11, 10);
@@ -332,7 +327,7 @@ void flap_boss(cairo_t* cr) {
         cairo_stroke(cr);
         cairo_pattern_destroy(ring);
     }
-    pivot_cap(cr, b, 8);
+    dark_pivot_cap(cr, b, 8);
     screw(cr, b.x, b.y, 5.5, 45, 1.1);
 }
 
@@ -575,7 +570,7 @@ void draw_egt_lower(cairo_t* cr) {
     cover_plate(cr, {kCx, kCy}, kEgtRimInner, egt_plate_path, 158, 292,
                 {.fill = {.top = {54, 55, 59}, .mid_at = 0.4, .mid = {36, 37, 40}, .bottom = {20, 20, 23}},
                  .bevel = {100, 100, 106}, .edge = {156, 156, 162}});
-    pivot_cap(cr, pivot_centre(kEgtDial), 12);
+    dark_pivot_cap(cr, pivot_centre(kEgtDial), 12);
     // small grey name plate
     window_path(cr, 113, 240, 174, 258, 3);
     cairo_pattern_t* np = cairo_pattern_create_linear(0, 240, 0, 258);

@@ -281,14 +281,7 @@ void draw_fuel_plate(cairo_t* cr) {
                 {.fill = {.top = {52, 53, 57}, .mid_at = 0.35, .mid = {36, 37, 40}, .bottom = {22, 22, 25}},
                  .bevel = {96, 97, 103}, .edge = {150, 151, 158}});
     // the pivot's cap in the middle of the hump
-    const Vec p = pivot_centre(kFuelDial);
-    cairo_arc(cr, p.x, p.y, 12, 0, 2 * kPi);
-    cairo_pattern_t* cap = cairo_pattern_create_radial(p.x - 4, p.y - 4, 1, p.x, p.y, 12);
-    add_stop(cap, 0.0, 92, 92, 98);
-    add_stop(cap, 1.0, 26, 26, 29);
-    cairo_set_source(cr, cap);
-    cairo_fill(cr);
-    cairo_pattern_destroy(cap);
+    pivot_cap(cr, pivot_centre(kFuelDial), 12, 4, {92, 92, 98}, {26, 26, 29});
     cairo_restore(cr);
 }
 
@@ -555,9 +548,9 @@ void draw_clock_face(cairo_t* cr) {
 
 // ---------------------------------------------------------------- pointers
 
-// A pointer's bar (the suction gauge's and the fuel gauge's) from column x0 between rows y0 and y1: straight to the
-// shoulder, then narrowing to a blunt tip at column `tip` between rows tip_y0
-// and tip_y1; shaded from its top edge to its bottom edge.
+// The bar of the suction and the fuel pointer, from column x0 between rows y0
+// and y1: straight to the shoulder, then narrowing to a blunt tip at column
+// `tip` between rows tip_y0 and tip_y1; shaded from its top edge to its bottom.
 void pointed_bar(cairo_t* cr, double x0, double y0, double y1, double shoulder, double tip, double tip_y0,
                  double tip_y1, const VerticalShade& shade) {
     cairo_new_path(cr);
@@ -599,13 +592,7 @@ void draw_suction_face(cairo_t* cr) {
     text_centred(cr, Font::CondensedBold, 14, c.x, 140, "INSTRUMENT AIR");
     text_centred(cr, Font::Condensed, 12, c.x, 236, "INCHES MERCURY");
     // pivot boss under the needle's dark end
-    cairo_arc(cr, c.x, c.y, 11, 0, 2 * kPi);
-    cairo_pattern_t* cap = cairo_pattern_create_radial(c.x - 4, c.y - 4, 1, c.x, c.y, 11);
-    add_stop(cap, 0.0, 96, 96, 102);
-    add_stop(cap, 1.0, 20, 20, 23);
-    cairo_set_source(cr, cap);
-    cairo_fill(cr);
-    cairo_pattern_destroy(cap);
+    pivot_cap(cr, c, 11, 4, {96, 96, 102}, {20, 20, 23});
     glass_sheen(cr, kDialCx, kDialCy, 141);
     screw(cr, 277, 26, 10.5, 120, 0.7);
 }
