@@ -470,6 +470,15 @@ void draw_cluster_plate(cairo_t* cr) {
         screw(cr, s.x, s.y, 7.5, s.x * 3 + s.y, 0.9);
 }
 
+// The cover: the plate seen through the two bands only.
+void draw_cluster_cover(cairo_t* cr) {
+    cairo_save(cr);
+    cluster_bands_path(cr);
+    cairo_clip(cr);
+    draw_cluster_plate(cr);
+    cairo_restore(cr);
+}
+
 void draw_cluster_face(cairo_t* cr) {
     draw_cluster_plate(cr);
     for (int which = 0; which < 4; ++which) {
@@ -519,19 +528,7 @@ void draw_cluster_face(cairo_t* cr) {
         cairo_restore(cr);
     }
     // the bands repeat on the face so that it reads whole by itself
-    cairo_save(cr);
-    cluster_bands_path(cr);
-    cairo_clip(cr);
-    draw_cluster_plate(cr);
-    cairo_restore(cr);
-}
-
-void draw_cluster_cover(cairo_t* cr) {
-    cairo_save(cr);
-    cluster_bands_path(cr);
-    cairo_clip(cr);
-    draw_cluster_plate(cr);
-    cairo_restore(cr);
+    draw_cluster_cover(cr);
 }
 
 void draw_cluster_needle(cairo_t* cr) {
