@@ -62,31 +62,38 @@ void use_font(cairo_t* cr, Font font, double size) {
     cairo_font_options_destroy(opt);
 }
 
-double text_width(cairo_t* cr, Font font, double size, const char* text) {
+namespace {
+
+// Sets the font and measures the ink box of `text`.
+cairo_text_extents_t ink_box(cairo_t* cr, Font font, double size, const char* text) {
     use_font(cr, font, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text, &ext);
-    return ext.width;
+    return ext;
 }
 
-void text_centred(cairo_t* cr, Font font, double size, double x, double y, const char* text) {
-    use_font(cr, font, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text, &ext);
-    const double ox = std::round(x - ext.x_bearing - ext.width / 2.0);
-    const double oy = std::round(y - ext.y_bearing - ext.height / 2.0);
+// Shows `text` with its origin at (ox, oy) and leaves no current path.
+void show_at(cairo_t* cr, double ox, double oy, const char* text) {
     cairo_move_to(cr, ox, oy);
     cairo_show_text(cr, text);
     cairo_new_path(cr);
 }
 
+}  // namespace
+
+double text_width(cairo_t* cr, Font font, double size, const char* text) {
+    return ink_box(cr, font, size, text).width;
+}
+
+void text_centred(cairo_t* cr, Font font, double size, double x, double y, const char* text) {
+    const cairo_text_extents_t ext = ink_box(cr, font, size, text);
+    show_at(cr, std::round(x - ext.x_bearing - ext.width / 2.0), std::round(y - ext.y_bearing - ext.height / 2.0),
+            text);
+}
+
 void text_left(cairo_t* cr, Font font, double size, double x, double y, const char* text) {
-    use_font(cr, font, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text, &ext);
-    cairo_move_to(cr, std::round(x - ext.x_bearing), std::round(y - ext.y_bearing - ext.height / 2.0));
-    cairo_show_text(cr, text);
-    cairo_new_path(cr);
+    const cairo_text_extents_t ext = ink_box(cr, font, size, text);
+    show_at(cr, std::round(x - ext.x_bearing), std::round(y - ext.y_bearing - ext.height / 2.0), text);
 }
 
 Vec direction(double angle_deg) { return {std::sin(rad(angle_deg)), -std::cos(rad(angle_deg))}; }
