@@ -295,6 +295,12 @@ Bitmap quantize(const Flat& flat, const QuantOptions& options) {
     return bm;
 }
 
+Bitmap drawn(int width, int height, void (*draw)(cairo_t*), const QuantOptions& options) {
+    Canvas cv(width, height);
+    draw(cv.cr());
+    return quantize(flatten(cv), options);
+}
+
 Bitmap requantize_region(const Bitmap& base, const Flat& flat, const std::vector<std::uint8_t>& changed) {
     single_threaded();
     // the base keeps its entries in front; unused tail entries take the new colours

@@ -85,6 +85,9 @@ struct QuantOptions {
 // reserved entry used by transparent pixels only.
 Bitmap quantize(const Flat& flat, const QuantOptions& options = {});
 
+// A picture drawn by `draw` on a fresh width x height canvas, quantised.
+Bitmap drawn(int width, int height, void (*draw)(cairo_t*), const QuantOptions& options = {});
+
 // Re-quantises only the pixels where `changed` is set, keeping every other
 // pixel's palette entry of `base`: the result shares base's pixels outside the
 // changed area. `changed` pixels must have the same transparency as in base.

@@ -605,11 +605,6 @@ void draw_egt_face(cairo_t* cr) {
 std::vector<Output> tarvo1_bitmaps() {
     std::vector<Output> out;
     auto add = [&out](int id, Bitmap bm) { out.push_back({path1(id), id, std::move(bm)}); };
-    auto drawn = [](int w, int h, void (*draw)(cairo_t*), QuantOptions opt = {}) {
-        Canvas cv(w, h);
-        draw(cv.cr());
-        return quantize(flatten(cv), opt);
-    };
     add(257, drawn(302, 302, draw_turn_face));
     add(258, drawn(27, 37, draw_ball));
     add(259, drawn(25, 31, draw_flag));

@@ -668,23 +668,11 @@ std::vector<Output> tarvo5_bitmaps() {
     add(262, down256);
     add(263, to_24bit(lever_up));
 
-    add(272, [] {
-        Canvas cv(302, 302);
-        draw_fuel_face(cv.cr());
-        return quantize(flatten(cv));
-    }());
+    add(272, drawn(302, 302, draw_fuel_face));
     add(273, fuel_pointer());
-    add(274, [] {
-        Canvas cv(302, 302);
-        draw_fuel_plate(cv.cr());
-        return quantize(flatten(cv));
-    }());
+    add(274, drawn(302, 302, draw_fuel_plate));
 
-    const Bitmap plate = [] {
-        Canvas cv(64, 105);
-        draw_lever_plate(cv.cr());
-        return quantize(flatten(cv));
-    }();
+    const Bitmap plate = drawn(64, 105, draw_lever_plate);
     static const KnobColours kBlackKnob{{16, 16, 18}, {44, 44, 48}, {104, 104, 110}};
     static const KnobColours kBlueKnob{{12, 26, 84}, {36, 76, 176}, {110, 156, 240}};
     static const KnobColours kRedKnob{{84, 12, 12}, {176, 34, 30}, {248, 120, 104}};
@@ -704,21 +692,9 @@ std::vector<Output> tarvo5_bitmaps() {
     add(310, blue_tipped(lever_down, tip_down, plain_down));
     add(311, blue_tipped(lever_up, tip_up, plain_up));
 
-    add(320, [] {
-        Canvas cv(302, 302);
-        draw_clock_face(cv.cr());
-        return quantize(flatten(cv), {.exact = {kLcd}});
-    }());
-    add(336, [] {
-        Canvas cv(302, 315);
-        draw_suction_face(cv.cr());
-        return quantize(flatten(cv));
-    }());
-    add(337, [] {
-        Canvas cv(137, 23);
-        draw_suction_pointer(cv.cr());
-        return quantize(flatten(cv));
-    }());
+    add(320, drawn(302, 302, draw_clock_face, {.exact = {kLcd}}));
+    add(336, drawn(302, 315, draw_suction_face));
+    add(337, drawn(137, 23, draw_suction_pointer));
 
     add(352, solid_black(75, 73, 24));
     add(354, mirrored(down256));
