@@ -155,10 +155,7 @@ Bitmap mirrored(const Bitmap& bm) {
 }
 
 Bitmap to_24bit(const Bitmap& bm) {
-    Bitmap out;
-    out.width = bm.width;
-    out.height = bm.height;
-    out.bits = 24;
+    Bitmap out{.width = bm.width, .height = bm.height, .bits = 24};
     out.rgb.reserve(static_cast<std::size_t>(bm.width) * bm.height);
     for (int y = 0; y < bm.height; ++y)
         for (int x = 0; x < bm.width; ++x) out.rgb.push_back(bm.at(x, y));
@@ -166,10 +163,7 @@ Bitmap to_24bit(const Bitmap& bm) {
 }
 
 Bitmap solid_black(int width, int height, int bits) {
-    Bitmap bm;
-    bm.width = width;
-    bm.height = height;
-    bm.bits = bits;
+    Bitmap bm{.width = width, .height = height, .bits = bits};
     const std::size_t count = static_cast<std::size_t>(width) * height;
     if (bits == 8) {
         bm.palette.assign(256, kTransparent);
@@ -253,10 +247,7 @@ Bitmap quantize(const Flat& flat, const QuantOptions& options) {
     liq_write_remapped_image(result, image, index.data(), index.size());
     const liq_palette* lp = liq_get_palette(result);
 
-    Bitmap bm;
-    bm.width = flat.width;
-    bm.height = flat.height;
-    bm.bits = 8;
+    Bitmap bm{.width = flat.width, .height = flat.height, .bits = 8};
     int transparent_entry = -1;
     for (unsigned i = 0; i < lp->count; ++i) {
         const liq_color c = lp->entries[i];
@@ -344,12 +335,7 @@ Bitmap requantize_region(const Bitmap& base, const Flat& flat, const std::vector
 }
 
 Bitmap to_direct(const Flat& flat) {
-    Bitmap bm;
-    bm.width = flat.width;
-    bm.height = flat.height;
-    bm.bits = 24;
-    bm.rgb = flat.colour;
-    return bm;
+    return Bitmap{.width = flat.width, .height = flat.height, .bits = 24, .rgb = flat.colour};
 }
 
 }  // namespace art
