@@ -119,6 +119,15 @@ void arc_band(cairo_t* cr, Vec c, double a0, double a1, double r0, double r1) {
 
 void bezel(cairo_t* cr, double cx, double cy, double r_out, double r_in) {
     const double r_mid = r_in + (r_out - r_in) * 0.45;
+    // fills the ring between two radii (even-odd) with `p`, then destroys `p`
+    auto fill_ring = [&](cairo_pattern_t* p, double r_outer, double r_inner) {
+        cairo_arc(cr, cx, cy, r_outer, 0, 2 * std::numbers::pi);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r_inner, 0, 2 * std::numbers::pi);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    };
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     // outer lip: lit from the upper left
@@ -128,36 +137,21 @@ void bezel(cairo_t* cr, double cx, double cy, double r_out, double r_in) {
     add_stop(lip, 0.35, 48, 49, 53);
     add_stop(lip, 0.7, 24, 24, 27);
     add_stop(lip, 1.0, 14, 14, 16);
-    cairo_arc(cr, cx, cy, r_out, 0, 2 * std::numbers::pi);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r_mid, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr, lip);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lip);
+    fill_ring(lip, r_out, r_mid);
     // rounded top of the lip: a radial sheen across its width
     cairo_pattern_t* round = cairo_pattern_create_radial(cx, cy, r_mid, cx, cy, r_out);
     add_stop(round, 0.0, 0, 0, 0, 0.45);
     add_stop(round, 0.45, 255, 255, 255, 0.06);
     add_stop(round, 0.8, 0, 0, 0, 0.0);
     add_stop(round, 1.0, 0, 0, 0, 0.5);
-    cairo_arc(cr, cx, cy, r_out, 0, 2 * std::numbers::pi);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r_mid, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr, round);
-    cairo_fill(cr);
-    cairo_pattern_destroy(round);
+    fill_ring(round, r_out, r_mid);
     // inner step down to the glass: lit from the lower right
     cairo_pattern_t* step = cairo_pattern_create_linear(cx - r_mid * 0.7, cy - r_mid * 0.7, cx + r_mid * 0.7,
                                                         cy + r_mid * 0.7);
     add_stop(step, 0.0, 12, 12, 14);
     add_stop(step, 0.5, 26, 26, 29);
     add_stop(step, 1.0, 70, 71, 76);
-    cairo_arc(cr, cx, cy, r_mid, 0, 2 * std::numbers::pi);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, r_in, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr, step);
-    cairo_fill(cr);
-    cairo_pattern_destroy(step);
+    fill_ring(step, r_mid, r_in);
     // a fine bright rim where the lip turns over
     cairo_set_line_width(cr, 1.0);
     cairo_pattern_t* rim = cairo_pattern_create_linear(cx - r_out, cy - r_out, cx + r_out, cy + r_out);
