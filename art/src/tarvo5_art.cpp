@@ -490,6 +490,15 @@ void lcd_path(cairo_t* cr, double grow) {
     cairo_close_path(cr);
 }
 
+// The window filled with kLcd without anti-aliasing, so no edge pixel is blended.
+void flat_window(cairo_t* cr) {
+    lcd_path(cr, 0);
+    set_rgb(cr, kLcd.r, kLcd.g, kLcd.b);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+}
+
 void push_button(cairo_t* cr, double x, double y, double r) {
     cairo_arc(cr, x, y, r + 2.2, 0, 2 * kPi);
     cairo_pattern_t* well = cairo_pattern_create_linear(x - r, y - r, x + r, y + r);
@@ -523,18 +532,10 @@ void draw_clock_face(cairo_t* cr) {
     lcd_path(cr, 2.5);
     set_rgb(cr, 40, 46, 45);
     cairo_fill(cr);
-    lcd_path(cr, 0);
-    set_rgb(cr, kLcd.r, kLcd.g, kLcd.b);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_fill(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    flat_window(cr);
     glass_sheen(cr, kDialCx, kDialCy, 139);
     // repaint the window flat: the display shows one plain colour
-    lcd_path(cr, 0);
-    set_rgb(cr, kLcd.r, kLcd.g, kLcd.b);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_fill(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    flat_window(cr);
     // buttons: VOLTS above, SELECT and CONTROL below
     push_button(cr, 151, 44, 10);
     set_rgb(cr, 236, 236, 232);
