@@ -130,11 +130,15 @@ void draw_bat_lever(cairo_t* cr, bool up, bool blue_tip) {
         bat_handle_path(cr, base, end, 2.8, 5.4);
         cairo_clip(cr);
         const Vec from{base.x + u.x * len * 0.62, base.y + u.y * len * 0.62};
-        cairo_save(cr);
-        cairo_translate(cr, from.x, from.y);
-        cairo_rotate(cr, std::atan2(u.y, u.x));
-        cairo_rectangle(cr, 0, -20, 40, 40);
-        cairo_restore(cr);
+        // a strip across the bat, from x to x + w along it measured from `from`
+        auto strip = [&](double x, double w) {
+            cairo_save(cr);
+            cairo_translate(cr, from.x, from.y);
+            cairo_rotate(cr, std::atan2(u.y, u.x));
+            cairo_rectangle(cr, x, -20, w, 40);
+            cairo_restore(cr);
+        };
+        strip(0, 40);
         static const int blue[][4] = {{0, 14, 30, 88},  {20, 40, 90, 190}, {36, 150, 195, 255},
                                       {52, 60, 120, 225}, {78, 28, 64, 160}, {100, 12, 26, 80}};
         cairo_pattern_t* bp = across(base, end, 5.4, blue, 6);
@@ -142,11 +146,7 @@ void draw_bat_lever(cairo_t* cr, bool up, bool blue_tip) {
         cairo_fill(cr);
         cairo_pattern_destroy(bp);
         // seam where the cap meets the chrome
-        cairo_save(cr);
-        cairo_translate(cr, from.x, from.y);
-        cairo_rotate(cr, std::atan2(u.y, u.x));
-        cairo_rectangle(cr, -0.4, -20, 0.9, 40);
-        cairo_restore(cr);
+        strip(-0.4, 0.9);
         set_rgb(cr, 16, 20, 40, 0.8);
         cairo_fill(cr);
         cairo_restore(cr);
