@@ -152,6 +152,22 @@ bool read_resources(const std::string& gau_path, std::vector<ModuleBitmap>* bitm
 
 }  // namespace
 
+bool gauge_header_version_known(UINT32 version) {
+    switch (version) {
+        case GAUGE_HEADER_VERSION_FS610:
+        case GAUGE_HEADER_VERSION_FSNEW:
+        case GAUGE_HEADER_VERSION_CFS1:
+        case GAUGE_HEADER_VERSION_FS700:
+        case GAUGE_HEADER_VERSION_CFS2:
+        case GAUGE_HEADER_VERSION_FS800:
+        case GAUGE_HEADER_VERSION_FS900:
+        case GAUGE_HEADER_VERSION_FS1000:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string native_module_dir() {
 #if defined(_WIN32)
     return "";
@@ -200,6 +216,17 @@ std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* er
                  ", not a gauge module's 0x13";
         module->linkage_ = nullptr;
         return nullptr;
+    }
+    // Records of another layout would be misread: every header must carry a
+    // version whose layout this host knows.
+    for (GAUGEHDR* header : module->gauges()) {
+        if (!gauge_header_version_known(header->gauge_header_version)) {
+            *error = gau_path + ": gauge " + (header->gauge_name ? header->gauge_name : "(unnamed)") +
+                     " has header version " + std::to_string(header->gauge_header_version) +
+                     ", which this host does not read";
+            module->linkage_ = nullptr;
+            return nullptr;
+        }
     }
     if (!fill_import_table(module->import_table_, error)) {
         module->linkage_ = nullptr;

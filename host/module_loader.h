@@ -57,6 +57,9 @@ class Module {
 // Returns nullptr and sets *error when the module can't be used.
 std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error);
 
+// Whether a gauge header of this version has the layout of our records.
+bool gauge_header_version_known(UINT32 version);
+
 // The folder searched for the native build of a module.
 std::string native_module_dir();
 

@@ -169,6 +169,18 @@ TEST_P(LoadedModule, StandardRoutinesActOnTheFirstGaugesRoot) {
 INSTANTIATE_TEST_SUITE_P(BothModules, LoadedModule, ::testing::ValuesIn(kModules),
                          [](const auto& info) { return std::string(info.param.file).substr(0, 6); });
 
+// The loader refuses headers whose layout it doesn't know, before it writes
+// anything into the module.
+TEST(LoadedModule, KnowsTheHeaderVersionsOfTheHost) {
+    struct Case {
+        UINT32 version;
+        bool known;
+    };
+    const Case cases[] = {{610, true}, {625, true}, {650, true}, {700, true}, {750, true}, {800, true},
+                          {900, true}, {1000, true}, {0, false}, {699, false}, {701, false}, {0x0900, false}};
+    for (const Case& c : cases) EXPECT_EQ(gh::gauge_header_version_known(c.version), c.known) << c.version;
+}
+
 // The library entry returns TRUE for every reason, and neither it nor the init
 // routine calls anything while ImportTable is still empty: a second copy of
 // the module, loaded under another name, is driven without filling it.
