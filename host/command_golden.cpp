@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "panel_options.h"
+#include "paths.h"
 #include "png.h"
 #include "render.h"
 
@@ -18,11 +19,6 @@ std::vector<std::string> words_of(const std::string& line) {
     std::string w;
     while (in >> w) words.push_back(w);
     return words;
-}
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 }  // namespace

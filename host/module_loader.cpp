@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "paths.h"
 #include "services.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace gh {
@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint32_t kRtBitmap = kResourceTypeBitmap;
 constexpr uint32_t kRtVersion = kResourceTypeVersion;
-
-std::string file_name(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string stem(const std::string& path) {
     std::string name = file_name(path);
@@ -108,15 +103,6 @@ bool read_resources(HMODULE module, std::vector<ModuleBitmap>* bitmaps, VersionI
 
 #else
 
-std::string program_dir() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    std::string path(buffer, static_cast<size_t>(n));
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool read_resources(const std::string& gau_path, std::vector<ModuleBitmap>* bitmaps, VersionInfo* version,
                     bool* has_version, std::string* error) {
     std::string pe_error;
@@ -173,7 +159,7 @@ std::string native_module_dir() {
     return "";
 #else
     if (const char* dir = std::getenv("TARVO_MODULE_DIR"); dir && *dir) return dir;
-    return program_dir();
+    return program_folder();
 #endif
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "paths.h"
+
 namespace gh {
 namespace {
 
@@ -178,8 +180,7 @@ struct Parser {
     std::optional<PanelConfig> parse(const std::string& text) {
         PanelConfig config;
         config.path = path;
-        size_t slash = path.find_last_of("/\\");
-        config.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        config.folder = folder_of(path);
         std::vector<std::pair<int, std::string>> titles;
         enum class Section { None, Titles, Window, Other } section = Section::None;
         PanelWindowConfig* window = nullptr;

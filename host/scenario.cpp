@@ -11,20 +11,11 @@
 #include "panel.h"
 #include "panel_options.h"
 #include "png.h"
+#include "paths.h"
 #include "render.h"
 
 namespace gh {
 namespace {
-
-std::string base_name(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 std::string join(const std::string& folder, const std::string& path) {
     if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':')) return path;
@@ -64,7 +55,7 @@ bool split_words(const std::string& line, std::vector<std::string>* words, std::
 class Runner {
   public:
     Runner(const std::string& path, const ScenarioOptions& options) : path_(path), options_(options) {
-        name_ = base_name(path);
+        name_ = file_name(path);
         folder_ = folder_of(path);
     }
 
