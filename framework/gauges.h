@@ -486,6 +486,111 @@ enum : ENUM {
     FAIL_SYSTEM_ELECTRICAL_AVIONICS = 21,
 };
 
+// The host's own numbers that the gauges of these modules use: variable
+// tokens, events, tooltips and selection sequences. The host gives each its
+// meaning; the unit in a name is the unit the host delivers. Every module
+// record and every part of the stand-in host names them from here.
+
+// Variable tokens (MODULE_VAR id).
+enum : ID {
+    kVarClockHours = 3,
+    kVarClockMinutes = 4,
+    kVarClockSeconds = 5,
+    kVarPanelLights = 10,
+    kVarStrobeLights = 11,
+    kVarPitotHeat = 13,
+    kVarLandingLight = 14,
+    kVarTurnBall = 69,             // the ball's sideslip deflection
+    kVarTurnRate = 70,             // 546 is a standard-rate turn, 900 the stop
+    kVarThrottleLever = 128,       // 0 to 16383
+    kVarPropellerLever = 129,      // 0 to 16383
+    kVarMixtureLever = 130,        // 0 to 16383
+    kVarTurnFlag = 279,
+    kVarRightTankFuelGal = 303,
+    kVarLeftTankFuelGal = 304,
+    kVarFlapHandle = 328,          // 0, 8192, 16384: up, middle, down
+    kVarBusVolts = 336,
+    kVarAmmeter = 352,             // 655.35 is full charge
+    kVarSuctionInHg = 353,
+    kVarMasterBattery = 363,       // master switch A
+    kVarMasterAlternator = 364,    // master switch B
+    kVarFuelPump = 367,
+    kVarBeaconLight = 368,
+    kVarTaxiLight = 369,
+    kVarManifoldPressurePsf = 391,
+    kVarEgtRankine = 413,
+    kVarChtRankine = 415,
+    kVarOilTempRankine = 416,
+    kVarOilPressurePsf = 418,
+    kVarFuelFlowPph = 421,
+    kVarNavLights = 619,
+    kVarAvionicsMaster = 740,
+    kVarGps = 848,
+};
+
+// Events (MOUSERECT event_id, trigger_key_event).
+enum : ID32 {
+    kEventStrobesToggle = 65560,
+    kEventClockHoursDown = 65657,
+    kEventClockHoursUp = 65658,
+    kEventClockMinutesDown = 65659,
+    kEventClockMinutesUp = 65660,
+    kEventClockSecondsZero = 65661,
+    kEventPanelLightsToggle = 65750,
+    kEventLandingLightsToggle = 65751,
+    kEventFlapsUpNotch = 65758,
+    kEventFlapsDownNotch = 65759,
+    kEventPropellerSet = 65767,
+    kEventSelectNext = 65789,
+    kEventSelectPrevious = 65790,
+    kEventThrottleSet = 65820,
+    kEventPitotHeatToggle = 65858,
+    kEventMixtureSet = 65919,
+    kEventFuelPumpToggle = 66237,
+    kEventBeaconToggle = 66239,
+    kEventTaxiLightsToggle = 66240,
+    kEventMasterAlternatorToggle = 66241,
+    kEventMasterBatteryToggle = 66242,
+    kEventAvionicsMasterToggle = 66293,
+    kEventGpsToggle = 66375,
+    kEventNavLightsToggle = 66379,
+};
+
+// Tooltips (MOUSERECT help_id of a region).
+enum : ID {
+    kHelpMasterBattery = 43780,
+    kHelpAvionicsMaster = 43791,
+    kHelpMasterAlternator = 43795,
+    kHelpClock = 43798,
+    kHelpEgt = 43805,
+    kHelpEngineLever = 43808,      // throttle, propeller and mixture alike
+    kHelpFuelFlow = 43816,
+    kHelpLeftFuel = 43817,
+    kHelpRightFuel = 43818,
+    kHelpBeacon = 43837,
+    kHelpLandingLight = 43838,
+    kHelpNavLights = 43839,
+    kHelpPanelLights = 43840,
+    kHelpStrobeLights = 43842,
+    kHelpTaxiLight = 43843,
+    kHelpManifoldPressure = 43846,
+    kHelpGps = 43853,
+    kHelpPitotHeat = 43863,
+    kHelpVoltmeter = 43872,
+    kHelpFuelPump = 43879,
+    kHelpTurnCoordinator = 43889,
+    kHelpFlapHandle = 40981,
+    kHelpClockTime = 40983,
+};
+
+// Selection sequences (SEQ_REC seq_id) that the voltmeter and clock highlight.
+enum : SINT32 {
+    kSeqVoltage = 23,
+    kSeqClockHours = 24,
+    kSeqClockMinutes = 25,
+    kSeqClockSeconds = 26,
+};
+
 enum : SINT32 {
     PANEL_SERVICE_PRE_QUERY = 0,
     PANEL_SERVICE_POST_QUERY = 1,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gauges.h"
+
 namespace gh {
 
 // What one event does to the state.
@@ -46,12 +48,6 @@ struct DefaultVariable {
     const char* meaning;
 };
 const std::vector<DefaultVariable>& default_variables();
-
-// Tokens the host itself gives meaning to.
-constexpr int kVarClockHours = 3;
-constexpr int kVarClockMinutes = 4;
-constexpr int kVarClockSeconds = 5;
-constexpr int kVarPanelLights = 10;
 
 // The selection sequences the voltmeter's halves step through, in order;
 // 0 (nothing selected) stands before the first.
