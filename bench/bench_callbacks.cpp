@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "module_loader.h"
+#include "module/module_loader.h"
 
 namespace {
 

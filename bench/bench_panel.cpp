@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "panel.h"
-#include "panel_file.h"
-#include "render.h"
+#include "panel/panel.h"
+#include "panel/panel_file.h"
+#include "draw/render.h"
 
 namespace {
 

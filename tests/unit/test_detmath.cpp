@@ -1,6 +1,6 @@
 // The deterministic trigonometry: exact where the answer is a representable constant, and
 // within 1e-15 of the C library elsewhere. The same table runs in the native and the Win32 build.
-#include "detmath.h"
+#include "base/detmath.h"
 
 #include <gtest/gtest.h>
 

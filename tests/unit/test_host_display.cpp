@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "display.h"
-#include "panel.h"
-#include "sim_state.h"
+#include "panel/display.h"
+#include "panel/panel.h"
+#include "panel/sim_state.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // our own and on the modules' own lists.
 #include <gtest/gtest.h>
 
-#include "mouse.h"
+#include "panel/mouse.h"
 #include "test_support.h"
 
 namespace {

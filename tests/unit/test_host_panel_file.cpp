@@ -2,7 +2,7 @@
 // line for each kind of bad entry.
 #include <gtest/gtest.h>
 
-#include "panel_file.h"
+#include "panel/panel_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Drawing: transparency, hidden elements, night light, scaling to the box.
 #include <gtest/gtest.h>
 
-#include "panel.h"
-#include "render.h"
+#include "panel/panel.h"
+#include "draw/render.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // cycle and the panel windows.
 #include <gtest/gtest.h>
 
-#include "sim_state.h"
+#include "panel/sim_state.h"
 
 namespace {
 

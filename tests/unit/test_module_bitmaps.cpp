@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pe_file.h"
+#include "module/pe_file.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "pe_file.h"
+#include "module/pe_file.h"
 #include "test_support.h"
 
 #if defined(_WIN32)

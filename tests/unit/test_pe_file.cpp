@@ -1,6 +1,7 @@
 // The PE reader against images assembled here byte by byte, their truncated and corrupted
 // variants, and the built gauge modules when they are present.
-#include "pe_file.h"
+#include "module/dib.h"
+#include "module/pe_file.h"
 
 #include <gtest/gtest.h>
 

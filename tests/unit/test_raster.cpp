@@ -1,15 +1,15 @@
 // The raster layer: transparent and rotated blits, resampling, tinting, text and the pixel
 // hash. The hard-coded hashes at the end are what prove that the native build and the Win32
 // build under Wine draw the same pixels: both run this same file.
-#include "raster.h"
+#include "draw/raster.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "png.h"
-#include "text.h"
+#include "draw/png.h"
+#include "draw/text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "module_loader.h"
-#include "services.h"
+#include "module/module_loader.h"
+#include "module/services.h"
 
 // The path of a file of the 32-bit build: the .gau files, gaugehost.exe.
 std::string module_path(const char* file);

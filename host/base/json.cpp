@@ -1,0 +1,119 @@
+#include "base/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace gh {
+
+std::string format_double(double v) {
+    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+std::string json_quote(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+Json Json::hex(uint64_t v, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    return Json(std::string(buffer));
+}
+
+Json& Json::push(Json value) {
+    kind_ = Kind::Array;
+    items_.push_back(std::move(value));
+    return items_.back();
+}
+
+Json& Json::set(const std::string& key, Json value) {
+    kind_ = Kind::Object;
+    for (auto& member : members_)
+        if (member.first == key) return member.second = std::move(value);
+    members_.emplace_back(key, std::move(value));
+    return members_.back().second;
+}
+
+const Json* Json::find(const std::string& key) const {
+    for (const auto& member : members_)
+        if (member.first == key) return &member.second;
+    return nullptr;
+}
+
+std::string Json::dump(int indent) const {
+    std::string out;
+    dump_to(out, indent, 0);
+    return out;
+}
+
+void Json::dump_to(std::string& out, int indent, int depth) const {
+    auto newline = [&](int d) {
+        if (indent < 0) return;
+        out += '\n';
+        out.append(static_cast<size_t>(indent * d), ' ');
+    };
+    switch (kind_) {
+        case Kind::Null: out += "null"; break;
+        case Kind::Bool: out += int_ ? "true" : "false"; break;
+        case Kind::Int: out += std::to_string(int_); break;
+        case Kind::Double:
+            // JSON has no NaN or infinity: those print as strings.
+            if (std::isfinite(double_)) out += format_double(double_);
+            else out += json_quote(format_double(double_));
+            break;
+        case Kind::String: out += json_quote(string_); break;
+        case Kind::Array: {
+            if (items_.empty()) { out += "[]"; break; }
+            bool flat = true;  // arrays of scalars stay on one line
+            for (const Json& item : items_)
+                if (item.kind_ == Kind::Array || item.kind_ == Kind::Object) flat = false;
+            out += '[';
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (i) out += flat || indent < 0 ? ", " : ",";
+                if (!flat) newline(depth + 1);
+                items_[i].dump_to(out, indent, depth + 1);
+            }
+            if (!flat) newline(depth);
+            out += ']';
+            break;
+        }
+        case Kind::Object: {
+            if (members_.empty()) { out += "{}"; break; }
+            out += '{';
+            for (size_t i = 0; i < members_.size(); ++i) {
+                if (i) out += indent < 0 ? ", " : ",";
+                newline(depth + 1);
+                out += json_quote(members_[i].first);
+                out += ": ";
+                members_[i].second.dump_to(out, indent, depth + 1);
+            }
+            newline(depth);
+            out += '}';
+            break;
+        }
+    }
+}
+
+}  // namespace gh

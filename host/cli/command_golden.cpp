@@ -1,0 +1,139 @@
+// Golden images: a list of named renders with the pixel hash each must give.
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli/commands.h"
+#include "cli/panel_options.h"
+#include "base/paths.h"
+#include "draw/png.h"
+#include "draw/render.h"
+
+namespace gh {
+namespace {
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+int command_golden(const std::vector<std::string>& args) {
+    std::string list_path, out_dir;
+    bool accept = false;
+    std::vector<std::string> gauge_dirs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost golden LIST [--out DIR] [--accept] [--gauges DIR]\n"
+                "\n"
+                "Renders every entry of a golden image list and compares its pixel hash with the\n"
+                "one the list keeps. A line of the list is\n"
+                "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
+                "                         --night, --window]\n"
+                "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
+                "'-' is not known yet). Prints one line per entry: ok, or CHANGED with the old and\n"
+                "the new hash. Exits 1 if any hash changed.\n"
+                "\n"
+                "  --out DIR     write NAME.png of every entry into DIR, for review\n"
+                "  --accept      write the new hashes into LIST (comments and order kept)\n"
+                "  --gauges DIR  folder of the .gau files (as for render)\n");
+            return 0;
+        }
+        if (arg == "--accept") {
+            accept = true;
+        } else if (arg == "--out" && i + 1 < args.size()) {
+            out_dir = args[++i];
+        } else if (arg == "--gauges" && i + 1 < args.size()) {
+            gauge_dirs.push_back(args[++i]);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost golden: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else if (list_path.empty()) {
+            list_path = arg;
+        } else {
+            std::fprintf(stderr, "gaugehost golden: one list at a time\n");
+            return 2;
+        }
+    }
+    if (list_path.empty()) {
+        std::fprintf(stderr, "usage: gaugehost golden LIST [--out DIR] [--accept] (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    std::ifstream in(list_path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "gaugehost golden: %s cannot be read\n", list_path.c_str());
+        return 2;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    in.close();
+    std::string folder = folder_of(list_path);
+    int changed = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        std::vector<std::string> w = words_of(lines[li]);
+        if (w.empty() || w[0][0] == '#') continue;
+        std::string where = list_path + ":" + std::to_string(li + 1);
+        if (w.size() < 3) {
+            std::fprintf(stderr, "%s: expected NAME HASH PANEL.cfg [options]\n", where.c_str());
+            return 2;
+        }
+        PanelOptions options;
+        options.gauge_dirs = gauge_dirs;
+        const std::string& panel_arg = w[2];
+        options.panel_path = (!panel_arg.empty() && panel_arg[0] == '/') ? panel_arg : folder + "/" + panel_arg;
+        std::vector<std::string> rest(w.begin() + 3, w.end());
+        for (size_t i = 0; i < rest.size(); ++i) {
+            int taken = parse_panel_option("golden", rest, &i, &options);
+            if (taken <= 0) {
+                std::fprintf(stderr, "%s: bad render option '%s'\n", where.c_str(), rest[i].c_str());
+                return 2;
+            }
+        }
+        int window = 0;
+        auto panel = open_panel("golden", options, &window);
+        if (!panel) return 2;
+        RenderOptions render_options;
+        render_options.night = options.night;
+        Image image = options.window >= 0 ? render_window(*panel, window, render_options)
+                                      : render_screen(*panel, render_options);
+        char hash[32];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
+        bool same = w[1] == hash;
+        if (same) {
+            std::printf("%-20s %s ok\n", w[0].c_str(), hash);
+        } else {
+            ++changed;
+            std::printf("%-20s %s CHANGED (list has %s)\n", w[0].c_str(), hash, w[1].c_str());
+            // Keep the line's layout: replace the hash word in place.
+            size_t at = lines[li].find(w[1], lines[li].find(w[0]) + w[0].size());
+            if (at != std::string::npos) lines[li].replace(at, w[1].size(), hash);
+        }
+        if (!out_dir.empty()) {
+            std::string error;
+            if (!write_png(image, out_dir + "/" + w[0] + ".png", &error)) {
+                std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
+                return 2;
+            }
+        }
+    }
+    if (accept && changed > 0) {
+        std::ofstream out(list_path, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines) out << line << "\n";
+        std::printf("accepted %d new hashes into %s\n", changed, list_path.c_str());
+        return 0;
+    }
+    return changed > 0 ? 1 : 0;
+}
+
+}  // namespace gh

@@ -1,0 +1,85 @@
+#include <cmath>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/panel_options.h"
+#include "draw/png.h"
+#include "draw/render.h"
+
+namespace gh {
+
+int command_render(const std::vector<std::string>& args) {
+    PanelOptions options;
+    std::string out_path;
+    double scale = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost render PANEL.cfg -o OUT.png [options]\n"
+                "\n"
+                "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
+                "the first window with every open window over it (or, with --window, that window\n"
+                "alone): each window's background bitmap (or its Background_color), then each\n"
+                "gauge drawn at its own size and scaled to the box its gaugeNN line gives.\n"
+                "\n"
+                "  -o OUT.png         where to write the picture (required)\n"
+                "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
+                "%s"
+                "\n"
+                "Prints the picture's size and pixel hash.\n",
+                kPanelOptionsHelp);
+            return 0;
+        }
+        int taken = parse_panel_option("render", args, &i, &options);
+        if (taken < 0) return 2;
+        if (taken > 0) continue;
+        if (arg == "--scale") {
+            if (i + 1 >= args.size() || !parse_number(args[i + 1], &scale) || !(scale >= 0.05 && scale <= 4)) {
+                std::fprintf(stderr, "gaugehost render: --scale expects a factor from 0.05 to 4\n");
+                return 2;
+            }
+            ++i;
+        } else if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost render: -o needs a file name\n");
+                return 2;
+            }
+            out_path = args[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost render: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else if (options.panel_path.empty()) {
+            options.panel_path = arg;
+        } else {
+            std::fprintf(stderr, "gaugehost render: one panel file at a time ('%s' is extra)\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (options.panel_path.empty() || out_path.empty()) {
+        std::fprintf(stderr, "usage: gaugehost render PANEL.cfg -o OUT.png [options] (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    int window = 0;
+    auto panel = open_panel("render", options, &window);
+    if (!panel) return 1;
+    RenderOptions render_options;
+    render_options.night = options.night;
+    Image image = options.window >= 0 ? render_window(*panel, window, render_options)
+                                      : render_screen(*panel, render_options);
+    if (scale != 1) {
+        int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
+        image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);
+    }
+    std::string error;
+    if (!write_png(image, out_path, &error)) {
+        std::fprintf(stderr, "gaugehost render: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d pixel_hash %016llx\n", out_path.c_str(), image.width(), image.height(),
+                static_cast<unsigned long long>(pixel_hash(image)));
+    return 0;
+}
+
+}  // namespace gh

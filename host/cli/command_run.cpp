@@ -1,0 +1,92 @@
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/panel_options.h"
+#include "cli/scenario.h"
+
+namespace gh {
+
+int command_run(const std::vector<std::string>& args) {
+    ScenarioOptions options;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost run [--out DIR] [--gauges DIR] SCENARIO...\n"
+                "\n"
+                "Runs scenario files, each on a fresh host, and prints their transcripts: every\n"
+                "command with what the host did, every expectation with ok or FAIL naming the\n"
+                "file and line. Exits 0 if all expectations held, 1 if one failed, 2 if a file\n"
+                "could not be run (bad command, missing gauge...).\n"
+                "\n"
+                "  --out DIR     folder where the scenarios' render commands write (default: .)\n"
+                "  --gauges DIR  folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
+                "                the program's folder, then ../win32 beside it)\n"
+                "\n"
+                "Commands of a scenario file, one a line ('#' starts a comment):\n"
+                "  gauges DIR                       folder of the .gau files (relative to the file)\n"
+                "  panel FILE.cfg                   load a panel file (relative to the file)\n"
+                "  place Module!Gauge [X Y [W H]] [param TEXT...]\n"
+                "  set TOKEN VALUE                  set a host variable\n"
+                "  fail KEY | restore KEY           put a failure in force, end it\n"
+                "  select SEQ                       selection sequence (0: none)\n"
+                "  update [N]                       N updates (default 1)\n"
+                "  event ID [VALUE]                 perform a host event, as a key press would\n"
+                "  click GAUGE X Y                  left click at a gauge pixel\n"
+                "  click at X Y [window NN]         left click at a screen pixel (open windows lie\n"
+                "                                   over the first), or at a pixel of window NN\n"
+                "  drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, drag reports (default 4), release\n"
+                "  hold GAUGE X Y REPEATS           press and hold: repeats for MOUSE_DOWN_REPEAT boxes\n"
+                "  hover GAUGE X Y                  print tooltip and cursor\n"
+                "  render FILE.png [window NN] [night]  the screen (first window and open ones\n"
+                "                                   over it), or one window\n"
+                "  state [json]                     print what every placed gauge shows\n"
+                "  expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]\n"
+                "  expect state|offset|text|highlight|drawn GAUGE ELEMENT ...\n"
+                "  expect var TOKEN NUMBER [TOLERANCE]\n"
+                "  expect event ID [VALUE] | none   the last click, drag or hold\n"
+                "  expect tooltip|cursor GAUGE X Y ID|NAME\n"
+                "  expect window IDENT visible|hidden\n"
+                "  expect selection SEQ\n"
+                "GAUGE: a gauge name, NAME#2 for its second instance, or Module!Gauge.\n"
+                "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
+                "slider, string#2.\n");
+            return 0;
+        }
+        if (arg == "--gauges") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost run: --gauges needs a folder\n");
+                return 2;
+            }
+            options.gauge_dirs.push_back(args[++i]);
+        } else if (arg == "--out") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost run: --out needs a folder\n");
+                return 2;
+            }
+            options.output_dir = args[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost run: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: gaugehost run [--out DIR] SCENARIO... (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    int worst = 0;
+    for (const std::string& file : files) {
+        std::string transcript;
+        int status = run_scenario(file, options, &transcript);
+        std::fwrite(transcript.data(), 1, transcript.size(), stdout);
+        std::fflush(stdout);
+        if (status > worst) worst = status;
+    }
+    return worst;
+}
+
+}  // namespace gh

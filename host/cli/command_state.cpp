@@ -1,0 +1,57 @@
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/panel_options.h"
+
+namespace gh {
+
+int command_state(const std::vector<std::string>& args) {
+    PanelOptions options;
+    bool json = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost state PANEL.cfg [--json] [options]\n"
+                "\n"
+                "Loads the panel file, places its gauges, runs the updates and prints, per placed\n"
+                "gauge, each element in tree order: its kind, value, needle angle in degrees (from\n"
+                "straight up, clockwise positive) and goal, icon state (and whether it has a\n"
+                "bitmap), slider offset in pixels, text and highlighted range, whether it is drawn\n"
+                "and the failure acting on it. With --window only that window's gauges.\n"
+                "\n"
+                "  --json             print JSON instead of text\n"
+                "%s",
+                kPanelOptionsHelp);
+            return 0;
+        }
+        int taken = parse_panel_option("state", args, &i, &options);
+        if (taken < 0) return 2;
+        if (taken > 0) continue;
+        if (arg == "--json") {
+            json = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost state: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else if (options.panel_path.empty()) {
+            options.panel_path = arg;
+        } else {
+            std::fprintf(stderr, "gaugehost state: one panel file at a time ('%s' is extra)\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (options.panel_path.empty()) {
+        std::fprintf(stderr, "usage: gaugehost state PANEL.cfg [--json] [options] (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    int window = 0;
+    auto panel = open_panel("state", options, &window);
+    if (!panel) return 1;
+    int only = options.window >= 0 ? window : -1;
+    std::string text = json ? describe_panel_state(*panel, only).dump(2) + "\n" : describe_panel_state_text(*panel, only);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
+}  // namespace gh

@@ -1,0 +1,56 @@
+// gaugehost: the stand-in for the simulator's panel system. Loads gauge
+// modules, shows what they declare, runs and renders them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"inspect", "print what a module declares: gauge table, element trees, mouse lists, bitmaps, version",
+     gh::command_inspect},
+    {"render", "draw a panel window with its gauges to a PNG", gh::command_render},
+    {"state", "print what every placed gauge of a panel shows", gh::command_state},
+    {"run", "run scenario files: place, set, fail, click, drag, expect, render", gh::command_run},
+    {"golden", "check (or --accept) the golden image list: renders and pixel hashes", gh::command_golden},
+};
+
+void print_usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: gaugehost COMMAND [ARGS...]\n"
+                 "\n"
+                 "The stand-in panel host of the Tarvo gauge modules.\n"
+                 "\n"
+                 "commands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+    std::fprintf(out, "\n'gaugehost COMMAND --help' describes each command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        print_usage(stderr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        print_usage(stdout);
+        return 0;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command& c : kCommands)
+        if (name == c.name) return c.run(args);
+    std::fprintf(stderr, "gaugehost: unknown command '%s'\n\n", name.c_str());
+    print_usage(stderr);
+    return 2;
+}

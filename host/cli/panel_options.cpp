@@ -1,0 +1,266 @@
+#include "cli/panel_options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+
+namespace gh {
+
+const char* const kPanelOptionsHelp =
+    "  --set TOKEN=VALUE  set a host variable before the updates (repeatable), e.g. --set 304=40\n"
+    "  --fail KEY         put a failure in force (repeatable), e.g. --fail 20\n"
+    "  --select SEQ       current selection sequence, e.g. --select 24 (0: none)\n"
+    "  --updates N        updates to run after placing the gauges (default 1; the first\n"
+    "                     update puts every needle at its goal, later ones turn it at most\n"
+    "                     max_degrees_per_tick each)\n"
+    "  --night            draw at night: luminous elements lit by the panel lights\n"
+    "                     (variable 10: on = warm light, off = dark), the rest darkened\n"
+    "  --window N         the window [WindowNN] to use (default: render draws the first\n"
+    "                     window with every open window over it at its position=,\n"
+    "                     state prints every window)\n"
+    "  --show IDENT       open the window with this ident first (repeatable)\n"
+    "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
+    "                     the program's folder, then ../win32 beside it)\n";
+
+bool parse_number(const std::string& text, double* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE && (v > 1 || v < -1)) return false;
+    if (end == text.c_str() || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+bool parse_integer(const std::string& text, long long* value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+bool parse_token_value(const std::string& text, int* token, double* value) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    long long t = 0;
+    if (!parse_integer(text.substr(0, eq), &t) || t <= 0 || t > 0x7FFFFFFF) return false;
+    if (!parse_number(text.substr(eq + 1), value)) return false;
+    *token = static_cast<int>(t);
+    return true;
+}
+
+int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
+                       PanelOptions* options) {
+    const std::string& arg = args[*i];
+    auto value = [&](std::string* out) {
+        if (*i + 1 >= args.size()) {
+            std::fprintf(stderr, "gaugehost %s: %s needs a value (see --help)\n", command.c_str(), arg.c_str());
+            return false;
+        }
+        *out = args[++*i];
+        return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (arg == "--set") {
+        if (!value(&v)) return -1;
+        int token = 0;
+        double d = 0;
+        if (!parse_token_value(v, &token, &d)) {
+            std::fprintf(stderr, "gaugehost %s: --set expects TOKEN=VALUE, e.g. 304=40, got '%s'\n", command.c_str(),
+                         v.c_str());
+            return -1;
+        }
+        options->sets.push_back({token, d});
+    } else if (arg == "--fail") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n <= 0 || n > 0x7FFFFFFF) {
+            std::fprintf(stderr, "gaugehost %s: --fail expects a failure key, e.g. 20, got '%s'\n", command.c_str(),
+                         v.c_str());
+            return -1;
+        }
+        options->fails.push_back(static_cast<int>(n));
+    } else if (arg == "--select") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 0x7FFFFFFF) {
+            std::fprintf(stderr, "gaugehost %s: --select expects a sequence number, got '%s'\n", command.c_str(),
+                         v.c_str());
+            return -1;
+        }
+        options->select = static_cast<int>(n);
+    } else if (arg == "--updates") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 1000000) {
+            std::fprintf(stderr, "gaugehost %s: --updates expects 0 to 1000000, got '%s'\n", command.c_str(),
+                         v.c_str());
+            return -1;
+        }
+        options->updates = static_cast<int>(n);
+    } else if (arg == "--night") {
+        options->night = true;
+    } else if (arg == "--window") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 9999) {
+            std::fprintf(stderr, "gaugehost %s: --window expects a window number NN, got '%s'\n", command.c_str(),
+                         v.c_str());
+            return -1;
+        }
+        options->window = static_cast<int>(n);
+    } else if (arg == "--show") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 0xFFFFFFFFLL) {
+            std::fprintf(stderr, "gaugehost %s: --show expects a window ident, got '%s'\n", command.c_str(), v.c_str());
+            return -1;
+        }
+        options->show.push_back(static_cast<uint32_t>(n));
+    } else if (arg == "--gauges") {
+        if (!value(&v)) return -1;
+        options->gauge_dirs.push_back(v);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index) {
+    std::string error;
+    auto config = read_panel_file(options.panel_path, &error);
+    if (!config) {
+        std::fprintf(stderr, "gaugehost %s: %s\n", command.c_str(), error.c_str());
+        return nullptr;
+    }
+    auto panel = std::make_unique<Panel>();
+    for (const std::string& dir : options.gauge_dirs) panel->add_gauge_dir(dir);
+    if (!panel->load(*config, &error)) {
+        std::fprintf(stderr, "gaugehost %s: %s\n", command.c_str(), error.c_str());
+        return nullptr;
+    }
+    *window_index = 0;
+    if (options.window >= 0) {
+        *window_index = panel->window_index(options.window);
+        if (*window_index < 0) {
+            std::fprintf(stderr, "gaugehost %s: %s has no [Window%02d]\n", command.c_str(), options.panel_path.c_str(),
+                         options.window);
+            return nullptr;
+        }
+    }
+    for (uint32_t ident : options.show) {
+        const PanelWindowState* w = panel->sim().window_by_ident(ident);
+        if (!w) {
+            std::fprintf(stderr, "gaugehost %s: %s has no window with ident %u\n", command.c_str(),
+                         options.panel_path.c_str(), ident);
+            return nullptr;
+        }
+        if (!w->visible) panel->sim().toggle_window(ident);
+    }
+    for (const auto& [token, value] : options.sets) panel->sim().set(token, value);
+    for (int key : options.fails) panel->sim().fail(key);
+    panel->sim().select(options.select);
+    for (int i = 0; i < options.updates; ++i) panel->update();
+    return panel;
+}
+
+Json describe_panel_state(Panel& panel, int only_window) {
+    Json j = Json::object();
+    Json windows = Json::array();
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        const PanelWindow& w = panel.windows()[i];
+        Json wj = Json::object();
+        wj.set("number", w.config.number);
+        wj.set("title", w.config.title);
+        wj.set("ident", panel.sim().windows()[i].ident);
+        wj.set("visible", panel.window_visible(static_cast<int>(i)));
+        wj.set("width", w.width);
+        wj.set("height", w.height);
+        windows.push(wj);
+    }
+    j.set("windows", windows);
+    j.set("selection", panel.sim().selection());
+    Json failures = Json::array();
+    for (int key : panel.sim().failures()) failures.push(key);
+    j.set("failures", failures);
+    Json gauges = Json::array();
+    for (const auto& g : panel.instances()) {
+        if (only_window >= 0 && g->window != only_window) continue;
+        Json gj = Json::object();
+        gj.set("window", panel.windows()[g->window].config.number);
+        gj.set("gauge", g->name);
+        gj.set("line", g->placement.line);
+        Json box = Json::array();
+        box.push(g->px);
+        box.push(g->py);
+        box.push(g->pw);
+        box.push(g->ph);
+        gj.set("box", box);
+        gj.set("parameter", g->parameter.empty() ? Json(nullptr) : Json(std::string(g->parameter.data())));
+        gj.set("updates", g->updates);
+        Json elements = Json::array();
+        for (const ElementState& s : g->elements) elements.push(describe_element_state(s));
+        gj.set("elements", elements);
+        gauges.push(gj);
+    }
+    j.set("gauges", gauges);
+    return j;
+}
+
+std::string describe_panel_state_text(Panel& panel, int only_window) {
+    std::string out = "selection " + std::to_string(panel.sim().selection()) + ", failures";
+    if (panel.sim().failures().empty()) out += " none";
+    for (int key : panel.sim().failures()) {
+        out += ' ';
+        out += std::to_string(key);
+    }
+    out += "\n";
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        const PanelWindow& w = panel.windows()[i];
+        char line[256];
+        std::snprintf(line, sizeof line, "[Window%02d] %s, ident %u, %dx%d, %s\n", w.config.number,
+                      w.config.title.empty() ? "(no title)" : w.config.title.c_str(), panel.sim().windows()[i].ident,
+                      w.width, w.height, panel.window_visible(static_cast<int>(i)) ? "open" : "closed");
+        out += line;
+    }
+    for (const auto& g : panel.instances()) {
+        if (only_window >= 0 && g->window != only_window) continue;
+        char head[256];
+        std::snprintf(head, sizeof head, "[Window%02d] %s at %d,%d size %dx%d%s%s\n",
+                      panel.windows()[g->window].config.number, g->name.c_str(), g->px, g->py, g->pw, g->ph,
+                      g->parameter.empty() ? "" : " parameter ", g->parameter.empty() ? "" : g->parameter.data());
+        out += head;
+        for (const ElementState& s : g->elements) {
+            std::string line = "  " + std::string(static_cast<size_t>(s.depth) * 2, ' ') + kind_word(s.element->element_type) +
+                               "#" + std::to_string(s.kind_ordinal);
+            switch (s.element->element_type) {
+                case ELEMENT_TYPE_NEEDLE:
+                    line += " value " + format_double(s.value) + " angle " + fixed(s.angle_deg, 2) + " goal " +
+                            fixed(s.angle_goal_deg, 2);
+                    break;
+                case ELEMENT_TYPE_ICON:
+                    line += " value " + format_double(s.value) + " state " + std::to_string(s.icon_state) +
+                            (s.icon_has_bitmap ? "" : " (no bitmap)");
+                    break;
+                case ELEMENT_TYPE_SLIDER:
+                    line += " value " + format_double(s.value) + " offset " + std::to_string(s.offset_x) + "," +
+                            std::to_string(s.offset_y);
+                    break;
+                case ELEMENT_TYPE_STRING:
+                    line += " text \"" + s.text + "\"";
+                    if (s.hilite_first >= 0)
+                        line += " highlight " + std::to_string(s.hilite_first) + ".." + std::to_string(s.hilite_last);
+                    break;
+                default:
+                    break;
+            }
+            if (!s.drawn) line += " hidden";
+            if (s.failure_key) line += " failure " + std::to_string(s.failure_key);
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace gh

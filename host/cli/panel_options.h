@@ -1,0 +1,48 @@
+// The options that `render` and `state` share: which panel, what to change in
+// the sim state before the updates, how many updates.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "module/platform.h"
+#include "panel/panel.h"
+
+namespace gh {
+
+struct PanelOptions {
+    std::string panel_path;
+    std::vector<std::pair<int, double>> sets;
+    std::vector<int> fails;
+    int select = 0;
+    int updates = 1;
+    bool night = false;
+    int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
+    std::vector<uint32_t> show;  // window idents to open before the updates
+    std::vector<std::string> gauge_dirs;
+};
+
+// Help text of the shared options.
+extern const char* const kPanelOptionsHelp;
+
+// Consumes one shared option at args[*i] (and its value). Returns 1 if it was
+// one, 0 if not, -1 on a bad value (message on stderr).
+int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
+                       PanelOptions* options);
+
+// Loads the panel, applies the options and runs the updates. nullptr on error
+// (message on stderr). *window_index is the window the options name.
+std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index);
+
+bool parse_token_value(const std::string& text, int* token, double* value);
+bool parse_number(const std::string& text, double* value);
+bool parse_integer(const std::string& text, long long* value);
+
+// What `state` prints.
+Json describe_panel_state(Panel& panel, int only_window);
+std::string describe_panel_state_text(Panel& panel, int only_window);
+
+}  // namespace gh

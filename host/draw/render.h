@@ -1,0 +1,34 @@
+// Drawing placed gauges and panel windows.
+//
+// A gauge is drawn at its own size (its root bitmap's), element by element in
+// tree order so that children lie over their parents, then scaled to the box
+// its panel line gives. Pure black is left undrawn where the element sets
+// IMAGE_USE_TRANSPARENCY; needles turn about `ofs` with bilinear sampling;
+// strings are drawn with the font they name, or DSEG7 when the system lacks it.
+//
+// At night the panel is dark: elements drawn luminous glow in the warm light of
+// the panel lights while variable 10 is on, and are as dark as the rest while
+// it is off; every other element and the background are darkened; bright
+// strings keep their colours.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "panel/panel.h"
+#include "draw/raster.h"
+
+namespace gh {
+
+struct RenderOptions {
+    bool night = false;
+};
+
+Image render_gauge(const GaugeInstance& g, const Panel& panel, const RenderOptions& options);
+Image render_window(const Panel& panel, int window, const RenderOptions& options);
+// What the pilot sees: the first window with every other open window over it,
+// placed by its position= (0 top left, 1 top centre, ... 8 bottom right).
+Image render_screen(const Panel& panel, const RenderOptions& options);
+
+}  // namespace gh

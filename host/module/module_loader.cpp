@@ -1,0 +1,148 @@
+#include "module/module_loader.h"
+
+#include <algorithm>
+
+#include "base/paths.h"
+#include "module/services.h"
+
+namespace gh {
+namespace {
+
+// The longest gauge table read: far beyond any real module.
+constexpr size_t kMaxGauges = 1024;
+// The longest import table walked.
+constexpr int kMaxImports = 64;
+
+std::vector<GAUGEHDR*> gauge_table(const GAUGESLINKAGE* linkage) {
+    std::vector<GAUGEHDR*> table;
+    for (size_t i = 0; i < kMaxGauges && linkage->gauge_header_ptr[i]; ++i) table.push_back(linkage->gauge_header_ptr[i]);
+    return table;
+}
+
+// The service table's entry of an import table: the one with id 0x0F; the
+// walk ends at id 0.
+GAUGESIMPORT_ENTRY* service_entry(GAUGESIMPORT* table) {
+    GAUGESIMPORT_ENTRY* entry = &table->PANELSentry;
+    for (int i = 0; i < kMaxImports && entry[i].fnID != 0; ++i)
+        if (entry[i].fnID == PANELS_MODULE_ID) return &entry[i];
+    return nullptr;
+}
+
+// Decodes the resources that the platform read.
+bool decode_resources(const std::string& gau_path, const std::vector<RawResource>& resources,
+                      std::vector<ModuleBitmap>* bitmaps, VersionInfo* version, bool* has_version, std::string* error) {
+    for (const RawResource& r : resources) {
+        if (r.type == kResourceTypeBitmap) {
+            std::string decode_error;
+            auto dib = decode_dib(r.data.data(), r.data.size(), &decode_error);
+            if (!dib) {
+                *error = gau_path + ": bitmap " + std::to_string(r.id) + ": " + decode_error;
+                return false;
+            }
+            bitmaps->push_back({r.id, r.language, std::move(*dib)});
+        } else if (r.type == kResourceTypeVersion) {
+            std::string version_error;
+            auto parsed = parse_version_resource(r.data, &version_error);
+            if (!parsed) {
+                *error = gau_path + ": version resource: " + version_error;
+                return false;
+            }
+            *version = std::move(*parsed);
+            *has_version = true;
+        }
+    }
+    std::sort(bitmaps->begin(), bitmaps->end(), [](const ModuleBitmap& a, const ModuleBitmap& b) { return a.id < b.id; });
+    return true;
+}
+
+}  // namespace
+
+bool gauge_header_version_known(UINT32 version) {
+    switch (version) {
+        case GAUGE_HEADER_VERSION_FS610:
+        case GAUGE_HEADER_VERSION_FSNEW:
+        case GAUGE_HEADER_VERSION_CFS1:
+        case GAUGE_HEADER_VERSION_FS700:
+        case GAUGE_HEADER_VERSION_CFS2:
+        case GAUGE_HEADER_VERSION_FS800:
+        case GAUGE_HEADER_VERSION_FS900:
+        case GAUGE_HEADER_VERSION_FS1000:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error) {
+    std::string scratch;
+    if (!error) error = &scratch;
+    auto code = std::make_unique<ModuleCode>();
+    if (!code->open(gau_path, error)) return nullptr;
+    auto* import_table = static_cast<GAUGESIMPORT*>(code->symbol("ImportTable"));
+    auto* linkage = static_cast<GAUGESLINKAGE*>(code->symbol("Linkage"));
+    if (!import_table || !linkage) {
+        *error = gau_path + ": not a gauge module (exports ImportTable and Linkage are missing)";
+        return nullptr;
+    }
+    if (linkage->ModuleID != GAUGE_MODULE_ID) {
+        *error = gau_path + ": Linkage has module id " + std::to_string(linkage->ModuleID) +
+                 ", not a gauge module's 0x13";
+        return nullptr;
+    }
+    // Records of another layout would be misread: every header must carry a
+    // version whose layout this host knows.
+    for (GAUGEHDR* header : gauge_table(linkage)) {
+        if (!gauge_header_version_known(header->gauge_header_version)) {
+            *error = gau_path + ": gauge " + (header->gauge_name ? header->gauge_name : "(unnamed)") +
+                     " has header version " + std::to_string(header->gauge_header_version) +
+                     ", which this host does not read";
+            return nullptr;
+        }
+    }
+    GAUGESIMPORT_ENTRY* services = service_entry(import_table);
+    if (!services) {
+        *error = gau_path + ": ImportTable asks for no service table (no entry with id 0x0F)";
+        return nullptr;
+    }
+    std::vector<RawResource> resources;
+    std::vector<ModuleBitmap> bitmaps;
+    VersionInfo version;
+    bool has_version = false;
+    if (!code->read_resources(&resources, error) ||
+        !decode_resources(gau_path, resources, &bitmaps, &version, &has_version, error))
+        return nullptr;
+
+    std::unique_ptr<Module> module(new Module());
+    module->name_ = file_stem(gau_path);
+    module->path_ = gau_path;
+    module->code_ = std::move(code);
+    module->linkage_ = linkage;
+    module->import_table_ = import_table;
+    module->bitmaps_ = std::move(bitmaps);
+    module->version_ = std::move(version);
+    module->has_version_ = has_version;
+    // The service table goes in before the module's first call.
+    services->fnptr = service_table();
+    if (linkage->ModuleInit) linkage->ModuleInit();
+    return module;
+}
+
+Module::~Module() {
+    if (linkage_->ModuleDeinit) linkage_->ModuleDeinit();
+}
+
+std::vector<GAUGEHDR*> Module::gauges() const { return gauge_table(linkage_); }
+
+GAUGEHDR* Module::gauge(const std::string& gauge_name) const {
+    for (GAUGEHDR* header : gauges())
+        if (header->gauge_name && gauge_name == header->gauge_name) return header;
+    return nullptr;
+}
+
+const ModuleBitmap* Module::bitmap(uint32_t id) const {
+    for (const ModuleBitmap& b : bitmaps_)
+        if (b.id == id) return &b;
+    return nullptr;
+}
+
+}  // namespace gh

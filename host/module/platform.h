@@ -1,0 +1,64 @@
+// What differs between the native host and gaugehost.exe, behind one
+// interface: platform_posix.cpp (dlopen of the module's native build, its
+// resources read from the .gau file) and platform_win32.cpp (LoadLibrary and
+// the resource API on the DLL itself). The portable parts are in platform.cpp.
+//
+// Files: under Wine a Unix path ("/usr/share/...") names a file only through
+// drive Z:. Every function here first takes a path as it is given, and under
+// Win32 then tries its Z: form, so callers pass Unix paths on both builds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gh {
+
+std::FILE* open_file(const std::string& path, const char* mode);
+std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error);
+bool file_exists(const std::string& path);
+// The name under which a folder can be listed (with std::filesystem):
+// the folder as given, or its Z: form; *prefix is what was put in front.
+std::string folder_to_list(const std::string& folder, std::string* prefix);
+
+// The folder of the running program.
+std::string program_folder();
+// Standard output written byte for byte: no CR LF translation on Windows.
+void binary_stdout();
+
+// A module's resources as the platform reads them.
+struct RawResource {
+    uint32_t type = 0;
+    uint32_t id = 0;
+    uint32_t language = 0;
+    std::vector<uint8_t> data;
+};
+
+// The code of a gauge module. Win32: the DLL itself. POSIX: the native build
+// of the module of that name, <stem>.so in native_module_dir().
+class ModuleCode {
+  public:
+    ModuleCode() = default;
+    ~ModuleCode();
+    ModuleCode(const ModuleCode&) = delete;
+    ModuleCode& operator=(const ModuleCode&) = delete;
+
+    // False with *error when the code cannot be loaded.
+    bool open(const std::string& gau_path, std::string* error);
+    void* symbol(const char* name) const;
+    // The bitmaps (RT_BITMAP, numeric ids only) and the version resource
+    // (RT_VERSION id 1), in the order the platform lists them.
+    bool read_resources(std::vector<RawResource>* out, std::string* error) const;
+
+  private:
+    void* handle_ = nullptr;
+    std::string gau_path_;
+};
+
+// The folder searched for the native build of a module: $TARVO_MODULE_DIR,
+// else the program's folder. Empty on Win32, which loads the .gau itself.
+std::string native_module_dir();
+
+}  // namespace gh

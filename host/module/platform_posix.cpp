@@ -1,0 +1,66 @@
+// The native host: modules run as their Linux builds (<stem>.so), with
+// bitmaps and version read from the .gau file itself.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/paths.h"
+#include "module/pe_file.h"
+#include "module/platform.h"
+
+namespace gh {
+
+std::FILE* open_file(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::string folder_to_list(const std::string& folder, std::string* prefix) {
+    prefix->clear();
+    return folder;
+}
+
+std::string program_folder() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    return folder_of(std::string(buffer, static_cast<size_t>(n)));
+}
+
+void binary_stdout() {}
+
+std::string native_module_dir() {
+    if (const char* dir = std::getenv("TARVO_MODULE_DIR"); dir && *dir) return dir;
+    return program_folder();
+}
+
+ModuleCode::~ModuleCode() {
+    if (handle_) dlclose(handle_);
+}
+
+bool ModuleCode::open(const std::string& gau_path, std::string* error) {
+    std::string stem = file_stem(gau_path);
+    std::string so_path = native_module_dir() + "/" + stem + ".so";
+    handle_ = dlopen(so_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* why = dlerror();
+        *error = gau_path + ": the native build of module " + stem + " cannot be loaded from " + so_path +
+                 (why ? std::string(" (") + why + ")" : std::string());
+        return false;
+    }
+    gau_path_ = gau_path;
+    return true;
+}
+
+void* ModuleCode::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+bool ModuleCode::read_resources(std::vector<RawResource>* out, std::string* error) const {
+    std::optional<PeFile> pe = read_pe_file(gau_path_, error);
+    if (!pe) return false;
+    for (PeResource& r : pe->resources) {
+        bool bitmap = r.type == kResourceTypeBitmap && r.id != kResourceNamed;
+        bool version = r.type == kResourceTypeVersion && r.id == 1;
+        if (bitmap || version) out->push_back({r.type, r.id, r.language, std::move(r.data)});
+    }
+    return true;
+}
+
+}  // namespace gh

@@ -1,0 +1,116 @@
+// gaugehost.exe: modules are the DLLs themselves, loaded with LoadLibrary,
+// their bitmaps and version found through the resource API.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/paths.h"
+#include "module/pe_file.h"
+#include "module/platform.h"
+
+namespace gh {
+namespace {
+
+bool is_unix_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// Wine maps the Unix root to drive Z:, so a Unix path still names the file.
+std::string windows_path(const std::string& path) {
+    if (is_unix_path(path) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return "Z:" + path;
+    return path;
+}
+
+struct ResourceWalk {
+    std::vector<RawResource>* out;
+};
+
+BOOL CALLBACK on_language(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
+    auto* walk = reinterpret_cast<ResourceWalk*>(param);
+    RawResource r;
+    r.type = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(type));
+    r.id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+    r.language = language;
+    HRSRC found = FindResourceExA(module, type, name, language);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const uint8_t* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    if (data) r.data.assign(data, data + SizeofResource(module, found));
+    walk->out->push_back(std::move(r));
+    return TRUE;
+}
+
+BOOL CALLBACK on_name(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
+    if (!IS_INTRESOURCE(name)) return TRUE;  // only numeric ids are bitmaps of a gauge
+    return EnumResourceLanguagesA(module, type, name, on_language, param);
+}
+
+}  // namespace
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (!f && is_unix_path(path)) f = std::fopen(("Z:" + path).c_str(), mode);
+    return f;
+}
+
+std::string folder_to_list(const std::string& folder, std::string* prefix) {
+    prefix->clear();
+    std::error_code ec;
+    if (is_unix_path(folder) && !std::filesystem::is_directory(folder, ec)) {
+        *prefix = "Z:";
+        return "Z:" + folder;
+    }
+    return folder;
+}
+
+std::string program_folder() {
+    char buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    if (n == 0 || n >= sizeof buffer) return ".";
+    return folder_of(std::string(buffer, n));
+}
+
+void binary_stdout() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::string native_module_dir() { return ""; }
+
+ModuleCode::~ModuleCode() {
+    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+bool ModuleCode::open(const std::string& gau_path, std::string* error) {
+    HMODULE handle = LoadLibraryA(windows_path(gau_path).c_str());
+    if (!handle) {
+        *error = gau_path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    handle_ = handle;
+    gau_path_ = gau_path;
+    return true;
+}
+
+void* ModuleCode::symbol(const char* name) const {
+    return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
+}
+
+bool ModuleCode::read_resources(std::vector<RawResource>* out, std::string*) const {
+    HMODULE module = static_cast<HMODULE>(handle_);
+    ResourceWalk walk{out};
+    EnumResourceNamesA(module, MAKEINTRESOURCEA(kResourceTypeBitmap), on_name, reinterpret_cast<LONG_PTR>(&walk));
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(kResourceTypeVersion));
+    if (found) {
+        HGLOBAL loaded = LoadResource(module, found);
+        const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
+        RawResource r;
+        r.type = kResourceTypeVersion;
+        r.id = 1;
+        if (data) r.data.assign(data, data + SizeofResource(module, found));
+        out->push_back(std::move(r));
+    }
+    return true;
+}
+
+}  // namespace gh

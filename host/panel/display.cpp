@@ -1,0 +1,267 @@
+#include "panel/display.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/detmath.h"
+#include "module/module_loader.h"
+#include "panel/sim_state.h"
+
+namespace gh {
+namespace {
+
+constexpr int kMaxDepth = 32;
+constexpr int kMaxListLength = 256;
+
+void collect(ELEMENT_HEADER* e, int parent, int depth, std::vector<ElementState>& out) {
+    if (!e || depth > kMaxDepth) return;
+    ElementState s;
+    s.element = e;
+    s.index = static_cast<int>(out.size());
+    s.parent = parent;
+    s.depth = depth;
+    for (const ElementState& other : out)
+        if (other.element->element_type == e->element_type) ++s.kind_ordinal;
+    out.push_back(s);
+    int me = s.index;
+    if (e->next_element)
+        for (int i = 0; i < kMaxListLength && e->next_element[i]; ++i) collect(e->next_element[i], me, depth + 1, out);
+}
+
+double radians_to_degrees(double r) { return r * 180.0 / kPi; }
+
+// The first entry of the list whose failure is in force.
+const FAILURE_RECORD* failure_in_force(const FAILURE_RECORD* list, const SimState& sim) {
+    if (!list) return nullptr;
+    for (int i = 0; i < kMaxListLength && list[i].key != 0; ++i)
+        if (sim.failed(list[i].key)) return &list[i];
+    return nullptr;
+}
+
+void refresh(MODULE_VAR& var, const SimState& sim, bool zero) {
+    if (zero)
+        var.var_value.n = 0;
+    else if (var.id != 0)
+        var.var_value.n = sim.get(var.id);
+}
+
+int round_to_pixel(double v) {
+    if (!(std::fabs(v) < 1e9)) return 0;
+    return static_cast<int>(std::round(v));
+}
+
+void update_one(ElementState& s, const SimState& sim, const Module& module) {
+    ELEMENT_HEADER* e = s.element;
+    const FAILURE_RECORD* failure = failure_in_force(e->failure_systems, sim);
+    s.failure_action = failure ? failure->action : FAIL_ACTION_NONE;
+    s.failure_key = failure ? failure->key : 0;
+    bool zero = s.failure_action == FAIL_ACTION_ZERO;
+    if (s.failure_action == FAIL_ACTION_FREEZE && s.updated) return;  // keeps what it showed
+
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+            break;
+        case ELEMENT_TYPE_NEEDLE: {
+            auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
+            refresh(n->source_var, sim, zero);
+            s.value = n->update_cb ? n->update_cb(n) : n->source_var.var_value.n;
+            s.angle_goal_deg = needle_angle_for(*n, s.value);
+            if (!s.updated || n->max_degrees_per_tick <= 0) {
+                s.angle_deg = s.angle_goal_deg;
+            } else {
+                double step = n->max_degrees_per_tick;
+                double delta = s.angle_goal_deg - s.angle_deg;
+                if (delta > step)
+                    s.angle_deg += step;
+                else if (delta < -step)
+                    s.angle_deg -= step;
+                else
+                    s.angle_deg = s.angle_goal_deg;
+            }
+            break;
+        }
+        case ELEMENT_TYPE_ICON: {
+            auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
+            refresh(icon->source_var, sim, zero);
+            s.value = icon->update_cb ? icon->update_cb(icon) : icon->source_var.var_value.n;
+            s.icon_state = (s.value > -1e9 && s.value < 1e9) ? static_cast<int>(s.value) : -1;  // toward zero
+            s.icon_has_bitmap = s.icon_state >= 0 && s.icon_state < icon->num_icons &&
+                                module.bitmap(static_cast<uint32_t>(e->resource_id + s.icon_state)) != nullptr;
+            break;
+        }
+        case ELEMENT_TYPE_SLIDER: {
+            auto* slider = reinterpret_cast<ELEMENT_SLIDER*>(e);
+            refresh(slider->source_var_x, sim, zero);
+            refresh(slider->source_var_y, sim, zero);
+            s.value = slider->update_x_cb ? slider->update_x_cb(slider) : slider->source_var_x.var_value.n;
+            s.value_y = slider->update_y_cb ? slider->update_y_cb(slider) : slider->source_var_y.var_value.n;
+            s.offset_x = round_to_pixel(s.value * slider->scale_x);
+            s.offset_y = round_to_pixel(s.value_y * slider->scale_y);
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
+            for (MODULE_VAR& var : str->source_var) refresh(var, sim, zero);
+            s.buffer.fill(0);
+            str->text_buffer = s.buffer.data();
+            s.value = str->update_cb ? str->update_cb(str) : 0.0;
+            // Every instance of the gauge shares the record: the buffer is
+            // handed over for the length of the call only.
+            str->text_buffer = nullptr;
+            s.buffer[kTextBufferBytes - 1] = 0;
+            s.text = std::string(s.buffer.data());
+            s.hilite_first = s.hilite_last = -1;
+            if (str->hilite_list && sim.selection() != 0)
+                for (int i = 0; i < kMaxListLength && str->hilite_list[i].seq_id != 0; ++i)
+                    if (str->hilite_list[i].seq_id == sim.selection()) {
+                        int last_char = static_cast<int>(s.text.size()) - 1;
+                        int first = str->hilite_list[i].first_char, last = str->hilite_list[i].last_char;
+                        if (first < 0) first = 0;
+                        if (last > last_char) last = last_char;
+                        if (first <= last) {
+                            s.hilite_first = first;
+                            s.hilite_last = last;
+                        }
+                        break;
+                    }
+            break;
+        }
+        default:
+            break;
+    }
+    s.updated = true;
+}
+
+}  // namespace
+
+std::vector<ElementState> collect_elements(ELEMENT_HEADER* root) {
+    std::vector<ElementState> out;
+    collect(root, -1, 0, out);
+    return out;
+}
+
+std::vector<double> calibration_angles(const ELEMENT_NEEDLE& needle) {
+    std::vector<double> angles;
+    const NONLINEARITY* table = needle.nonlinearity_table;
+    for (UINT32 i = 0; table && i < needle.nonlinearity_table_size && i < static_cast<UINT32>(kMaxListLength); ++i) {
+        double dx = table[i].pt.x - needle.header.position.x;
+        double dy = table[i].pt.y - needle.header.position.y;
+        double a = radians_to_degrees(det_atan2(dx, -dy));  // from straight up, clockwise
+        if (!angles.empty())
+            while (a < angles.back()) a += 360.0;  // the sweep runs clockwise
+        angles.push_back(a);
+    }
+    return angles;
+}
+
+double needle_angle_for(const ELEMENT_NEEDLE& needle, double value) {
+    std::vector<double> angles = calibration_angles(needle);
+    if (angles.empty()) return 0;
+    const NONLINEARITY* table = needle.nonlinearity_table;
+    size_t n = angles.size();
+    if (!(value > table[0].value)) return angles[0];  // held at the first point (NaN too)
+    if (value >= table[n - 1].value) return angles[n - 1];
+    for (size_t i = 0; i + 1 < n; ++i) {
+        double v0 = table[i].value, v1 = table[i + 1].value;
+        if (value >= v0 && value <= v1) {
+            if (v1 == v0) return angles[i];
+            return angles[i] + (value - v0) / (v1 - v0) * (angles[i + 1] - angles[i]);
+        }
+    }
+    return angles[n - 1];
+}
+
+void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module) {
+    for (ElementState& s : elements) {
+        update_one(s, sim, module);
+        bool parent_drawn = s.parent < 0 || elements[s.parent].drawn;
+        s.drawn = parent_drawn && s.failure_action != FAIL_ACTION_NO_DRAW;
+    }
+}
+
+const char* kind_word(ENUM element_type) {
+    switch (element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE: return "static";
+        case ELEMENT_TYPE_NEEDLE: return "needle";
+        case ELEMENT_TYPE_STRING: return "string";
+        case ELEMENT_TYPE_SLIDER: return "slider";
+        case ELEMENT_TYPE_ICON: return "icon";
+        default: return "other";
+    }
+}
+
+std::string fixed(double v, int decimals) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    double r = std::round(v * scale);
+    bool negative = r < 0;
+    if (negative) r = -r;
+    if (r > 9e15) return format_double(v);
+    long long whole = static_cast<long long>(r);
+    long long s = static_cast<long long>(scale);
+    std::string text = std::to_string(whole / s);
+    if (decimals > 0) {
+        std::string frac = std::to_string(whole % s);
+        while (frac.size() < static_cast<size_t>(decimals)) frac.insert(frac.begin(), '0');
+        text += '.';
+        text += frac;
+    }
+    return (negative && whole != 0 ? "-" : "") + text;
+}
+
+Json describe_element_state(const ElementState& s) {
+    Json j = Json::object();
+    const ELEMENT_HEADER* e = s.element;
+    j.set("index", s.index);
+    j.set("kind", kind_word(e->element_type));
+    j.set("ref", std::string(kind_word(e->element_type)) + "#" + std::to_string(s.kind_ordinal));
+    j.set("drawn", s.drawn);
+    if (s.failure_key != 0) {
+        Json f = Json::object();
+        f.set("key", s.failure_key);
+        static const char* names[] = {"none", "freeze", "zero", "no_draw", "cover"};
+        f.set("action", s.failure_action >= 0 && s.failure_action <= 4 ? names[s.failure_action] : "other");
+        j.set("failure", f);
+    }
+    switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE:
+            j.set("value", s.value);
+            j.set("angle_deg", s.angle_deg);
+            j.set("goal_deg", s.angle_goal_deg);
+            break;
+        case ELEMENT_TYPE_ICON:
+            j.set("value", s.value);
+            j.set("state", s.icon_state);
+            j.set("has_bitmap", s.icon_has_bitmap);
+            break;
+        case ELEMENT_TYPE_SLIDER: {
+            j.set("value", s.value);
+            j.set("value_y", s.value_y);
+            Json off = Json::array();
+            off.push(s.offset_x);
+            off.push(s.offset_y);
+            j.set("offset", off);
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            j.set("value", s.value);
+            j.set("text", s.text);
+            if (s.hilite_first >= 0) {
+                Json h = Json::array();
+                h.push(s.hilite_first);
+                h.push(s.hilite_last);
+                j.set("highlight", h);
+            } else {
+                j.set("highlight", nullptr);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return j;
+}
+
+}  // namespace gh

@@ -1,0 +1,141 @@
+#include "panel/mouse.h"
+
+namespace gh {
+namespace {
+
+constexpr int kMaxMouseRecords = 512;  // the lists of these gauges hold a dozen records
+
+}  // namespace
+
+bool box_contains(const PIXBOX& box, int x, int y) {
+    return x >= box.x && y >= box.y && x - box.x < box.size_x && y - box.y < box.size_y;
+}
+
+bool build_mouse_map(const MOUSERECT* list, int gauge_w, int gauge_h, MouseMap* map, std::string* error) {
+    *map = MouseMap{};
+    if (!list) {
+        *error = "no mouse list";
+        return false;
+    }
+    std::vector<int> open;  // stack of open regions
+    bool ended = false;
+    for (int i = 0; i < kMaxMouseRecords; ++i) {
+        const MOUSERECT& r = list[i];
+        if (r.rect_type == MOUSE_RECT_EOL) {
+            ended = true;
+            break;
+        }
+        if (r.rect_type == MOUSE_RECT_PARENT) {
+            MouseRegion region;
+            region.help_id = r.help_id;
+            if (open.empty()) {
+                if (!map->regions.empty()) {
+                    *error = "record " + std::to_string(i) + ": a second outermost region";
+                    return false;
+                }
+                region.box = {0, 0, gauge_w, gauge_h};
+            } else {
+                const PIXBOX& outer = map->regions[open.back()].box;
+                region.box = {outer.x + r.relative_box.x, outer.y + r.relative_box.y, r.relative_box.size_x,
+                              r.relative_box.size_y};
+                region.parent = open.back();
+            }
+            int index = static_cast<int>(map->regions.size());
+            if (region.parent >= 0) map->regions[region.parent].regions.push_back(index);
+            map->regions.push_back(region);
+            open.push_back(index);
+        } else if (r.rect_type == MOUSE_RECT_END_PARENT) {
+            if (open.empty()) {
+                *error = "record " + std::to_string(i) + ": END_PARENT without a PARENT";
+                return false;
+            }
+            open.pop_back();
+        } else if (r.rect_type == MOUSE_RECT_CHILD) {
+            if (open.empty()) {
+                *error = "record " + std::to_string(i) + ": a CHILD outside every region";
+                return false;
+            }
+            const PIXBOX& outer = map->regions[open.back()].box;
+            MouseChild child;
+            child.box = {outer.x + r.relative_box.x, outer.y + r.relative_box.y, r.relative_box.size_x,
+                         r.relative_box.size_y};
+            child.rect = &r;
+            child.region = open.back();
+            map->regions[open.back()].children.push_back(static_cast<int>(map->children.size()));
+            map->children.push_back(child);
+        } else {
+            *error = "record " + std::to_string(i) + ": unknown rect_type " + std::to_string(r.rect_type);
+            return false;
+        }
+    }
+    if (!ended) {
+        *error = "no MOUSE_RECT_EOL within " + std::to_string(kMaxMouseRecords) + " records";
+        return false;
+    }
+    if (!open.empty()) {
+        *error = "a region is not closed by END_PARENT";
+        return false;
+    }
+    return true;
+}
+
+MouseHit hit_test(const MouseMap& map, int x, int y) {
+    MouseHit hit;
+    if (map.regions.empty() || !box_contains(map.regions[0].box, x, y)) return hit;
+    hit.inside = true;
+    int region = 0;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (int sub : map.regions[region].regions)
+            if (box_contains(map.regions[sub].box, x, y)) {
+                region = sub;
+                deeper = true;
+                break;
+            }
+    }
+    hit.region = region;
+    for (int r = region; r >= 0; r = map.regions[r].parent)
+        if (map.regions[r].help_id != 0) {
+            hit.tooltip = map.regions[r].help_id;
+            break;
+        }
+    for (int c : map.regions[region].children) {
+        const MouseChild& child = map.children[c];
+        if (box_contains(child.box, x, y)) {
+            hit.child = &child;
+            hit.relative = {x - child.box.x, y - child.box.y};
+            hit.cursor = child.rect->cursor;
+            break;
+        }
+    }
+    return hit;
+}
+
+namespace {
+struct CursorName {
+    ENUM cursor;
+    const char* name;
+};
+const CursorName kCursorNames[] = {
+    {CURSOR_NONE, "none"},       {CURSOR_NORMAL, "normal"},         {CURSOR_UPARROW, "uparrow"},
+    {CURSOR_DOWNARROW, "downarrow"}, {CURSOR_LEFTARROW, "leftarrow"}, {CURSOR_RIGHTARROW, "rightarrow"},
+    {CURSOR_HAND, "hand"},       {CURSOR_CROSSHAIR, "crosshair"},   {CURSOR_GRAB, "grab"},
+};
+}  // namespace
+
+const char* cursor_name(ENUM cursor) {
+    for (const CursorName& c : kCursorNames)
+        if (c.cursor == cursor) return c.name;
+    return "other";
+}
+
+bool cursor_from_name(const std::string& name, ENUM* cursor) {
+    for (const CursorName& c : kCursorNames)
+        if (name == c.name) {
+            *cursor = c.cursor;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace gh

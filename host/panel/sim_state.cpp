@@ -1,0 +1,118 @@
+#include "panel/sim_state.h"
+
+#include <cmath>
+
+#include "base/json.h"
+
+namespace gh {
+namespace {
+
+// Whole-number reading of a clock variable; anything unusual counts as 0.
+int clock_field(double v) {
+    if (!(v >= 0 && v < 1e6)) return 0;
+    return static_cast<int>(v);
+}
+
+std::string var_text(int token, double value) { return std::to_string(token) + " = " + format_double(value); }
+
+}  // namespace
+
+SimState::SimState() {
+    for (const DefaultVariable& row : default_variables()) variables_[row.token] = row.value;
+}
+
+double SimState::get(int token) const {
+    auto it = variables_.find(token);
+    return it == variables_.end() ? 0.0 : it->second;
+}
+
+void SimState::set(int token, double value) {
+    variables_[token] = value;
+    if (token == kVarClockSeconds) sub_second_ticks_ = 0;
+}
+
+void SimState::step_selection(int direction) {
+    const std::vector<int>& cycle = selection_cycle();
+    int n = static_cast<int>(cycle.size());
+    int index = -1;  // -1: nothing selected
+    for (int i = 0; i < n; ++i)
+        if (cycle[i] == selection_) index = i;
+    // The cycle is none, 23, 24, 25, 26, none, ...
+    index = (index + 1 + direction + (n + 1)) % (n + 1) - 1;
+    selection_ = index < 0 ? 0 : cycle[index];
+}
+
+const EventRecord& SimState::perform(uint32_t id, int32_t value) {
+    EventRecord record{id, value, ""};
+    const EventRow* row = find_event(id);
+    if (!row) {
+        record.effect = "unknown event, ignored";
+        event_log_.push_back(record);
+        return event_log_.back();
+    }
+    int h = clock_field(get(kVarClockHours));
+    int m = clock_field(get(kVarClockMinutes));
+    switch (row->kind) {
+        case EventKind::Flip:
+            set(row->variable, get(row->variable) != 0 ? 0.0 : 1.0);
+            break;
+        case EventKind::SetToValue:
+            set(row->variable, static_cast<double>(value));
+            break;
+        case EventKind::Step: {
+            double v = get(row->variable) + row->step;
+            if (v < row->low) v = row->low;
+            if (v > row->high) v = row->high;
+            set(row->variable, v);
+            break;
+        }
+        case EventKind::ClockHourDown: set(kVarClockHours, (h + 23) % 24); break;
+        case EventKind::ClockHourUp: set(kVarClockHours, (h + 1) % 24); break;
+        case EventKind::ClockMinuteDown: set(kVarClockMinutes, (m + 59) % 60); break;
+        case EventKind::ClockMinuteUp: set(kVarClockMinutes, (m + 1) % 60); break;
+        case EventKind::ClockSecondsReset: set(kVarClockSeconds, 0); break;
+        case EventKind::SelectPrevious: step_selection(-1); break;
+        case EventKind::SelectNext: step_selection(+1); break;
+    }
+    if (row->variable != 0)
+        record.effect = std::string(row->name) + ": " + var_text(row->variable, get(row->variable));
+    else
+        record.effect = std::string(row->name) + ": selection " + std::to_string(selection_);
+    event_log_.push_back(record);
+    return event_log_.back();
+}
+
+void SimState::tick() {
+    if (++sub_second_ticks_ < kUpdatesPerSecond) return;
+    sub_second_ticks_ = 0;
+    int h = clock_field(get(kVarClockHours));
+    int m = clock_field(get(kVarClockMinutes));
+    int s = clock_field(get(kVarClockSeconds)) + 1;
+    if (s >= 60) {
+        s = 0;
+        if (++m >= 60) {
+            m = 0;
+            h = (h + 1) % 24;
+        }
+    }
+    variables_[kVarClockHours] = h;
+    variables_[kVarClockMinutes] = m;
+    variables_[kVarClockSeconds] = s;
+}
+
+bool SimState::toggle_window(uint32_t ident) {
+    for (PanelWindowState& w : windows_)
+        if (w.ident == ident) {
+            w.visible = !w.visible;
+            return true;
+        }
+    return false;
+}
+
+const PanelWindowState* SimState::window_by_ident(uint32_t ident) const {
+    for (const PanelWindowState& w : windows_)
+        if (w.ident == ident) return &w;
+    return nullptr;
+}
+
+}  // namespace gh
