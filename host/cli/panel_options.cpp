@@ -23,27 +23,6 @@ const char* const kPanelOptionsHelp =
     "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
     "                     the program's folder, then ../win32 beside it)\n";
 
-bool parse_number(const std::string& text, double* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno == ERANGE && (v > 1 || v < -1)) return false;
-    if (end == text.c_str() || *end != '\0') return false;
-    *value = v;
-    return true;
-}
-
-bool parse_integer(const std::string& text, long long* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 0);
-    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-    *value = v;
-    return true;
-}
-
 bool parse_token_value(const std::string& text, int* token, double* value) {
     size_t eq = text.find('=');
     if (eq == std::string::npos) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/numbers.h"
 #include "module/platform.h"
 #include "panel/panel.h"
 
@@ -38,8 +39,6 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
 std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index);
 
 bool parse_token_value(const std::string& text, int* token, double* value);
-bool parse_number(const std::string& text, double* value);
-bool parse_integer(const std::string& text, long long* value);
 
 // What `state` prints.
 Json describe_panel_state(Panel& panel, int only_window);

@@ -190,27 +190,6 @@ const char* kind_word(ENUM element_type) {
     }
 }
 
-std::string fixed(double v, int decimals) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    double scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
-    double r = std::round(v * scale);
-    bool negative = r < 0;
-    if (negative) r = -r;
-    if (r > 9e15) return format_double(v);
-    long long whole = static_cast<long long>(r);
-    long long s = static_cast<long long>(scale);
-    std::string text = std::to_string(whole / s);
-    if (decimals > 0) {
-        std::string frac = std::to_string(whole % s);
-        while (frac.size() < static_cast<size_t>(decimals)) frac.insert(frac.begin(), '0');
-        text += '.';
-        text += frac;
-    }
-    return (negative && whole != 0 ? "-" : "") + text;
-}
-
 Json describe_element_state(const ElementState& s) {
     Json j = Json::object();
     const ELEMENT_HEADER* e = s.element;

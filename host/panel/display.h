@@ -71,7 +71,4 @@ const char* kind_word(ENUM element_type);  // "static", "needle", "string", "sli
 
 Json describe_element_state(const ElementState& e);
 
-// Fixed-point text of a value, the same bytes on every platform.
-std::string fixed(double v, int decimals);
-
 }  // namespace gh

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/numbers.h"
 #include "base/paths.h"
 
 namespace gh {
@@ -26,25 +27,7 @@ std::string lower(std::string s) {
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A whole decimal integer (optionally 0x hex), nothing else.
-bool parse_int(const std::string& text, long long* out) {
-    std::string t = trim(text);
-    if (t.empty()) return false;
-    int base = 10;
-    size_t start = 0;
-    if (t[0] == '-' || t[0] == '+') start = 1;
-    if (t.size() > start + 2 && t[start] == '0' && (t[start + 1] == 'x' || t[start + 1] == 'X')) base = 16;
-    for (size_t i = start + (base == 16 ? 2 : 0); i < t.size(); ++i)
-        if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(t[i])) : std::isdigit(static_cast<unsigned char>(t[i]))))
-            return false;
-    if (t.size() == start || (base == 16 && t.size() == start + 2)) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(t.c_str(), &end, base);
-    if (errno != 0 || *end != '\0') return false;
-    *out = v;
-    return true;
-}
+bool parse_int(const std::string& text, long long* out) { return parse_integer(trim(text), out); }
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> parts;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numbers.h"
 #include "panel/display.h"
 #include "panel/panel.h"
 #include "panel/sim_state.h"
