@@ -103,8 +103,7 @@ int command_golden(const std::vector<std::string>& args) {
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
-        RenderOptions render_options;
-        render_options.night = options.night;
+        RenderOptions render_options = render_options_for(*panel, options.night);
         Image image = options.window >= 0 ? render_window(*panel, window, render_options)
                                       : render_screen(*panel, render_options);
         char hash[32];

@@ -64,8 +64,7 @@ int command_render(const std::vector<std::string>& args) {
     int window = 0;
     auto panel = open_panel("render", options, &window);
     if (!panel) return 1;
-    RenderOptions render_options;
-    render_options.night = options.night;
+    RenderOptions render_options = render_options_for(*panel, options.night);
     Image image = options.window >= 0 ? render_window(*panel, window, render_options)
                                       : render_screen(*panel, render_options);
     if (scale != 1) {

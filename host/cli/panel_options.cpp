@@ -129,19 +129,26 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
         }
     }
     for (uint32_t ident : options.show) {
-        const PanelWindowState* w = panel->sim().window_by_ident(ident);
+        const PanelWindow* w = panel->window_by_ident(ident);
         if (!w) {
             std::fprintf(stderr, "gaugehost %s: %s has no window with ident %u\n", command.c_str(),
                          options.panel_path.c_str(), ident);
             return nullptr;
         }
-        if (!w->visible) panel->sim().toggle_window(ident);
+        if (!w->visible) panel->toggle_window(ident);
     }
     for (const auto& [token, value] : options.sets) panel->sim().set(token, value);
     for (int key : options.fails) panel->sim().fail(key);
     panel->sim().select(options.select);
     for (int i = 0; i < options.updates; ++i) panel->update();
     return panel;
+}
+
+RenderOptions render_options_for(const Panel& panel, bool night) {
+    RenderOptions options;
+    options.night = night;
+    options.panel_lights_on = panel.sim().get(kVarPanelLights) != 0;
+    return options;
 }
 
 Json describe_panel_state(Panel& panel, int only_window) {
@@ -152,7 +159,7 @@ Json describe_panel_state(Panel& panel, int only_window) {
         Json wj = Json::object();
         wj.set("number", w.config.number);
         wj.set("title", w.config.title);
-        wj.set("ident", panel.sim().windows()[i].ident);
+        wj.set("ident", w.ident);
         wj.set("visible", panel.window_visible(static_cast<int>(i)));
         wj.set("width", w.width);
         wj.set("height", w.height);
@@ -199,7 +206,7 @@ std::string describe_panel_state_text(Panel& panel, int only_window) {
         const PanelWindow& w = panel.windows()[i];
         char line[256];
         std::snprintf(line, sizeof line, "[Window%02d] %s, ident %u, %dx%d, %s\n", w.config.number,
-                      w.config.title.empty() ? "(no title)" : w.config.title.c_str(), panel.sim().windows()[i].ident,
+                      w.config.title.empty() ? "(no title)" : w.config.title.c_str(), w.ident,
                       w.width, w.height, panel.window_visible(static_cast<int>(i)) ? "open" : "closed");
         out += line;
     }

@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "base/numbers.h"
 #include "module/platform.h"
+#include "draw/render.h"
 #include "panel/panel.h"
 
 namespace gh {
@@ -39,6 +40,10 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
 std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index);
 
 bool parse_token_value(const std::string& text, int* token, double* value);
+
+// What the drawing needs of the sim state: day or night, and at night the
+// panel lights.
+RenderOptions render_options_for(const Panel& panel, bool night);
 
 // What `state` prints.
 Json describe_panel_state(Panel& panel, int only_window);

@@ -338,11 +338,11 @@ class Runner {
         }
         if (cmd == "render") {
             if (n < 2) return stop("usage: render FILE.png [window NN] [night]");
-            RenderOptions options;
+            bool night = false;
             int number = -1;
             for (size_t i = 2; i < n; ++i) {
                 if (w[i] == "night") {
-                    options.night = true;
+                    night = true;
                 } else if (w[i] == "window" && i + 1 < n && integer(w[i + 1], &number)) {
                     ++i;
                 } else {
@@ -351,6 +351,7 @@ class Runner {
             }
             int window = number < 0 ? 0 : panel_->window_index(number);
             if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
+            RenderOptions options = render_options_for(*panel_, night);
             Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
             if (!write_png(image, join_path(options_.output_dir, w[1]), &error)) return stop(error);
             char hash[32];
@@ -479,7 +480,7 @@ class Runner {
             int ident = 0;
             if (n != 4 || !integer(w[2], &ident) || (w[3] != "visible" && w[3] != "hidden"))
                 return stop("usage: expect window IDENT visible|hidden");
-            const PanelWindowState* s = panel_->sim().window_by_ident(static_cast<uint32_t>(ident));
+            const PanelWindow* s = panel_->window_by_ident(static_cast<uint32_t>(ident));
             if (!s) return stop("no window with ident " + std::to_string(ident));
             return check(s->visible == (w[3] == "visible"), w[3], s->visible ? "visible" : "hidden");
         }

@@ -19,10 +19,10 @@ struct Light {
     bool plain() const { return r == 1 && g == 1 && b == 1; }
 };
 
-Light light_for(FLAGS image_flags, const Panel& panel, const RenderOptions& options) {
+Light light_for(FLAGS image_flags, const RenderOptions& options) {
     if (!options.night) return {};
     if (image_flags & IMAGE_USE_LUMINOUS) {
-        if (panel.sim().get(kVarPanelLights) != 0) return {kLitR, kLitG, kLitB};
+        if (options.panel_lights_on) return {kLitR, kLitG, kLitB};
         return {kDarkR, kDarkG, kDarkB};
     }
     if (image_flags & IMAGE_USE_BRIGHT) return {};
@@ -51,12 +51,12 @@ Rgba colour(COLORREF32 c, const Light& light, bool transparent_black) {
 
 }  // namespace
 
-Image render_gauge(const GaugeInstance& g, const Panel& panel, const RenderOptions& options) {
+Image render_gauge(const GaugeInstance& g, const RenderOptions& options) {
     Image canvas(g.native_w, g.native_h);
     for (const ElementState& s : g.elements) {
         if (!s.drawn) continue;
         const ELEMENT_HEADER* e = s.element;
-        Light light = light_for(e->image_flags, panel, options);
+        Light light = light_for(e->image_flags, options);
         switch (e->element_type) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 blit(canvas, element_image(*g.module, e->resource_id, e->image_flags, light), e->position.x,
@@ -103,16 +103,11 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
     const PanelWindow& w = panel.windows()[window];
     const uint8_t* bg = w.config.background;
     Image out(w.width, w.height, Rgba{bg[0], bg[1], bg[2], 255});
-    if (!w.background_path.empty()) {
-        std::string error;
-        auto dib = read_bmp_file(w.background_path, &error);
-        if (dib) out = image_from_dib(*dib, false);
-        else std::fprintf(stderr, "gaugehost: %s: %s\n", w.background_path.c_str(), error.c_str());
-    }
+    if (w.background) out = image_from_dib(*w.background, false);
     if (options.night) tint(out, kDarkR, kDarkG, kDarkB);
-    for (const auto& g : const_cast<Panel&>(panel).instances()) {
+    for (const auto& g : panel.instances()) {
         if (g->window != window) continue;
-        Image img = render_gauge(*g, panel, options);
+        Image img = render_gauge(*g, options);
         if (img.width() != g->pw || img.height() != g->ph) img = resize(img, g->pw, g->ph);
         blit(out, img, g->px, g->py);
     }

@@ -7,9 +7,12 @@
 // strings are drawn with the font they name, or DSEG7 when the system lacks it.
 //
 // At night the panel is dark: elements drawn luminous glow in the warm light of
-// the panel lights while variable 10 is on, and are as dark as the rest while
-// it is off; every other element and the background are darkened; bright
+// the panel lights while they are on, and are as dark as the rest while they
+// are off; every other element and the background are darkened; bright
 // strings keep their colours.
+//
+// Drawing reads the panel's windows and gauges as the last update left them,
+// never the sim state: what it needs of the aircraft comes in the options.
 #pragma once
 
 #include <map>
@@ -23,9 +26,10 @@ namespace gh {
 
 struct RenderOptions {
     bool night = false;
+    bool panel_lights_on = false;  // the luminous elements' light at night
 };
 
-Image render_gauge(const GaugeInstance& g, const Panel& panel, const RenderOptions& options);
+Image render_gauge(const GaugeInstance& g, const RenderOptions& options);
 Image render_window(const Panel& panel, int window, const RenderOptions& options);
 // What the pilot sees: the first window with every other open window over it,
 // placed by its position= (0 top left, 1 top centre, ... 8 bottom right).

@@ -65,6 +65,9 @@ Module* Panel::find_module(const std::string& name, std::string* error) {
 int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     PanelWindow w;
     w.config = config;
+    w.number = config.number;
+    w.ident = config.has_ident ? config.ident : static_cast<uint32_t>(config.number);
+    w.visible = config.visible;
     w.width = config.size_mm_x;
     w.height = config.size_mm_y;
     if (!config.file_path.empty()) {
@@ -77,7 +80,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
             }
             w.width = dib->width;
             w.height = dib->height;
-            w.background_path = config.file_path;
+            w.background = std::move(*dib);
         } else {
             std::fprintf(stderr, "gaugehost: note: background %s not found; [Window%02d] uses its Background_color\n",
                          config.file_path.c_str(), config.number);
@@ -85,14 +88,14 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     }
     int size_y = config.size_mm_y;
     if (size_y == 0) {
-        if (w.background_path.empty()) {
+        if (!w.background) {
             *error = where_prefix_ + std::to_string(config.size_mm_line) +
                      ": size_mm needs a height (width,height) where the window has no background bitmap";
             return -1;
         }
         size_y = static_cast<int>(std::round(static_cast<double>(config.size_mm_x) * w.height / w.width));
         if (size_y < 1) size_y = 1;
-    } else if (w.background_path.empty()) {
+    } else if (!w.background) {
         w.height = size_y;
     }
     if (static_cast<long long>(w.width) * w.height > kMaxPixels) {
@@ -102,12 +105,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     }
     w.scale_x = static_cast<double>(w.width) / config.size_mm_x;
     w.scale_y = static_cast<double>(w.height) / size_y;
-    windows_.push_back(w);
-    PanelWindowState state;
-    state.number = config.number;
-    state.ident = config.has_ident ? config.ident : static_cast<uint32_t>(config.number);
-    state.visible = config.visible;
-    sim_.windows().push_back(state);
+    windows_.push_back(std::move(w));
     return static_cast<int>(windows_.size()) - 1;
 }
 
@@ -215,7 +213,22 @@ int Panel::window_index(int number) const {
 }
 
 bool Panel::window_visible(int index) const {
-    return index >= 0 && index < static_cast<int>(sim_.windows().size()) && sim_.windows()[index].visible;
+    return index >= 0 && index < static_cast<int>(windows_.size()) && windows_[index].visible;
+}
+
+const PanelWindow* Panel::window_by_ident(uint32_t ident) const {
+    for (const PanelWindow& w : windows_)
+        if (w.ident == ident) return &w;
+    return nullptr;
+}
+
+bool Panel::toggle_window(uint32_t ident) {
+    for (PanelWindow& w : windows_)
+        if (w.ident == ident) {
+            w.visible = !w.visible;
+            return true;
+        }
+    return false;
 }
 
 GaugeInstance* Panel::find_instance(const std::string& ref) const {
@@ -333,8 +346,8 @@ std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats)
 }
 
 BOOL32 Panel::panel_window_toggle(UINT32 panel_id) {
-    bool found = sim_.toggle_window(panel_id);
-    const PanelWindowState* w = sim_.window_by_ident(panel_id);
+    bool found = toggle_window(panel_id);
+    const PanelWindow* w = window_by_ident(panel_id);
     char number[8];
     std::snprintf(number, sizeof number, "%02d", w ? w->number : 0);
     actions_.push_back({"panel_window_toggle " + std::to_string(panel_id) + ": " +
@@ -351,7 +364,7 @@ ERR Panel::trigger_key_event(ID32 event_id, UINT32 value) {
 }
 
 BOOL32 Panel::is_panel_window_visible_ident(UINT32 panel_id) {
-    const PanelWindowState* w = sim_.window_by_ident(panel_id);
+    const PanelWindow* w = window_by_ident(panel_id);
     return w && w->visible ? 1 : 0;
 }
 

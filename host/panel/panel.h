@@ -5,10 +5,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "panel/display.h"
+#include "module/dib.h"
 #include "module/module_loader.h"
 #include "panel/mouse.h"
 #include "panel/panel_file.h"
@@ -31,11 +33,15 @@ struct GaugeInstance {
     int updates = 0;
 };
 
+// A panel window: what its section says, where it stands, whether it is open.
 struct PanelWindow {
     PanelWindowConfig config;
+    int number = 0;             // NN of [WindowNN]
+    uint32_t ident = 0;         // its ident=, or NN where it has none
+    bool visible = false;
     int width = 0, height = 0;  // pixels
     double scale_x = 1, scale_y = 1;  // pixels per window unit
-    std::string background_path;  // "" if none is drawn
+    std::optional<Dib> background;  // decoded once; none: Background_color fills it
 };
 
 // What a mouse action made the host do.
@@ -71,7 +77,11 @@ class Panel : public ServiceHandler {
     const std::vector<PanelWindow>& windows() const { return windows_; }
     int window_index(int number) const;  // by NN; -1 if none
     bool window_visible(int index) const;
+    const PanelWindow* window_by_ident(uint32_t ident) const;  // nullptr if none
+    // Shows or hides the window with this ident; false if there is none.
+    bool toggle_window(uint32_t ident);
     std::vector<std::unique_ptr<GaugeInstance>>& instances() { return instances_; }
+    const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
     // Finds "SWland", "SWland#2" (second instance), "Tarvo5!SWland".
     GaugeInstance* find_instance(const std::string& ref) const;

@@ -100,19 +100,4 @@ void SimState::tick() {
     variables_[kVarClockSeconds] = s;
 }
 
-bool SimState::toggle_window(uint32_t ident) {
-    for (PanelWindowState& w : windows_)
-        if (w.ident == ident) {
-            w.visible = !w.visible;
-            return true;
-        }
-    return false;
-}
-
-const PanelWindowState* SimState::window_by_ident(uint32_t ident) const {
-    for (const PanelWindowState& w : windows_)
-        if (w.ident == ident) return &w;
-    return nullptr;
-}
-
 }  // namespace gh

@@ -1,7 +1,6 @@
 // The simulator's state as the panel system sees it: variables by token,
-// the events that change them, failures in force, the selection sequence,
-// the panel windows that panel_window_toggle shows and hides, and a clock
-// that starts at a fixed time so that every run repeats.
+// the events that change them, failures in force, the selection sequence and
+// a clock that starts at a fixed time so that every run repeats.
 #pragma once
 
 #include <cstdint>
@@ -57,12 +56,6 @@ const std::vector<int>& selection_cycle();
 // kUpdatesPerSecond updates.
 constexpr int kUpdatesPerSecond = 18;
 
-struct PanelWindowState {
-    int number = 0;       // NN of [WindowNN]
-    uint32_t ident = 0;
-    bool visible = false;
-};
-
 struct EventRecord {
     uint32_t id = 0;
     int32_t value = 0;
@@ -92,12 +85,6 @@ class SimState {
     // One update of the simulation: the clock ticks.
     void tick();
 
-    std::vector<PanelWindowState>& windows() { return windows_; }
-    const std::vector<PanelWindowState>& windows() const { return windows_; }
-    // Shows or hides the window with this ident; false if there is none.
-    bool toggle_window(uint32_t ident);
-    const PanelWindowState* window_by_ident(uint32_t ident) const;
-
   private:
     void step_selection(int direction);
 
@@ -106,7 +93,6 @@ class SimState {
     int selection_ = 0;
     int sub_second_ticks_ = 0;
     std::vector<EventRecord> event_log_;
-    std::vector<PanelWindowState> windows_;
 };
 
 }  // namespace gh

@@ -321,13 +321,13 @@ TEST(HostDisplay, SWToggleParameterPerInstanceAndWindowToggle) {
     EXPECT_EQ(a->header->parameters, nullptr);  // the text stands there only during the instance's calls
     panel.update();
     auto actions = panel.click(*b, 10, 10);  // the instance without text toggles the stored 10001
-    EXPECT_TRUE(panel.sim().window_by_ident(10001)->visible);
+    EXPECT_TRUE(panel.window_by_ident(10001)->visible);
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions.back().text, "mouse function (10, 10) returned 1");
     panel.click(*a, 49, 49);  // past the 49 x 49 box: nothing
-    EXPECT_TRUE(panel.sim().window_by_ident(10001)->visible);
+    EXPECT_TRUE(panel.window_by_ident(10001)->visible);
     panel.click(*a, 48, 48);
-    EXPECT_FALSE(panel.sim().window_by_ident(10001)->visible);
+    EXPECT_FALSE(panel.window_by_ident(10001)->visible);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/panel.h"
+#include "cli/panel_options.h"
 #include "draw/render.h"
 #include "test_support.h"
 
@@ -35,9 +36,7 @@ struct TestPanel {
         return g;
     }
     gh::Image draw(bool night = false) {
-        gh::RenderOptions options;
-        options.night = night;
-        return gh::render_window(panel, 0, options);
+        return gh::render_window(panel, 0, gh::render_options_for(panel, night));
     }
 };
 

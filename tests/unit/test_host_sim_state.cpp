@@ -2,6 +2,7 @@
 // cycle and the panel windows.
 #include <gtest/gtest.h>
 
+#include "panel/panel.h"
 #include "panel/sim_state.h"
 
 namespace {
@@ -121,16 +122,32 @@ TEST(HostSimState, EventTableHasOneRowPerEvent) {
         for (size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].id, table[j].id);
 }
 
-TEST(HostSimState, WindowsToggleByIdent) {
-    gh::SimState sim;
-    sim.windows().push_back({0, 10000, true});
-    sim.windows().push_back({1, 10001, false});
-    EXPECT_TRUE(sim.toggle_window(10001));
-    EXPECT_TRUE(sim.window_by_ident(10001)->visible);
-    EXPECT_TRUE(sim.toggle_window(10001));
-    EXPECT_FALSE(sim.window_by_ident(10001)->visible);
-    EXPECT_FALSE(sim.toggle_window(5));
-    EXPECT_TRUE(sim.window_by_ident(10000)->visible);
+TEST(HostPanel, WindowsToggleByIdent) {
+    gh::Panel panel;
+    std::string error;
+    gh::PanelWindowConfig main_window;
+    main_window.size_mm_x = 100;
+    main_window.size_mm_y = 100;
+    main_window.ident = 10000;
+    main_window.has_ident = true;
+    gh::PanelWindowConfig sub = main_window;
+    sub.number = 1;
+    sub.ident = 10001;
+    sub.visible = false;
+    gh::PanelWindowConfig unnamed = main_window;
+    unnamed.number = 7;
+    unnamed.has_ident = false;  // takes its number
+    ASSERT_EQ(panel.add_window(main_window, &error), 0) << error;
+    ASSERT_EQ(panel.add_window(sub, &error), 1) << error;
+    ASSERT_EQ(panel.add_window(unnamed, &error), 2) << error;
+    EXPECT_TRUE(panel.toggle_window(10001));
+    EXPECT_TRUE(panel.window_by_ident(10001)->visible);
+    EXPECT_TRUE(panel.window_visible(1));
+    EXPECT_TRUE(panel.toggle_window(10001));
+    EXPECT_FALSE(panel.window_by_ident(10001)->visible);
+    EXPECT_FALSE(panel.toggle_window(5));
+    EXPECT_TRUE(panel.window_by_ident(10000)->visible);
+    EXPECT_EQ(panel.window_by_ident(7), &panel.windows()[2]);
 }
 
 }  // namespace
