@@ -45,8 +45,4 @@ bool parse_token_value(const std::string& text, int* token, double* value);
 // panel lights.
 RenderOptions render_options_for(const Panel& panel, bool night);
 
-// What `state` prints.
-Json describe_panel_state(Panel& panel, int only_window);
-std::string describe_panel_state_text(Panel& panel, int only_window);
-
 }  // namespace gh

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "cli/describe.h"
 #include "cli/panel_options.h"
 #include "draw/png.h"
 #include "base/paths.h"

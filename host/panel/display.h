@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "gauges.h"
-#include "base/json.h"
 
 namespace gh {
 
@@ -69,6 +68,5 @@ void update_elements(std::vector<ElementState>& elements, const SimState& sim, c
 
 const char* kind_word(ENUM element_type);  // "static", "needle", "string", "slider", "icon"
 
-Json describe_element_state(const ElementState& e);
 
 }  // namespace gh

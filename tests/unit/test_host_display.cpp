@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string gauge_dir() {
-#if defined(_WIN32)
-    return ".";
-#else
-    return TARVO_WIN32_DIR;
-#endif
-}
-
 struct Placed {
     gh::Module* module;
     std::vector<gh::ElementState> elements;

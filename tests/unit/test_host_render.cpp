@@ -8,19 +8,11 @@
 
 namespace {
 
-std::string gauges_folder() {
-#if defined(_WIN32)
-    return ".";
-#else
-    return TARVO_WIN32_DIR;
-#endif
-}
-
 // A panel with one 400 x 400 window of plain grey and the given gauges.
 struct TestPanel {
     gh::Panel panel;
     TestPanel() {
-        panel.add_gauge_dir(gauges_folder());
+        panel.add_gauge_dir(gauge_dir());
         gh::PanelWindowConfig w;
         w.size_mm_x = 400;
         w.size_mm_y = 400;

@@ -13,6 +13,14 @@ std::string module_path(const char* file) {
 #endif
 }
 
+std::string gauge_dir() {
+#if defined(_WIN32)
+    return ".";
+#else
+    return TARVO_WIN32_DIR;
+#endif
+}
+
 namespace {
 gh::Module& load_once(std::unique_ptr<gh::Module>& slot, const char* file) {
     if (!slot) {

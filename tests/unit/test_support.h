@@ -10,6 +10,9 @@
 // The path of a file of the 32-bit build: the .gau files, gaugehost.exe.
 std::string module_path(const char* file);
 
+// The folder of the .gau files, for a panel's gauge search.
+std::string gauge_dir();
+
 gh::Module& tarvo5();
 gh::Module& tarvo1();
 

@@ -1,0 +1,23 @@
+// What `state` shows of a panel: its windows, the selection and failures, and
+// per placed gauge each element as the last update left it. The JSON is the
+// one description; the text form is a view of the same values, for people.
+#pragma once
+
+#include <string>
+
+#include "base/json.h"
+#include "panel/display.h"
+#include "panel/panel.h"
+
+namespace gh {
+
+// One element: index, kind, ref ("needle#2"), drawn, the failure acting on it,
+// and by kind its value, needle angle and goal, icon state and whether the
+// module has its bitmap, slider offset, text and highlighted range.
+Json describe_element_state(const ElementState& e);
+
+// The whole panel; only_window >= 0: that window's gauges only.
+Json describe_panel_state(const Panel& panel, int only_window);
+std::string describe_panel_state_text(const Panel& panel, int only_window);
+
+}  // namespace gh

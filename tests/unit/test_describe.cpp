@@ -1,0 +1,59 @@
+// What `state` prints: the text form is a view of the JSON description.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/describe.h"
+#include "panel/panel.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(DescribeState, LongTitlesAndParametersStayWholeOnTheirOwnLines) {
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    gh::PanelWindowConfig w;
+    w.size_mm_x = 400;
+    w.size_mm_y = 300;
+    w.title = std::string(300, 'T');
+    std::string error;
+    ASSERT_EQ(panel.add_window(w, &error), 0) << error;
+    const std::string parameter = "10001" + std::string(300, ' ') + "end";
+    gh::GaugePlacement p{0, 7, "Tarvo5", "SWToggle", 10, 20, 50, 50, parameter};
+    ASSERT_NE(panel.place(0, p, "test:7", &error), nullptr) << error;
+    panel.update();
+
+    const std::string text = gh::describe_panel_state_text(panel, -1);
+    EXPECT_NE(text.find("[Window00] " + w.title + ", ident 0, 400x300, open\n"), std::string::npos);
+    EXPECT_NE(text.find("[Window00] Tarvo5!SWToggle at 10,20 size 50x50 parameter " + parameter + "\n"),
+              std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+
+    const gh::Json json = gh::describe_panel_state(panel, -1);
+    EXPECT_EQ(json.find("gauges")->items()[0].find("parameter")->as_string(), parameter);
+}
+
+TEST(DescribeState, TextShowsWhatTheJsonHolds) {
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    gh::PanelWindowConfig w;
+    w.size_mm_x = 1600;
+    w.size_mm_y = 1000;
+    std::string error;
+    ASSERT_EQ(panel.add_window(w, &error), 0) << error;
+    gh::GaugePlacement fuel{0, 1, "Tarvo5", "fuelL", 0, 0, 302, 302, ""};
+    gh::GaugePlacement clock{1, 2, "Tarvo5", "Clock", 400, 0, 270, 206, ""};
+    ASSERT_NE(panel.place(0, fuel, "t:1", &error), nullptr) << error;
+    ASSERT_NE(panel.place(0, clock, "t:2", &error), nullptr) << error;
+    panel.sim().fail(FAIL_SYSTEM_ELECTRICAL_PANELS);
+    panel.sim().select(kSeqClockHours);
+    panel.update();
+    const std::string text = gh::describe_panel_state_text(panel, -1);
+    EXPECT_NE(text.find("selection 24, failures 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    needle#1 value 0 angle -44.04 goal -44.04 failure 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("      icon#1 value 0 state 0\n"), std::string::npos) << text;
+    // A hidden string still shows what its callback wrote, and its highlight.
+    EXPECT_NE(text.find("    string#2 text \"14:05:09\" highlight 0..1 hidden failure 20\n"), std::string::npos) << text;
+}
+
+}  // namespace
