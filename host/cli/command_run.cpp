@@ -25,33 +25,12 @@ int command_run(const std::vector<std::string>& args) {
                 "                the program's folder, then ../win32 beside it)\n"
                 "\n"
                 "Commands of a scenario file, one a line ('#' starts a comment):\n"
-                "  gauges DIR                       folder of the .gau files (relative to the file)\n"
-                "  panel FILE.cfg                   load a panel file (relative to the file)\n"
-                "  place Module!Gauge [X Y [W H]] [param TEXT...]\n"
-                "  set TOKEN VALUE                  set a host variable\n"
-                "  fail KEY | restore KEY           put a failure in force, end it\n"
-                "  select SEQ                       selection sequence (0: none)\n"
-                "  update [N]                       N updates (default 1)\n"
-                "  event ID [VALUE]                 perform a host event, as a key press would\n"
-                "  click GAUGE X Y                  left click at a gauge pixel\n"
-                "  click at X Y [window NN]         left click at a screen pixel (open windows lie\n"
-                "                                   over the first), or at a pixel of window NN\n"
-                "  drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, drag reports (default 4), release\n"
-                "  hold GAUGE X Y REPEATS           press and hold: repeats for MOUSE_DOWN_REPEAT boxes\n"
-                "  hover GAUGE X Y                  print tooltip and cursor\n"
-                "  render FILE.png [window NN] [night]  the screen (first window and open ones\n"
-                "                                   over it), or one window\n"
-                "  state [json]                     print what every placed gauge shows\n"
-                "  expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]\n"
-                "  expect state|offset|text|highlight|drawn GAUGE ELEMENT ...\n"
-                "  expect var TOKEN NUMBER [TOLERANCE]\n"
-                "  expect event ID [VALUE] | none   the last click, drag or hold\n"
-                "  expect tooltip|cursor GAUGE X Y ID|NAME\n"
-                "  expect window IDENT visible|hidden\n"
-                "  expect selection SEQ\n"
+                "%s"
                 "GAUGE: a gauge name, NAME#2 for its second instance, or Module!Gauge.\n"
                 "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
-                "slider, string#2.\n");
+                "slider, string#2. TOKEN, KEY and ID: a number or a name (left_tank_fuel_gal,\n"
+                "electrical_panels, landing_lights_toggle).\n",
+                scenario_commands_help().c_str());
             return 0;
         }
         if (arg == "--gauges") {

@@ -8,8 +8,10 @@
 namespace gh {
 
 const char* const kPanelOptionsHelp =
-    "  --set TOKEN=VALUE  set a host variable before the updates (repeatable), e.g. --set 304=40\n"
-    "  --fail KEY         put a failure in force (repeatable), e.g. --fail 20\n"
+    "  --set TOKEN=VALUE  set a host variable before the updates (repeatable), by number or\n"
+    "                     name, e.g. --set 304=40 or --set left_tank_fuel_gal=40\n"
+    "  --fail KEY         put a failure in force (repeatable), by number or name, e.g.\n"
+    "                     --fail 20 or --fail electrical_panels\n"
     "  --select SEQ       current selection sequence, e.g. --select 24 (0: none)\n"
     "  --updates N        updates to run after placing the gauges (default 1; the first\n"
     "                     update puts every needle at its goal, later ones turn it at most\n"
@@ -23,13 +25,55 @@ const char* const kPanelOptionsHelp =
     "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
     "                     the program's folder, then ../win32 beside it)\n";
 
+namespace {
+
+// A positive 32-bit number, or what `by_name` finds (0 for nothing).
+template <class Lookup>
+bool number_or_name(const std::string& text, long long most, int* out, Lookup by_name) {
+    long long n = 0;
+    if (parse_integer(text, &n)) {
+        if (n <= 0 || n > most) return false;
+        *out = static_cast<int>(n);
+        return true;
+    }
+    int found = by_name(text);
+    if (found == 0) return false;
+    *out = found;
+    return true;
+}
+
+}  // namespace
+
+bool parse_token(const std::string& text, int* token) {
+    return number_or_name(text, 0x7FFFFFFF, token, [](const std::string& name) {
+        const HostVariable* v = find_variable(name);
+        return v ? v->token : 0;
+    });
+}
+
 bool parse_token_value(const std::string& text, int* token, double* value) {
     size_t eq = text.find('=');
     if (eq == std::string::npos) return false;
-    long long t = 0;
-    if (!parse_integer(text.substr(0, eq), &t) || t <= 0 || t > 0x7FFFFFFF) return false;
-    if (!parse_number(text.substr(eq + 1), value)) return false;
-    *token = static_cast<int>(t);
+    int t = 0;
+    if (!parse_token(text.substr(0, eq), &t) || !parse_number(text.substr(eq + 1), value)) return false;
+    *token = t;
+    return true;
+}
+
+bool parse_failure_key(const std::string& text, int* key) {
+    return number_or_name(text, 0x7FFFFFFF, key, find_failure_key);
+}
+
+bool parse_event_id(const std::string& text, uint32_t* id) {
+    long long n = 0;
+    if (parse_integer(text, &n)) {
+        if (n < 0 || n > 0xFFFFFFFFLL) return false;
+        *id = static_cast<uint32_t>(n);
+        return true;
+    }
+    const EventRow* row = find_event(text);
+    if (!row) return false;
+    *id = row->id;
     return true;
 }
 
@@ -51,19 +95,21 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
         int token = 0;
         double d = 0;
         if (!parse_token_value(v, &token, &d)) {
-            std::fprintf(stderr, "gaugehost %s: --set expects TOKEN=VALUE, e.g. 304=40, got '%s'\n", command.c_str(),
-                         v.c_str());
+            std::fprintf(stderr,
+                         "gaugehost %s: --set expects TOKEN=VALUE, e.g. 304=40 or left_tank_fuel_gal=40, got '%s'\n",
+                         command.c_str(), v.c_str());
             return -1;
         }
         options->sets.push_back({token, d});
     } else if (arg == "--fail") {
         if (!value(&v)) return -1;
-        if (!parse_integer(v, &n) || n <= 0 || n > 0x7FFFFFFF) {
-            std::fprintf(stderr, "gaugehost %s: --fail expects a failure key, e.g. 20, got '%s'\n", command.c_str(),
-                         v.c_str());
+        int key = 0;
+        if (!parse_failure_key(v, &key)) {
+            std::fprintf(stderr, "gaugehost %s: --fail expects a failure key, e.g. 20 or electrical_panels, got '%s'\n",
+                         command.c_str(), v.c_str());
             return -1;
         }
-        options->fails.push_back(static_cast<int>(n));
+        options->fails.push_back(key);
     } else if (arg == "--select") {
         if (!value(&v)) return -1;
         if (!parse_integer(v, &n) || n < 0 || n > 0x7FFFFFFF) {

@@ -8,19 +8,20 @@
 #include <sstream>
 #include <vector>
 
-#include "panel/panel.h"
+#include "base/paths.h"
 #include "cli/describe.h"
 #include "cli/panel_options.h"
 #include "draw/png.h"
-#include "base/paths.h"
 #include "draw/render.h"
+#include "panel/panel.h"
 
 namespace gh {
 namespace {
 
+using Words = std::vector<std::string>;
+
 // Words of a line; "quoted text" is one word (quotes removed), # starts a comment.
-bool split_words(const std::string& line, std::vector<std::string>* words, std::vector<bool>* quoted,
-                 std::string* error) {
+bool split_words(const std::string& line, Words* words, std::vector<bool>* quoted, std::string* error) {
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
@@ -48,6 +49,30 @@ bool split_words(const std::string& line, std::vector<std::string>* words, std::
     return true;
 }
 
+bool number(const std::string& w, double* v) { return parse_number(w, v); }
+
+bool integer(const std::string& w, int* v) {
+    long long n = 0;
+    if (!parse_integer(w, &n) || n < -2147483648LL || n > 4294967295LL) return false;
+    *v = static_cast<int>(n);
+    return true;
+}
+
+class Runner;
+
+// One command of a scenario file: its name (a word, or two: "click at",
+// "expect angle"), what follows the name, how many words may follow, and
+// what runs it. A handler answers 0 (done), 1 (an expectation failed), 2
+// (the file stops: the message is in the transcript), or -1 (the words do
+// not fit: the file stops with the row's usage).
+struct ScenarioCommand {
+    const char* name;
+    const char* arguments;
+    const char* summary;
+    size_t fewest, most;
+    int (Runner::*run)(const std::string& name, const Words& args);
+};
+
 class Runner {
   public:
     Runner(const std::string& path, const ScenarioOptions& options) : path_(path), options_(options) {
@@ -55,443 +80,45 @@ class Runner {
         folder_ = folder_of(path);
     }
 
-    int run(std::string* transcript) {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) {
-            out_ += "scenario " + name_ + ": cannot be read\n";
-            *transcript = out_;
-            return 2;
-        }
-        out_ += "== scenario " + name_ + "\n";
-        panel_ = std::make_unique<Panel>();
-        for (const std::string& dir : options_.gauge_dirs) panel_->add_gauge_dir(dir);
-        std::string raw;
-        int line_no = 0;
-        int status = 0;
-        while (std::getline(in, raw)) {
-            ++line_no;
-            line_ = line_no;
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-            std::vector<std::string> words;
-            std::vector<bool> quoted;
-            std::string error;
-            if (!split_words(raw, &words, &quoted, &error)) {
-                stop(error);
-                status = 2;
-                break;
-            }
-            if (words.empty()) continue;
-            std::string text;
-            for (size_t i = 0; i < words.size(); ++i) {
-                if (i) text += ' ';
-                if (quoted[i]) text += '"';
-                text += words[i];
-                if (quoted[i]) text += '"';
-            }
-            out_ += std::to_string(line_no) + ": " + text + "\n";
-            int r = execute(words);
-            if (r == 2) {
-                status = 2;
-                break;
-            }
-            if (r == 1) status = 1;
-        }
-        panel_.reset();
-        if (status == 0)
-            out_ += "== " + name_ + ": ok (" + std::to_string(expectations_) + " expectations)\n";
-        else if (status == 1)
-            out_ += "== " + name_ + ": FAILED (" + std::to_string(failed_) + " of " + std::to_string(expectations_) +
-                    " expectations)\n";
-        else
-            out_ += "== " + name_ + ": stopped\n";
-        *transcript = out_;
-        return status;
-    }
+    int run(std::string* transcript);
+
+    int cmd_gauges(const std::string&, const Words& a);
+    int cmd_panel(const std::string&, const Words& a);
+    int cmd_place(const std::string&, const Words& a);
+    int cmd_set(const std::string&, const Words& a);
+    int cmd_fail(const std::string& name, const Words& a);
+    int cmd_select(const std::string&, const Words& a);
+    int cmd_update(const std::string&, const Words& a);
+    int cmd_event(const std::string&, const Words& a);
+    int cmd_click_at(const std::string&, const Words& a);
+    int cmd_pointer(const std::string& name, const Words& a);
+    int cmd_render(const std::string&, const Words& a);
+    int cmd_state(const std::string&, const Words& a);
+    int expect_number(const std::string& name, const Words& a);
+    int expect_state(const std::string&, const Words& a);
+    int expect_offset(const std::string&, const Words& a);
+    int expect_text(const std::string&, const Words& a);
+    int expect_highlight(const std::string&, const Words& a);
+    int expect_drawn(const std::string&, const Words& a);
+    int expect_var(const std::string&, const Words& a);
+    int expect_event(const std::string&, const Words& a);
+    int expect_hover(const std::string& name, const Words& a);
+    int expect_window(const std::string&, const Words& a);
+    int expect_selection(const std::string&, const Words& a);
 
   private:
     void note(const std::string& s) { out_ += "   " + s + "\n"; }
+    int stop(const std::string& what);
+    int check(bool ok, const std::string& expected, const std::string& got);
+    int execute(const Words& w);
 
-    int stop(const std::string& what) {
-        out_ += "   ERROR " + name_ + ":" + std::to_string(line_) + ": " + what + "\n";
-        std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), line_, what.c_str());
-        return 2;
-    }
-
-    int check(bool ok, const std::string& expected, const std::string& got) {
-        ++expectations_;
-        if (ok) {
-            note("ok");
-            return 0;
-        }
-        ++failed_;
-        out_ += "   FAIL " + name_ + ":" + std::to_string(line_) + ": expected " + expected + ", got " + got + "\n";
-        std::fprintf(stderr, "%s:%d: expected %s, got %s\n", path_.c_str(), line_, expected.c_str(), got.c_str());
-        return 1;
-    }
-
-    bool number(const std::string& w, double* v) { return parse_number(w, v); }
-    bool integer(const std::string& w, int* v) {
-        long long n = 0;
-        if (!parse_integer(w, &n) || n < -2147483648LL || n > 4294967295LL) return false;
-        *v = static_cast<int>(n);
-        return true;
-    }
-
-    GaugeInstance* gauge(const std::string& ref, std::string* error) {
-        GaugeInstance* g = panel_->find_instance(ref);
-        if (!g) *error = "no placed gauge '" + ref + "'";
-        return g;
-    }
-
-    ElementState* element(GaugeInstance& g, const std::string& ref, std::string* error) {
-        int index = -1;
-        if (!ref.empty() && std::isdigit(static_cast<unsigned char>(ref[0]))) {
-            if (!integer(ref, &index)) index = -1;
-        } else {
-            std::string kind = ref;
-            int nth = 1;
-            size_t hash = ref.find('#');
-            if (hash != std::string::npos) {
-                kind = ref.substr(0, hash);
-                if (!integer(ref.substr(hash + 1), &nth)) nth = -1;
-            }
-            for (const ElementState& s : g.elements)
-                if (kind == kind_word(s.element->element_type) && s.kind_ordinal == nth) index = s.index;
-        }
-        if (index < 0 || index >= static_cast<int>(g.elements.size())) {
-            *error = g.name + " has no element '" + ref + "'";
-            return nullptr;
-        }
-        return &g.elements[static_cast<size_t>(index)];
-    }
-
-    int window_scratch() {
-        if (!panel_->windows().empty()) return 0;
-        PanelWindowConfig config;
-        config.number = 0;
-        config.title = "scratch";
-        config.size_mm_x = 1600;
-        config.size_mm_y = 1000;
-        config.background[0] = config.background[1] = config.background[2] = 40;
-        std::string error;
-        return panel_->add_window(config, &error);
-    }
-
-    void print_actions(const std::vector<HostAction>& actions) {
-        last_actions_ = actions;
-        if (actions.empty()) note("nothing happens");
-        for (const HostAction& a : actions) note(a.text);
-    }
-
-    std::string hit_text(GaugeInstance& g, int x, int y) {
-        MouseHit hit = hit_test(g.mouse, x, y);
-        if (!hit.inside) return "outside the gauge";
-        return "tooltip " + (hit.tooltip ? std::to_string(hit.tooltip) : std::string("none")) + ", cursor " +
-               cursor_name(hit.cursor);
-    }
-
-    int execute(const std::vector<std::string>& w) {
-        const std::string& cmd = w[0];
-        std::string error;
-        size_t n = w.size();
-        if (cmd == "event") {
-            int id = 0, value = 0;
-            if ((n != 2 && n != 3) || !integer(w[1], &id) || (n == 3 && !integer(w[2], &value)))
-                return stop("usage: event ID [VALUE]");
-            const EventRecord& r = panel_->sim().perform(static_cast<uint32_t>(id), value);
-            note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
-            return 0;
-        }
-        if (cmd == "gauges") {
-            if (n != 2) return stop("usage: gauges DIR");
-            panel_->add_gauge_dir(join_path(folder_, w[1]));
-            return 0;
-        }
-        if (cmd == "panel") {
-            if (n != 2) return stop("usage: panel FILE.cfg");
-            if (!panel_->windows().empty()) return stop("panel must come before any place and any other panel");
-            auto config = read_panel_file(join_path(folder_, w[1]), &error);
-            if (!config || !panel_->load(*config, &error)) return stop(error);
-            note(std::to_string(panel_->instances().size()) + " gauges on " + std::to_string(panel_->windows().size()) +
-                 " windows");
-            return 0;
-        }
-        if (cmd == "place") {
-            if (n < 2) return stop("usage: place Module!Gauge [X Y [W H]] [param TEXT...]");
-            GaugePlacement p;
-            size_t bang = w[1].find('!');
-            if (bang == std::string::npos) return stop("expected Module!Gauge, got '" + w[1] + "'");
-            p.module = w[1].substr(0, bang);
-            p.gauge = w[1].substr(bang + 1);
-            p.line = line_;
-            size_t i = 2;
-            int numbers[4];
-            int count = 0;
-            while (i < n && count < 4 && integer(w[i], &numbers[count])) {
-                ++count;
-                ++i;
-            }
-            if (count == 1 || count == 3) return stop("place takes X Y, or X Y W H");
-            if (count >= 2) {
-                p.x = numbers[0];
-                p.y = numbers[1];
-            }
-            if (count == 4) {
-                if (numbers[2] <= 0 || numbers[3] <= 0) return stop("width and height must be positive");
-                p.w = numbers[2];
-                p.h = numbers[3];
-            }
-            if (i < n) {
-                if (w[i] != "param") return stop("unexpected '" + w[i] + "' (parameter text follows the word param)");
-                std::string text;
-                for (size_t j = i + 1; j < n; ++j) text += (j > i + 1 ? " " : "") + w[j];
-                p.parameter = text;
-            }
-            int window = window_scratch();
-            if (window < 0) return stop("no window to place on");
-            GaugeInstance* g = panel_->place(window, p, name_ + ":" + std::to_string(line_), &error);
-            if (!g) return stop(error);
-            note("placed " + g->name + " at " + std::to_string(g->px) + "," + std::to_string(g->py) + " size " +
-                 std::to_string(g->pw) + "x" + std::to_string(g->ph));
-            return 0;
-        }
-        if (cmd == "set") {
-            int token = 0;
-            double v = 0;
-            bool ok = (n == 2 && parse_token_value(w[1], &token, &v)) ||
-                      (n == 3 && integer(w[1], &token) && token > 0 && number(w[2], &v));
-            if (!ok) return stop("usage: set TOKEN VALUE");
-            panel_->sim().set(token, v);
-            return 0;
-        }
-        if (cmd == "fail" || cmd == "restore") {
-            int key = 0;
-            if (n != 2 || !integer(w[1], &key) || key <= 0) return stop("usage: " + cmd + " KEY");
-            if (cmd == "fail")
-                panel_->sim().fail(key);
-            else
-                panel_->sim().restore(key);
-            return 0;
-        }
-        if (cmd == "select") {
-            int seq = 0;
-            if (n != 2 || !integer(w[1], &seq) || seq < 0) return stop("usage: select SEQ");
-            panel_->sim().select(seq);
-            return 0;
-        }
-        if (cmd == "update") {
-            int count = 1;
-            if (n > 2 || (n == 2 && (!integer(w[1], &count) || count < 0 || count > 1000000)))
-                return stop("usage: update [N]");
-            for (int i = 0; i < count; ++i) panel_->update();
-            return 0;
-        }
-        if (cmd == "click" && n >= 2 && w[1] == "at") {
-            int x = 0, y = 0, number = -1;
-            if (!(n == 4 || (n == 6 && w[4] == "window")) || !integer(w[2], &x) || !integer(w[3], &y) ||
-                (n == 6 && !integer(w[5], &number)))
-                return stop("usage: click at X Y [window NN]");
-            int window = number < 0 ? 0 : panel_->window_index(number);
-            if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
-            if (number < 0) {
-                // Screen pixels: the topmost open window there takes the click.
-                int wx = x, wy = y;
-                window = panel_->window_at(x, y, &wx, &wy);
-                if (window < 0) {
-                    note("no window there");
-                    last_actions_.clear();
-                    return 0;
-                }
-                x = wx;
-                y = wy;
-            }
-            int gx = 0, gy = 0;
-            GaugeInstance* g = panel_->instance_at(window, x, y, &gx, &gy);
-            if (!g) {
-                note(panel_->window_visible(window) ? "no gauge there" : "the window is closed");
-                last_actions_.clear();
-                return 0;
-            }
-            note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy) + ": " + hit_text(*g, gx, gy));
-            print_actions(panel_->click(*g, gx, gy));
-            return 0;
-        }
-        if (cmd == "click" || cmd == "hover" || cmd == "hold" || cmd == "drag") {
-            size_t want = cmd == "drag" ? 6 : cmd == "hold" ? 5 : 4;
-            int v[5] = {0, 0, 0, 0, 4};
-            bool ok = n == want || (cmd == "drag" && n == 7);
-            for (size_t i = 2; ok && i < n; ++i) ok = integer(w[i], &v[i - 2]) && v[i - 2] > -100000 && v[i - 2] < 100000;
-            if (ok && cmd == "drag") ok = v[4] >= 1 && v[4] <= 10000;
-            if (ok && cmd == "hold") ok = v[2] >= 0 && v[2] <= 10000;
-            if (!ok) {
-                const char* usage = cmd == "drag"   ? "usage: drag GAUGE X0 Y0 X1 Y1 [STEPS] (1 to 10000 steps)"
-                                    : cmd == "hold" ? "usage: hold GAUGE X Y REPEATS (0 to 10000)"
-                                                    : "usage: click|hover GAUGE X Y";
-                return stop(usage);
-            }
-            GaugeInstance* g = gauge(w[1], &error);
-            if (!g) return stop(error);
-            note(hit_text(*g, v[0], v[1]));
-            if (cmd == "click") print_actions(panel_->click(*g, v[0], v[1]));
-            if (cmd == "hold") print_actions(panel_->hold(*g, v[0], v[1], v[2]));
-            if (cmd == "drag") print_actions(panel_->drag(*g, v[0], v[1], v[2], v[3], v[4]));
-            return 0;
-        }
-        if (cmd == "render") {
-            if (n < 2) return stop("usage: render FILE.png [window NN] [night]");
-            bool night = false;
-            int number = -1;
-            for (size_t i = 2; i < n; ++i) {
-                if (w[i] == "night") {
-                    night = true;
-                } else if (w[i] == "window" && i + 1 < n && integer(w[i + 1], &number)) {
-                    ++i;
-                } else {
-                    return stop("usage: render FILE.png [window NN] [night]");
-                }
-            }
-            int window = number < 0 ? 0 : panel_->window_index(number);
-            if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
-            RenderOptions options = render_options_for(*panel_, night);
-            Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
-            if (!write_png(image, join_path(options_.output_dir, w[1]), &error)) return stop(error);
-            char hash[32];
-            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
-            note(w[1] + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " pixel_hash " + hash);
-            return 0;
-        }
-        if (cmd == "state") {
-            if (n != 1 && n != 2) return stop("usage: state [json]");
-            std::string text = n == 2 && w[1] == "json" ? describe_panel_state(*panel_, -1).dump(2) + "\n"
-                                                        : describe_panel_state_text(*panel_, -1);
-            if (n == 2 && w[1] != "json") return stop("usage: state [json]");
-            std::istringstream lines(text);
-            for (std::string l; std::getline(lines, l);) note(l);
-            return 0;
-        }
-        if (cmd == "expect") return expect(w);
-        return stop("unknown command '" + cmd + "'");
-    }
-
-    int expect(const std::vector<std::string>& w) {
-        size_t n = w.size();
-        if (n < 2) return stop("usage: expect WHAT ...");
-        const std::string& what = w[1];
-        std::string error;
-        if (what == "value" || what == "angle" || what == "goal") {
-            double want = 0, tol = what == "value" ? 0 : 0.01;
-            if ((n != 5 && n != 6) || !number(w[4], &want) || (n == 6 && !number(w[5], &tol)))
-                return stop("usage: expect " + what + " GAUGE ELEMENT NUMBER [TOLERANCE]");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            double got = what == "value" ? s->value : what == "angle" ? s->angle_deg : s->angle_goal_deg;
-            bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
-            return check(ok, what + " " + format_double(want) + (tol > 0 ? " +-" + format_double(tol) : ""),
-                         what == "value" ? format_double(got) : fixed(got, 4));
-        }
-        if (what == "state") {
-            int want = 0;
-            if (n != 5 || !integer(w[4], &want)) return stop("usage: expect state GAUGE ELEMENT N");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            return check(s->icon_state == want, "state " + std::to_string(want),
-                         "state " + std::to_string(s->icon_state) + (s->icon_has_bitmap ? "" : " (no bitmap)"));
-        }
-        if (what == "offset") {
-            int dx = 0, dy = 0;
-            if (n != 6 || !integer(w[4], &dx) || !integer(w[5], &dy)) return stop("usage: expect offset GAUGE ELEMENT DX DY");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            return check(s->offset_x == dx && s->offset_y == dy, std::to_string(dx) + "," + std::to_string(dy),
-                         std::to_string(s->offset_x) + "," + std::to_string(s->offset_y));
-        }
-        if (what == "text") {
-            if (n != 5) return stop("usage: expect text GAUGE ELEMENT \"TEXT\"");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            return check(s->text == w[4], "\"" + w[4] + "\"", "\"" + s->text + "\"");
-        }
-        if (what == "highlight") {
-            int first = -1, last = -1;
-            bool none = n == 5 && w[4] == "none";
-            if (!none && (n != 6 || !integer(w[4], &first) || !integer(w[5], &last)))
-                return stop("usage: expect highlight GAUGE ELEMENT FIRST LAST | none");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            auto show = [](int f, int l) { return f < 0 ? std::string("none") : std::to_string(f) + ".." + std::to_string(l); };
-            return check(s->hilite_first == first && s->hilite_last == last, show(first, last),
-                         show(s->hilite_first, s->hilite_last));
-        }
-        if (what == "drawn") {
-            if (n != 5 || (w[4] != "yes" && w[4] != "no")) return stop("usage: expect drawn GAUGE ELEMENT yes|no");
-            GaugeInstance* g = gauge(w[2], &error);
-            ElementState* s = g ? element(*g, w[3], &error) : nullptr;
-            if (!s) return stop(error);
-            return check(s->drawn == (w[4] == "yes"), "drawn " + w[4], std::string("drawn ") + (s->drawn ? "yes" : "no"));
-        }
-        if (what == "var") {
-            int token = 0;
-            double want = 0, tol = 0;
-            if ((n != 4 && n != 5) || !integer(w[2], &token) || !number(w[3], &want) || (n == 5 && !number(w[4], &tol)))
-                return stop("usage: expect var TOKEN NUMBER [TOLERANCE]");
-            double got = panel_->sim().get(token);
-            return check(std::fabs(got - want) <= tol, std::to_string(token) + " = " + format_double(want),
-                         format_double(got));
-        }
-        if (what == "event") {
-            std::string got;
-            for (const HostAction& a : last_actions_)
-                if (a.is_event) got += (got.empty() ? "" : ", ") + std::to_string(a.event_id) + " " + std::to_string(a.value);
-            if (got.empty()) got = "none";
-            if (n == 3 && w[2] == "none") return check(got == "none", "no event", got);
-            int id = 0, value = 0;
-            if ((n != 3 && n != 4) || !integer(w[2], &id) || (n == 4 && !integer(w[3], &value)))
-                return stop("usage: expect event ID [VALUE] | none");
-            // The last event the action performed.
-            const HostAction* last = nullptr;
-            for (const HostAction& a : last_actions_)
-                if (a.is_event) last = &a;
-            bool ok = last && last->event_id == static_cast<uint32_t>(id) && (n == 3 || last->value == value);
-            return check(ok, "event " + std::to_string(id) + (n == 4 ? " " + std::to_string(value) : ""), got);
-        }
-        if (what == "tooltip" || what == "cursor") {
-            int x = 0, y = 0;
-            if (n != 6 || !integer(w[3], &x) || !integer(w[4], &y))
-                return stop("usage: expect " + what + " GAUGE X Y " + (what == "tooltip" ? "ID|none" : "NAME"));
-            GaugeInstance* g = gauge(w[2], &error);
-            if (!g) return stop(error);
-            MouseHit hit = hit_test(g->mouse, x, y);
-            if (what == "tooltip") {
-                int want = 0;
-                if (w[5] != "none" && !integer(w[5], &want)) return stop("tooltip is an id or none");
-                auto show = [](int id) { return id ? std::to_string(id) : std::string("none"); };
-                return check(hit.tooltip == want, "tooltip " + show(want), "tooltip " + show(hit.tooltip));
-            }
-            ENUM want = CURSOR_NONE;
-            if (!cursor_from_name(w[5], &want)) return stop("unknown cursor '" + w[5] + "'");
-            return check(hit.cursor == want, std::string("cursor ") + cursor_name(want),
-                         std::string("cursor ") + cursor_name(hit.cursor));
-        }
-        if (what == "window") {
-            int ident = 0;
-            if (n != 4 || !integer(w[2], &ident) || (w[3] != "visible" && w[3] != "hidden"))
-                return stop("usage: expect window IDENT visible|hidden");
-            const PanelWindow* s = panel_->window_by_ident(static_cast<uint32_t>(ident));
-            if (!s) return stop("no window with ident " + std::to_string(ident));
-            return check(s->visible == (w[3] == "visible"), w[3], s->visible ? "visible" : "hidden");
-        }
-        if (what == "selection") {
-            int seq = 0;
-            if (n != 3 || !integer(w[2], &seq)) return stop("usage: expect selection SEQ");
-            return check(panel_->sim().selection() == seq, std::to_string(seq), std::to_string(panel_->sim().selection()));
-        }
-        return stop("unknown expectation '" + what + "'");
-    }
+    GaugeInstance* gauge(const std::string& ref, std::string* error);
+    ElementState* element(GaugeInstance& g, const std::string& ref, std::string* error);
+    // The element that words GAUGE ELEMENT name; nullptr after the file stopped.
+    ElementState* element_of(const Words& a, std::string* error);
+    int window_scratch();
+    void print_actions(const std::vector<HostAction>& actions);
+    std::string hit_text(GaugeInstance& g, int x, int y);
 
     std::string path_, name_, folder_;
     ScenarioOptions options_;
@@ -502,11 +129,529 @@ class Runner {
     std::vector<HostAction> last_actions_;
 };
 
+constexpr size_t kAny = 1000000;
+
+const ScenarioCommand kScenarioCommands[] = {
+    {"gauges", "DIR", "folder of the .gau files (relative to the file)", 1, 1, &Runner::cmd_gauges},
+    {"panel", "FILE.cfg", "load a panel file (relative to the file)", 1, 1, &Runner::cmd_panel},
+    {"place", "Module!Gauge [X Y [W H]] [param TEXT...]", "place a gauge on the scratch window", 1, kAny,
+     &Runner::cmd_place},
+    {"set", "TOKEN VALUE", "set a host variable (TOKEN: number or name; also TOKEN=VALUE)", 1, 2, &Runner::cmd_set},
+    {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
+    {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
+    {"select", "SEQ", "selection sequence (0: none)", 1, 1, &Runner::cmd_select},
+    {"update", "[N]", "N updates (default 1)", 0, 1, &Runner::cmd_update},
+    {"event", "ID [VALUE]", "perform a host event, as a key press would (ID: number or name)", 1, 2,
+     &Runner::cmd_event},
+    {"click at", "X Y [window NN]",
+     "left click at a screen pixel (the topmost open window), or a pixel of window NN", 2, 4,
+     &Runner::cmd_click_at},
+    {"click", "GAUGE X Y", "left click at a gauge pixel", 3, 3, &Runner::cmd_pointer},
+    {"drag", "GAUGE X0 Y0 X1 Y1 [STEPS]", "press, drag reports (default 4, 1 to 10000), release", 5, 6,
+     &Runner::cmd_pointer},
+    {"hold", "GAUGE X Y REPEATS", "press and hold: repeats (0 to 10000) for MOUSE_DOWN_REPEAT boxes", 4, 4,
+     &Runner::cmd_pointer},
+    {"hover", "GAUGE X Y", "print tooltip and cursor", 3, 3, &Runner::cmd_pointer},
+    {"render", "FILE.png [window NN] [night]", "the screen (first window and open ones over it), or one window", 1,
+     4, &Runner::cmd_render},
+    {"state", "[json]", "print what every placed gauge shows", 0, 1, &Runner::cmd_state},
+    {"expect value", "GAUGE ELEMENT NUMBER [TOLERANCE]", "the element's value", 3, 4, &Runner::expect_number},
+    {"expect angle", "GAUGE ELEMENT DEGREES [TOLERANCE]", "a needle's angle (tolerance 0.01)", 3, 4,
+     &Runner::expect_number},
+    {"expect goal", "GAUGE ELEMENT DEGREES [TOLERANCE]", "a needle's goal angle (tolerance 0.01)", 3, 4,
+     &Runner::expect_number},
+    {"expect state", "GAUGE ELEMENT N", "an icon's state", 3, 3, &Runner::expect_state},
+    {"expect offset", "GAUGE ELEMENT DX DY", "a slider's offset in pixels", 4, 4, &Runner::expect_offset},
+    {"expect text", "GAUGE ELEMENT \"TEXT\"", "a string's text", 3, 3, &Runner::expect_text},
+    {"expect highlight", "GAUGE ELEMENT FIRST LAST | none", "a string's highlighted characters", 3, 4,
+     &Runner::expect_highlight},
+    {"expect drawn", "GAUGE ELEMENT yes|no", "whether the element is drawn", 3, 3, &Runner::expect_drawn},
+    {"expect var", "TOKEN NUMBER [TOLERANCE]", "a host variable (TOKEN: number or name)", 2, 3, &Runner::expect_var},
+    {"expect event", "ID [VALUE] | none", "what the last click, drag or hold performed", 1, 2,
+     &Runner::expect_event},
+    {"expect tooltip", "GAUGE X Y ID|none", "the tooltip at a gauge pixel", 4, 4, &Runner::expect_hover},
+    {"expect cursor", "GAUGE X Y NAME", "the cursor at a gauge pixel (none, normal, hand, ...)", 4, 4,
+     &Runner::expect_hover},
+    {"expect window", "IDENT visible|hidden", "whether a window is open", 2, 2, &Runner::expect_window},
+    {"expect selection", "SEQ", "the current selection sequence", 1, 1, &Runner::expect_selection},
+};
+
+const ScenarioCommand* find_command(const Words& w, size_t* name_words) {
+    if (w.size() >= 2) {
+        std::string two = w[0] + " " + w[1];
+        for (const ScenarioCommand& c : kScenarioCommands)
+            if (two == c.name) {
+                *name_words = 2;
+                return &c;
+            }
+    }
+    for (const ScenarioCommand& c : kScenarioCommands)
+        if (w[0] == c.name) {
+            *name_words = 1;
+            return &c;
+        }
+    return nullptr;
+}
+
+int Runner::run(std::string* transcript) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        out_ += "scenario " + name_ + ": cannot be read\n";
+        *transcript = out_;
+        return 2;
+    }
+    out_ += "== scenario " + name_ + "\n";
+    panel_ = std::make_unique<Panel>();
+    for (const std::string& dir : options_.gauge_dirs) panel_->add_gauge_dir(dir);
+    std::string raw;
+    int status = 0;
+    while (std::getline(in, raw)) {
+        ++line_;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        Words words;
+        std::vector<bool> quoted;
+        std::string error;
+        if (!split_words(raw, &words, &quoted, &error)) {
+            stop(error);
+            status = 2;
+            break;
+        }
+        if (words.empty()) continue;
+        std::string text;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (i) text += ' ';
+            if (quoted[i]) text += '"';
+            text += words[i];
+            if (quoted[i]) text += '"';
+        }
+        out_ += std::to_string(line_) + ": " + text + "\n";
+        int r = execute(words);
+        if (r == 2) {
+            status = 2;
+            break;
+        }
+        if (r == 1) status = 1;
+    }
+    panel_.reset();
+    if (status == 0)
+        out_ += "== " + name_ + ": ok (" + std::to_string(expectations_) + " expectations)\n";
+    else if (status == 1)
+        out_ += "== " + name_ + ": FAILED (" + std::to_string(failed_) + " of " + std::to_string(expectations_) +
+                " expectations)\n";
+    else
+        out_ += "== " + name_ + ": stopped\n";
+    *transcript = out_;
+    return status;
+}
+
+int Runner::execute(const Words& w) {
+    size_t name_words = 0;
+    const ScenarioCommand* c = find_command(w, &name_words);
+    if (!c) {
+        if (w[0] == "expect") return stop(w.size() < 2 ? "usage: expect WHAT ..." : "unknown expectation '" + w[1] + "'");
+        return stop("unknown command '" + w[0] + "'");
+    }
+    Words args(w.begin() + static_cast<std::ptrdiff_t>(name_words), w.end());
+    int r = args.size() < c->fewest || args.size() > c->most ? -1 : (this->*c->run)(c->name, args);
+    if (r < 0) return stop(std::string("usage: ") + c->name + " " + c->arguments);
+    return r;
+}
+
+int Runner::stop(const std::string& what) {
+    out_ += "   ERROR " + name_ + ":" + std::to_string(line_) + ": " + what + "\n";
+    std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), line_, what.c_str());
+    return 2;
+}
+
+int Runner::check(bool ok, const std::string& expected, const std::string& got) {
+    ++expectations_;
+    if (ok) {
+        note("ok");
+        return 0;
+    }
+    ++failed_;
+    out_ += "   FAIL " + name_ + ":" + std::to_string(line_) + ": expected " + expected + ", got " + got + "\n";
+    std::fprintf(stderr, "%s:%d: expected %s, got %s\n", path_.c_str(), line_, expected.c_str(), got.c_str());
+    return 1;
+}
+
+GaugeInstance* Runner::gauge(const std::string& ref, std::string* error) {
+    GaugeInstance* g = panel_->find_instance(ref);
+    if (!g) *error = "no placed gauge '" + ref + "'";
+    return g;
+}
+
+ElementState* Runner::element(GaugeInstance& g, const std::string& ref, std::string* error) {
+    int index = -1;
+    if (!ref.empty() && std::isdigit(static_cast<unsigned char>(ref[0]))) {
+        if (!integer(ref, &index)) index = -1;
+    } else {
+        std::string kind = ref;
+        int nth = 1;
+        size_t hash = ref.find('#');
+        if (hash != std::string::npos) {
+            kind = ref.substr(0, hash);
+            if (!integer(ref.substr(hash + 1), &nth)) nth = -1;
+        }
+        for (const ElementState& s : g.elements)
+            if (kind == kind_word(s.element->element_type) && s.kind_ordinal == nth) index = s.index;
+    }
+    if (index < 0 || index >= static_cast<int>(g.elements.size())) {
+        *error = g.name + " has no element '" + ref + "'";
+        return nullptr;
+    }
+    return &g.elements[static_cast<size_t>(index)];
+}
+
+ElementState* Runner::element_of(const Words& a, std::string* error) {
+    GaugeInstance* g = gauge(a[0], error);
+    ElementState* s = g ? element(*g, a[1], error) : nullptr;
+    if (!s) stop(*error);
+    return s;
+}
+
+int Runner::window_scratch() {
+    if (!panel_->windows().empty()) return 0;
+    PanelWindowConfig config;
+    config.number = 0;
+    config.title = "scratch";
+    config.size_mm_x = 1600;
+    config.size_mm_y = 1000;
+    config.background[0] = config.background[1] = config.background[2] = 40;
+    std::string error;
+    return panel_->add_window(config, &error);
+}
+
+void Runner::print_actions(const std::vector<HostAction>& actions) {
+    last_actions_ = actions;
+    if (actions.empty()) note("nothing happens");
+    for (const HostAction& a : actions) note(a.text);
+}
+
+std::string Runner::hit_text(GaugeInstance& g, int x, int y) {
+    MouseHit hit = hit_test(g.mouse, x, y);
+    if (!hit.inside) return "outside the gauge";
+    return "tooltip " + (hit.tooltip ? std::to_string(hit.tooltip) : std::string("none")) + ", cursor " +
+           cursor_name(hit.cursor);
+}
+
+// ---- commands
+
+int Runner::cmd_gauges(const std::string&, const Words& a) {
+    panel_->add_gauge_dir(join_path(folder_, a[0]));
+    return 0;
+}
+
+int Runner::cmd_panel(const std::string&, const Words& a) {
+    if (!panel_->windows().empty()) return stop("panel must come before any place and any other panel");
+    std::string error;
+    auto config = read_panel_file(join_path(folder_, a[0]), &error);
+    if (!config || !panel_->load(*config, &error)) return stop(error);
+    note(std::to_string(panel_->instances().size()) + " gauges on " + std::to_string(panel_->windows().size()) +
+         " windows");
+    return 0;
+}
+
+int Runner::cmd_place(const std::string&, const Words& a) {
+    GaugePlacement p;
+    size_t bang = a[0].find('!');
+    if (bang == std::string::npos) return stop("expected Module!Gauge, got '" + a[0] + "'");
+    p.module = a[0].substr(0, bang);
+    p.gauge = a[0].substr(bang + 1);
+    p.line = line_;
+    size_t i = 1;
+    int numbers[4];
+    int count = 0;
+    while (i < a.size() && count < 4 && integer(a[i], &numbers[count])) {
+        ++count;
+        ++i;
+    }
+    if (count == 1 || count == 3) return stop("place takes X Y, or X Y W H");
+    if (count >= 2) {
+        p.x = numbers[0];
+        p.y = numbers[1];
+    }
+    if (count == 4) {
+        if (numbers[2] <= 0 || numbers[3] <= 0) return stop("width and height must be positive");
+        p.w = numbers[2];
+        p.h = numbers[3];
+    }
+    if (i < a.size()) {
+        if (a[i] != "param") return stop("unexpected '" + a[i] + "' (parameter text follows the word param)");
+        std::string text;
+        for (size_t j = i + 1; j < a.size(); ++j) text += (j > i + 1 ? " " : "") + a[j];
+        p.parameter = text;
+    }
+    int window = window_scratch();
+    if (window < 0) return stop("no window to place on");
+    std::string error;
+    GaugeInstance* g = panel_->place(window, p, name_ + ":" + std::to_string(line_), &error);
+    if (!g) return stop(error);
+    note("placed " + g->name + " at " + std::to_string(g->px) + "," + std::to_string(g->py) + " size " +
+         std::to_string(g->pw) + "x" + std::to_string(g->ph));
+    return 0;
+}
+
+int Runner::cmd_set(const std::string&, const Words& a) {
+    int token = 0;
+    double v = 0;
+    bool ok = a.size() == 1 ? parse_token_value(a[0], &token, &v) : parse_token(a[0], &token) && number(a[1], &v);
+    if (!ok) return -1;
+    panel_->sim().set(token, v);
+    return 0;
+}
+
+int Runner::cmd_fail(const std::string& name, const Words& a) {
+    int key = 0;
+    if (!parse_failure_key(a[0], &key)) return -1;
+    if (name == std::string("fail"))
+        panel_->sim().fail(key);
+    else
+        panel_->sim().restore(key);
+    return 0;
+}
+
+int Runner::cmd_select(const std::string&, const Words& a) {
+    int seq = 0;
+    if (!integer(a[0], &seq) || seq < 0) return -1;
+    panel_->sim().select(seq);
+    return 0;
+}
+
+int Runner::cmd_update(const std::string&, const Words& a) {
+    int count = 1;
+    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 1000000)) return -1;
+    for (int i = 0; i < count; ++i) panel_->update();
+    return 0;
+}
+
+int Runner::cmd_event(const std::string&, const Words& a) {
+    uint32_t id = 0;
+    int value = 0;
+    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    const EventRecord& r = panel_->sim().perform(id, value);
+    note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
+    return 0;
+}
+
+int Runner::cmd_click_at(const std::string&, const Words& a) {
+    int x = 0, y = 0, number = -1;
+    if (!(a.size() == 2 || (a.size() == 4 && a[2] == "window")) || !integer(a[0], &x) || !integer(a[1], &y) ||
+        (a.size() == 4 && !integer(a[3], &number)))
+        return -1;
+    int window = number < 0 ? 0 : panel_->window_index(number);
+    if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
+    if (number < 0) {
+        // Screen pixels: the topmost open window there takes the click.
+        int wx = x, wy = y;
+        window = panel_->window_at(x, y, &wx, &wy);
+        if (window < 0) {
+            note("no window there");
+            last_actions_.clear();
+            return 0;
+        }
+        x = wx;
+        y = wy;
+    }
+    int gx = 0, gy = 0;
+    GaugeInstance* g = panel_->instance_at(window, x, y, &gx, &gy);
+    if (!g) {
+        note(panel_->window_visible(window) ? "no gauge there" : "the window is closed");
+        last_actions_.clear();
+        return 0;
+    }
+    note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy) + ": " + hit_text(*g, gx, gy));
+    print_actions(panel_->click(*g, gx, gy));
+    return 0;
+}
+
+// click, hover, hold and drag: a gauge and pixel coordinates, and for hold
+// the repeats, for drag the end point and steps.
+int Runner::cmd_pointer(const std::string& name, const Words& a) {
+    int v[5] = {0, 0, 0, 0, 4};
+    for (size_t i = 1; i < a.size(); ++i)
+        if (!integer(a[i], &v[i - 1]) || v[i - 1] <= -100000 || v[i - 1] >= 100000) return -1;
+    if (name == std::string("drag") && !(v[4] >= 1 && v[4] <= 10000)) return -1;
+    if (name == std::string("hold") && !(v[2] >= 0 && v[2] <= 10000)) return -1;
+    std::string error;
+    GaugeInstance* g = gauge(a[0], &error);
+    if (!g) return stop(error);
+    note(hit_text(*g, v[0], v[1]));
+    if (name == std::string("click")) print_actions(panel_->click(*g, v[0], v[1]));
+    if (name == std::string("hold")) print_actions(panel_->hold(*g, v[0], v[1], v[2]));
+    if (name == std::string("drag")) print_actions(panel_->drag(*g, v[0], v[1], v[2], v[3], v[4]));
+    return 0;
+}
+
+int Runner::cmd_render(const std::string&, const Words& a) {
+    bool night = false;
+    int number = -1;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == "night") {
+            night = true;
+        } else if (a[i] == "window" && i + 1 < a.size() && integer(a[i + 1], &number)) {
+            ++i;
+        } else {
+            return -1;
+        }
+    }
+    int window = number < 0 ? 0 : panel_->window_index(number);
+    if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
+    RenderOptions options = render_options_for(*panel_, night);
+    Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
+    std::string error;
+    if (!write_png(image, join_path(options_.output_dir, a[0]), &error)) return stop(error);
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
+    note(a[0] + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " pixel_hash " + hash);
+    return 0;
+}
+
+int Runner::cmd_state(const std::string&, const Words& a) {
+    if (a.size() == 1 && a[0] != "json") return -1;
+    std::string text = a.size() == 1 ? describe_panel_state(*panel_, -1).dump(2) + "\n"
+                                     : describe_panel_state_text(*panel_, -1);
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) note(l);
+    return 0;
+}
+
+// ---- expectations
+
+int Runner::expect_number(const std::string& name, const Words& a) {
+    const std::string what = name.substr(std::string("expect ").size());
+    double want = 0, tol = what == "value" ? 0 : 0.01;
+    if (!number(a[2], &want) || (a.size() == 4 && !number(a[3], &tol))) return -1;
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    double got = what == "value" ? s->value : what == "angle" ? s->angle_deg : s->angle_goal_deg;
+    bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
+    return check(ok, what + " " + format_double(want) + (tol > 0 ? " +-" + format_double(tol) : ""),
+                 what == "value" ? format_double(got) : fixed(got, 4));
+}
+
+int Runner::expect_state(const std::string&, const Words& a) {
+    int want = 0;
+    if (!integer(a[2], &want)) return -1;
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    return check(s->icon_state == want, "state " + std::to_string(want),
+                 "state " + std::to_string(s->icon_state) + (s->icon_has_bitmap ? "" : " (no bitmap)"));
+}
+
+int Runner::expect_offset(const std::string&, const Words& a) {
+    int dx = 0, dy = 0;
+    if (!integer(a[2], &dx) || !integer(a[3], &dy)) return -1;
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    return check(s->offset_x == dx && s->offset_y == dy, std::to_string(dx) + "," + std::to_string(dy),
+                 std::to_string(s->offset_x) + "," + std::to_string(s->offset_y));
+}
+
+int Runner::expect_text(const std::string&, const Words& a) {
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    return check(s->text == a[2], "\"" + a[2] + "\"", "\"" + s->text + "\"");
+}
+
+int Runner::expect_highlight(const std::string&, const Words& a) {
+    int first = -1, last = -1;
+    bool none = a.size() == 3 && a[2] == "none";
+    if (!none && (a.size() != 4 || !integer(a[2], &first) || !integer(a[3], &last))) return -1;
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    auto show = [](int f, int l) { return f < 0 ? std::string("none") : std::to_string(f) + ".." + std::to_string(l); };
+    return check(s->hilite_first == first && s->hilite_last == last, show(first, last),
+                 show(s->hilite_first, s->hilite_last));
+}
+
+int Runner::expect_drawn(const std::string&, const Words& a) {
+    if (a[2] != "yes" && a[2] != "no") return -1;
+    std::string error;
+    ElementState* s = element_of(a, &error);
+    if (!s) return 2;
+    return check(s->drawn == (a[2] == "yes"), "drawn " + a[2], std::string("drawn ") + (s->drawn ? "yes" : "no"));
+}
+
+int Runner::expect_var(const std::string&, const Words& a) {
+    int token = 0;
+    double want = 0, tol = 0;
+    if (!parse_token(a[0], &token) || !number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
+    double got = panel_->sim().get(token);
+    return check(std::fabs(got - want) <= tol, std::to_string(token) + " = " + format_double(want), format_double(got));
+}
+
+int Runner::expect_event(const std::string&, const Words& a) {
+    std::string got;
+    for (const HostAction& h : last_actions_)
+        if (h.is_event) got += (got.empty() ? "" : ", ") + std::to_string(h.event_id) + " " + std::to_string(h.value);
+    if (got.empty()) got = "none";
+    if (a.size() == 1 && a[0] == "none") return check(got == "none", "no event", got);
+    uint32_t id = 0;
+    int value = 0;
+    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    // The last event the action performed.
+    const HostAction* last = nullptr;
+    for (const HostAction& h : last_actions_)
+        if (h.is_event) last = &h;
+    bool ok = last && last->event_id == id && (a.size() == 1 || last->value == value);
+    return check(ok, "event " + std::to_string(id) + (a.size() == 2 ? " " + std::to_string(value) : ""), got);
+}
+
+int Runner::expect_hover(const std::string& name, const Words& a) {
+    int x = 0, y = 0;
+    if (!integer(a[1], &x) || !integer(a[2], &y)) return -1;
+    std::string error;
+    GaugeInstance* g = gauge(a[0], &error);
+    if (!g) return stop(error);
+    MouseHit hit = hit_test(g->mouse, x, y);
+    if (name == std::string("expect tooltip")) {
+        int want = 0;
+        if (a[3] != "none" && !integer(a[3], &want)) return stop("tooltip is an id or none");
+        auto show = [](int id) { return id ? std::to_string(id) : std::string("none"); };
+        return check(hit.tooltip == want, "tooltip " + show(want), "tooltip " + show(hit.tooltip));
+    }
+    ENUM want = CURSOR_NONE;
+    if (!cursor_from_name(a[3], &want)) return stop("unknown cursor '" + a[3] + "'");
+    return check(hit.cursor == want, std::string("cursor ") + cursor_name(want),
+                 std::string("cursor ") + cursor_name(hit.cursor));
+}
+
+int Runner::expect_window(const std::string&, const Words& a) {
+    int ident = 0;
+    if (!integer(a[0], &ident) || (a[1] != "visible" && a[1] != "hidden")) return -1;
+    const PanelWindow* s = panel_->window_by_ident(static_cast<uint32_t>(ident));
+    if (!s) return stop("no window with ident " + std::to_string(ident));
+    return check(s->visible == (a[1] == "visible"), a[1], s->visible ? "visible" : "hidden");
+}
+
+int Runner::expect_selection(const std::string&, const Words& a) {
+    int seq = 0;
+    if (!integer(a[0], &seq)) return -1;
+    return check(panel_->sim().selection() == seq, std::to_string(seq), std::to_string(panel_->sim().selection()));
+}
+
 }  // namespace
 
 int run_scenario(const std::string& path, const ScenarioOptions& options, std::string* transcript) {
     Runner runner(path, options);
     return runner.run(transcript);
+}
+
+std::string scenario_commands_help() {
+    std::string out;
+    for (const ScenarioCommand& c : kScenarioCommands) {
+        std::string head = std::string("  ") + c.name + " " + c.arguments;
+        if (head.size() < 36) head.resize(36, ' ');
+        else head += "\n" + std::string(36, ' ');
+        out += head + " " + c.summary + "\n";
+    }
+    return out;
 }
 
 }  // namespace gh

@@ -6,11 +6,12 @@
 //   panel FILE.cfg                   load a panel file (relative to the scenario)
 //   place Module!Gauge [X Y [W H]] [param TEXT...]
 //                                    place a gauge on the scratch window
-//   set TOKEN VALUE | TOKEN=VALUE    set a host variable
-//   fail KEY / restore KEY           put a failure in force / end it
+//   set TOKEN VALUE | TOKEN=VALUE    set a host variable (by token or name: 304, left_tank_fuel_gal)
+//   fail KEY / restore KEY           put a failure in force / end it (20 or electrical_panels)
 //   select SEQ                       current selection sequence (0: none)
 //   update [N]                       N updates (default 1)
-//   event ID [VALUE]                 perform a host event, as a key press would
+//   event ID [VALUE]                 perform a host event, as a key press would (65751 or
+//                                    landing_lights_toggle)
 //   click GAUGE X Y                  left click at gauge pixel (X, Y)
 //   click at X Y [window NN]         left click at a screen pixel (the first window with
 //                                    the open ones over it), or a pixel of window NN
@@ -32,6 +33,7 @@
 //   expect window IDENT visible|hidden
 //   expect selection SEQ
 //
+// The commands are the rows of kScenarioCommands in scenario.cpp.
 // GAUGE is a gauge name (its first instance), NAME#k for the k-th instance,
 // or Module!Gauge. ELEMENT is an index in tree order (0 = the root) or a kind
 // with an ordinal: static, needle#2, icon, slider, string#2 (#1 if omitted).
@@ -50,5 +52,8 @@ struct ScenarioOptions {
 // Runs one scenario file, writing its transcript to `transcript`. Returns 0 if
 // every expectation held, 1 if one failed, 2 if the file could not be run.
 int run_scenario(const std::string& path, const ScenarioOptions& options, std::string* transcript);
+
+// One line per command: its words and what it does, for --help.
+std::string scenario_commands_help();
 
 }  // namespace gh

@@ -18,7 +18,7 @@ std::string var_text(int token, double value) { return std::to_string(token) + "
 }  // namespace
 
 SimState::SimState() {
-    for (const DefaultVariable& row : default_variables()) variables_[row.token] = row.value;
+    for (const HostVariable& row : host_variables()) variables_[row.token] = row.default_value;
 }
 
 double SimState::get(int token) const {

@@ -39,14 +39,30 @@ struct EventRow {
 
 const std::vector<EventRow>& event_table();
 const EventRow* find_event(uint32_t id);
+// Events by keyword: the name with '_' for ' ' ("landing_lights_toggle").
+std::string event_keyword(const EventRow& row);
+const EventRow* find_event(const std::string& keyword);
 
-// A row of the default flight state.
-struct DefaultVariable {
+// A variable the sim state gives meaning to, with its value at start.
+struct HostVariable {
     int token;
-    double value;
+    const char* name;     // as options and scenarios write it: "left_tank_fuel_gal"
+    const char* unit;     // the unit the host delivers
+    double default_value;
     const char* meaning;
 };
-const std::vector<DefaultVariable>& default_variables();
+const std::vector<HostVariable>& host_variables();
+const HostVariable* find_variable(int token);  // nullptr for a token the host gives no meaning
+const HostVariable* find_variable(const std::string& name);
+
+// Failure keys by name ("electrical_panels" for 20).
+struct FailureKeyName {
+    int key;
+    const char* name;
+};
+const std::vector<FailureKeyName>& failure_key_names();
+const char* failure_key_name(int key);          // nullptr if unknown
+int find_failure_key(const std::string& name);  // 0 if unknown
 
 // The selection sequences the voltmeter's halves step through, in order;
 // 0 (nothing selected) stands before the first.

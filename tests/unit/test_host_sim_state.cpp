@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "panel/panel.h"
+#include "panel/display.h"
 #include "panel/sim_state.h"
+#include "test_support.h"
 
 namespace {
 
 TEST(HostSimState, DefaultFlightState) {
     gh::SimState sim;
-    EXPECT_EQ(sim.get(336), 28);  // the bus
-    EXPECT_EQ(sim.get(3), 14);    // the clock starts at 14:05:09
-    EXPECT_EQ(sim.get(4), 5);
-    EXPECT_EQ(sim.get(5), 9);
-    EXPECT_EQ(sim.get(363), 1);   // master on
-    EXPECT_EQ(sim.get(14), 0);    // landing light off
+    EXPECT_EQ(sim.get(kVarBusVolts), 28);  // the bus
+    EXPECT_EQ(sim.get(kVarClockHours), 14);    // the clock starts at 14:05:09
+    EXPECT_EQ(sim.get(kVarClockMinutes), 5);
+    EXPECT_EQ(sim.get(kVarClockSeconds), 9);
+    EXPECT_EQ(sim.get(kVarMasterBattery), 1);   // master on
+    EXPECT_EQ(sim.get(kVarLandingLight), 0);    // landing light off
     EXPECT_EQ(sim.get(99999), 0); // unknown tokens read 0
     EXPECT_EQ(sim.selection(), 0);
 }
@@ -25,8 +27,8 @@ TEST(HostSimState, SwitchEventsFlipTheirVariable) {
         int variable;
     };
     const Row rows[] = {
-        {65751, 14},  {66379, 619}, {65560, 11},  {65858, 13},  {66239, 368}, {66293, 740},
-        {66375, 848}, {66240, 369}, {65750, 10},  {66242, 363}, {66241, 364}, {66237, 367},
+        {kEventLandingLightsToggle, kVarLandingLight},  {kEventNavLightsToggle, kVarNavLights}, {kEventStrobesToggle, kVarStrobeLights},  {kEventPitotHeatToggle, kVarPitotHeat},  {kEventBeaconToggle, kVarBeaconLight}, {kEventAvionicsMasterToggle, kVarAvionicsMaster},
+        {kEventGpsToggle, kVarGps}, {kEventTaxiLightsToggle, kVarTaxiLight}, {kEventPanelLightsToggle, kVarPanelLights},  {kEventMasterBatteryToggle, kVarMasterBattery}, {kEventMasterAlternatorToggle, kVarMasterAlternator}, {kEventFuelPumpToggle, kVarFuelPump},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.event);
@@ -45,51 +47,52 @@ TEST(HostSimState, LeverAndFlapEvents) {
         uint32_t event;
         int variable;
     };
-    for (Lever l : {Lever{65820, 128}, Lever{65767, 129}, Lever{65919, 130}}) {
+    for (Lever l : {Lever{kEventThrottleSet, kVarThrottleLever}, Lever{kEventPropellerSet, kVarPropellerLever}, Lever{kEventMixtureSet, kVarMixtureLever}}) {
         for (int32_t value : {0, 3, 8193, 16383}) {
             sim.perform(l.event, value);
             EXPECT_EQ(sim.get(l.variable), value) << l.event;
         }
     }
-    // Flaps: 65759 a notch down (+8192), 65758 a notch up, held within 0..16384.
+    // Flaps: a notch down is +8192, a notch up -8192, held within 0..16384.
     const struct {
         uint32_t event;
         double after;
-    } steps[] = {{65758, 0}, {65759, 8192}, {65759, 16384}, {65759, 16384}, {65758, 8192}, {65758, 0}};
+    } steps[] = {{kEventFlapsUpNotch, 0},       {kEventFlapsDownNotch, 8192}, {kEventFlapsDownNotch, 16384},
+                 {kEventFlapsDownNotch, 16384}, {kEventFlapsUpNotch, 8192},   {kEventFlapsUpNotch, 0}};
     for (const auto& s : steps) {
         sim.perform(s.event, 0);
-        EXPECT_EQ(sim.get(328), s.after);
+        EXPECT_EQ(sim.get(kVarFlapHandle), s.after);
     }
 }
 
 TEST(HostSimState, ClockEventsAndTicks) {
     gh::SimState sim;
-    sim.set(3, 23);
-    sim.set(4, 59);
-    sim.set(5, 30);
+    sim.set(kVarClockHours, 23);
+    sim.set(kVarClockMinutes, 59);
+    sim.set(kVarClockSeconds, 30);
     const struct {
         uint32_t event;
         int token;
         double after;
     } rows[] = {
-        {65658, 3, 0},   // hours up wraps, minutes untouched
-        {65657, 3, 23},  // hours down wraps back
-        {65660, 4, 0},   // minutes up wraps without carrying into the hours
-        {65659, 4, 59},
-        {65661, 5, 0},   // the seconds zone resets the seconds
+        {kEventClockHoursUp, kVarClockHours, 0},   // hours up wraps, minutes untouched
+        {kEventClockHoursDown, kVarClockHours, 23},  // hours down wraps back
+        {kEventClockMinutesUp, kVarClockMinutes, 0},   // minutes up wraps without carrying into the hours
+        {kEventClockMinutesDown, kVarClockMinutes, 59},
+        {kEventClockSecondsZero, kVarClockSeconds, 0},   // the seconds zone resets the seconds
     };
     for (const auto& r : rows) {
         sim.perform(r.event, 0);
         EXPECT_EQ(sim.get(r.token), r.after) << r.event;
     }
-    EXPECT_EQ(sim.get(3), 23);
-    sim.set(5, 59);
+    EXPECT_EQ(sim.get(kVarClockHours), 23);
+    sim.set(kVarClockSeconds, 59);
     for (int i = 0; i < gh::kUpdatesPerSecond - 1; ++i) sim.tick();
-    EXPECT_EQ(sim.get(5), 59);
+    EXPECT_EQ(sim.get(kVarClockSeconds), 59);
     sim.tick();
-    EXPECT_EQ(sim.get(3), 0);
-    EXPECT_EQ(sim.get(4), 0);
-    EXPECT_EQ(sim.get(5), 0);
+    EXPECT_EQ(sim.get(kVarClockHours), 0);
+    EXPECT_EQ(sim.get(kVarClockMinutes), 0);
+    EXPECT_EQ(sim.get(kVarClockSeconds), 0);
 }
 
 TEST(HostSimState, VoltmeterHalvesStepTheSelection) {
@@ -97,8 +100,8 @@ TEST(HostSimState, VoltmeterHalvesStepTheSelection) {
     const struct {
         uint32_t event;
         int selection;
-    } rows[] = {{65789, 23}, {65789, 24}, {65789, 25}, {65789, 26}, {65789, 0},
-                {65790, 26}, {65790, 25}, {65790, 24}, {65790, 23}, {65790, 0}};
+    } rows[] = {{kEventSelectNext, kSeqVoltage}, {kEventSelectNext, kSeqClockHours}, {kEventSelectNext, kSeqClockMinutes}, {kEventSelectNext, kSeqClockSeconds}, {kEventSelectNext, 0},
+                {kEventSelectPrevious, kSeqClockSeconds}, {kEventSelectPrevious, kSeqClockMinutes}, {kEventSelectPrevious, kSeqClockHours}, {kEventSelectPrevious, kSeqVoltage}, {kEventSelectPrevious, 0}};
     for (const auto& r : rows) {
         sim.perform(r.event, 0);
         EXPECT_EQ(sim.selection(), r.selection);
@@ -120,6 +123,18 @@ TEST(HostSimState, EventTableHasOneRowPerEvent) {
     const auto& table = gh::event_table();
     for (size_t i = 0; i < table.size(); ++i)
         for (size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].id, table[j].id);
+}
+
+TEST(HostSimState, NamesAreUniqueAndFindTheirRows) {
+    const auto& vars = gh::host_variables();
+    for (size_t i = 0; i < vars.size(); ++i) {
+        EXPECT_EQ(gh::find_variable(vars[i].token), &vars[i]);
+        EXPECT_EQ(gh::find_variable(std::string(vars[i].name)), &vars[i]) << vars[i].name;
+    }
+    for (const gh::EventRow& row : gh::event_table()) EXPECT_EQ(gh::find_event(gh::event_keyword(row)), &row);
+    for (const gh::FailureKeyName& f : gh::failure_key_names()) EXPECT_EQ(gh::find_failure_key(f.name), f.key);
+    EXPECT_EQ(gh::find_variable(std::string("no_such_variable")), nullptr);
+    EXPECT_EQ(gh::find_failure_key("no_such_failure"), 0);
 }
 
 TEST(HostPanel, WindowsToggleByIdent) {
@@ -148,6 +163,40 @@ TEST(HostPanel, WindowsToggleByIdent) {
     EXPECT_FALSE(panel.toggle_window(5));
     EXPECT_TRUE(panel.window_by_ident(10000)->visible);
     EXPECT_EQ(panel.window_by_ident(7), &panel.windows()[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// Every variable a gauge of the modules reads, and every event a click box
+// sends, is one the host knows by name.
+TEST(HostSimState, KnowsEveryNumberTheModulesUse) {
+    for (gh::Module* m : {&tarvo5(), &tarvo1()}) {
+        for (GAUGEHDR* gauge : m->gauges()) {
+            SCOPED_TRACE(gauge->gauge_name);
+            std::vector<ID> tokens;
+            for (const gh::ElementState& s : gh::collect_elements(root_of(gauge))) {
+                ELEMENT_HEADER* e = s.element;
+                switch (e->element_type) {
+                    case ELEMENT_TYPE_NEEDLE: tokens.push_back(reinterpret_cast<ELEMENT_NEEDLE*>(e)->source_var.id); break;
+                    case ELEMENT_TYPE_ICON: tokens.push_back(reinterpret_cast<ELEMENT_ICON*>(e)->source_var.id); break;
+                    case ELEMENT_TYPE_SLIDER:
+                        tokens.push_back(reinterpret_cast<ELEMENT_SLIDER*>(e)->source_var_x.id);
+                        tokens.push_back(reinterpret_cast<ELEMENT_SLIDER*>(e)->source_var_y.id);
+                        break;
+                    case ELEMENT_TYPE_STRING:
+                        for (const MODULE_VAR& v : reinterpret_cast<ELEMENT_STRING*>(e)->source_var) tokens.push_back(v.id);
+                        break;
+                    default: break;
+                }
+            }
+            for (ID token : tokens)
+                if (token != 0) EXPECT_NE(gh::find_variable(token), nullptr) << "token " << token;
+            for (const MOUSERECT* r = gauge->mouse_rect; r && r->rect_type != MOUSE_RECT_EOL; ++r)
+                if (r->event_id != 0) EXPECT_NE(gh::find_event(static_cast<uint32_t>(r->event_id)), nullptr) << r->event_id;
+        }
+    }
 }
 
 }  // namespace

@@ -53,3 +53,36 @@ TEST(ParseNumber, RefusesWhatADoubleCannotHold) {
 }
 
 }  // namespace
+
+#include "cli/panel_options.h"
+
+namespace {
+
+TEST(HostNumberNames, OptionsTakeNumbersOrNames) {
+    int token = 0, key = 0;
+    uint32_t id = 0;
+    double value = 0;
+    EXPECT_TRUE(gh::parse_token("left_tank_fuel_gal", &token));
+    EXPECT_EQ(token, kVarLeftTankFuelGal);
+    EXPECT_TRUE(gh::parse_token("010", &token));
+    EXPECT_EQ(token, 10);  // decimal, not octal
+    EXPECT_TRUE(gh::parse_token("99999", &token));  // a token the host gives no meaning reads 0
+    EXPECT_FALSE(gh::parse_token("0", &token));
+    EXPECT_FALSE(gh::parse_token("left_tank", &token));
+    EXPECT_TRUE(gh::parse_token_value("right_tank_fuel_gal=12.5", &token, &value));
+    EXPECT_EQ(token, kVarRightTankFuelGal);
+    EXPECT_EQ(value, 12.5);
+    EXPECT_FALSE(gh::parse_token_value("right_tank_fuel_gal", &token, &value));
+    EXPECT_TRUE(gh::parse_failure_key("electrical_panels", &key));
+    EXPECT_EQ(key, FAIL_SYSTEM_ELECTRICAL_PANELS);
+    EXPECT_TRUE(gh::parse_failure_key("10", &key));
+    EXPECT_EQ(key, FAIL_GAUGE_FUEL_INDICATORS);
+    EXPECT_FALSE(gh::parse_failure_key("-3", &key));
+    EXPECT_TRUE(gh::parse_event_id("landing_lights_toggle", &id));
+    EXPECT_EQ(id, kEventLandingLightsToggle);
+    EXPECT_TRUE(gh::parse_event_id("0x100d7", &id));
+    EXPECT_EQ(id, kEventLandingLightsToggle);
+    EXPECT_FALSE(gh::parse_event_id("landing lights toggle", &id));
+}
+
+}  // namespace
