@@ -9,13 +9,16 @@ namespace gh {
 
 const char* const kPanelOptionsHelp =
     "  --set TOKEN=VALUE  set a host variable before the updates (repeatable), by number or\n"
-    "                     name, e.g. --set 304=40 or --set left_tank_fuel_gal=40\n"
+    "                     name, e.g. --set 304=40 or --set left_tank_fuel_gal=40; the\n"
+    "                     aircraft model leaves it at that value\n"
     "  --fail KEY         put a failure in force (repeatable), by number or name, e.g.\n"
     "                     --fail 20 or --fail electrical_panels\n"
     "  --select SEQ       current selection sequence, e.g. --select 24 (0: none)\n"
     "  --updates N        updates to run after placing the gauges (default 1; the first\n"
     "                     update puts every needle at its goal, later ones turn it at most\n"
     "                     max_degrees_per_tick each)\n"
+    "  --frozen           hold the whole sim state: the aircraft model stands still (the\n"
+    "                     clock runs on)\n"
     "  --night            draw at night: luminous elements lit by the panel lights\n"
     "                     (variable 10: on = warm light, off = dark), the rest darkened\n"
     "  --window N         the window [WindowNN] to use (default: render draws the first\n"
@@ -126,6 +129,8 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
             return -1;
         }
         options->updates = static_cast<int>(n);
+    } else if (arg == "--frozen") {
+        options->frozen = true;
     } else if (arg == "--night") {
         options->night = true;
     } else if (arg == "--window") {
@@ -183,7 +188,8 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
         }
         if (!w->visible) panel->toggle_window(ident);
     }
-    for (const auto& [token, value] : options.sets) panel->sim().set(token, value);
+    for (const auto& [token, value] : options.sets) panel->sim().hold(token, value);
+    if (options.frozen) panel->sim().freeze();
     for (int key : options.fails) panel->sim().fail(key);
     panel->sim().select(options.select);
     for (int i = 0; i < options.updates; ++i) panel->update();

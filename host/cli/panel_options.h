@@ -21,6 +21,7 @@ struct PanelOptions {
     std::vector<int> fails;
     int select = 0;
     int updates = 1;
+    bool frozen = false;  // the aircraft model stands still
     bool night = false;
     int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
     std::vector<uint32_t> show;  // window idents to open before the updates

@@ -86,6 +86,8 @@ class Runner {
     int cmd_panel(const std::string&, const Words& a);
     int cmd_place(const std::string&, const Words& a);
     int cmd_set(const std::string&, const Words& a);
+    int cmd_release(const std::string&, const Words& a);
+    int cmd_frozen(const std::string&, const Words& a);
     int cmd_fail(const std::string& name, const Words& a);
     int cmd_select(const std::string&, const Words& a);
     int cmd_update(const std::string&, const Words& a);
@@ -136,7 +138,11 @@ const ScenarioCommand kScenarioCommands[] = {
     {"panel", "FILE.cfg", "load a panel file (relative to the file)", 1, 1, &Runner::cmd_panel},
     {"place", "Module!Gauge [X Y [W H]] [param TEXT...]", "place a gauge on the scratch window", 1, kAny,
      &Runner::cmd_place},
-    {"set", "TOKEN VALUE", "set a host variable (TOKEN: number or name; also TOKEN=VALUE)", 1, 2, &Runner::cmd_set},
+    {"set", "TOKEN VALUE", "set a host variable and hold it there (TOKEN: number or name; also TOKEN=VALUE)", 1, 2,
+     &Runner::cmd_set},
+    {"release", "TOKEN", "let the aircraft model drive a variable that set holds", 1, 1, &Runner::cmd_release},
+    {"frozen", "", "hold the whole sim state from here on: the aircraft model stands still (the clock runs on)", 0, 0,
+     &Runner::cmd_frozen},
     {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
     {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
     {"select", "SEQ", "selection sequence (0: none)", 1, 1, &Runner::cmd_select},
@@ -397,7 +403,19 @@ int Runner::cmd_set(const std::string&, const Words& a) {
     double v = 0;
     bool ok = a.size() == 1 ? parse_token_value(a[0], &token, &v) : parse_token(a[0], &token) && number(a[1], &v);
     if (!ok) return -1;
-    panel_->sim().set(token, v);
+    panel_->sim().hold(token, v);
+    return 0;
+}
+
+int Runner::cmd_release(const std::string&, const Words& a) {
+    int token = 0;
+    if (!parse_token(a[0], &token)) return -1;
+    panel_->sim().release(token);
+    return 0;
+}
+
+int Runner::cmd_frozen(const std::string&, const Words&) {
+    panel_->sim().freeze();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/json.h"
+#include "panel/aircraft.h"
 
 namespace gh {
 namespace {
@@ -83,6 +84,7 @@ const EventRecord& SimState::perform(uint32_t id, int32_t value) {
 }
 
 void SimState::tick() {
+    if (!frozen_) advance_aircraft(*this);
     if (++sub_second_ticks_ < kUpdatesPerSecond) return;
     sub_second_ticks_ = 0;
     int h = clock_field(get(kVarClockHours));

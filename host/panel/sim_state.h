@@ -1,6 +1,7 @@
 // The simulator's state as the panel system sees it: variables by token,
-// the events that change them, failures in force, the selection sequence and
-// a clock that starts at a fixed time so that every run repeats.
+// the events that change them, failures in force, the selection sequence, a
+// clock that starts at a fixed time so that every run repeats, and the
+// aircraft model (aircraft.h) that each tick advances.
 #pragma once
 
 #include <cstdint>
@@ -98,7 +99,23 @@ class SimState {
     int selection() const { return selection_; }
     void select(int seq) { selection_ = seq; }
 
-    // One update of the simulation: the clock ticks.
+    // A value the user gives: set, and kept from the aircraft model until
+    // released (the model reads it as it stands and drives the rest). The
+    // clock runs on from a time given so.
+    void hold(int token, double value) {
+        set(token, value);
+        held_.insert(token);
+    }
+    void release(int token) { held_.erase(token); }
+    bool held(int token) const { return held_.count(token) != 0; }
+
+    // Frozen: the aircraft model stands still and every variable keeps its
+    // value but the clock's.
+    void freeze() { frozen_ = true; }
+    bool frozen() const { return frozen_; }
+
+    // One update of the simulation: the aircraft moves (unless frozen) and
+    // the clock ticks.
     void tick();
 
   private:
@@ -106,6 +123,8 @@ class SimState {
 
     std::map<int, double> variables_;
     std::set<int> failures_;
+    std::set<int> held_;
+    bool frozen_ = false;
     int selection_ = 0;
     int sub_second_ticks_ = 0;
     std::vector<EventRecord> event_log_;
