@@ -138,10 +138,10 @@ const ScenarioCommand kScenarioCommands[] = {
     {"panel", "FILE.cfg", "load a panel file (relative to the file)", 1, 1, &Runner::cmd_panel},
     {"place", "Module!Gauge [X Y [W H]] [param TEXT...]", "place a gauge on the scratch window", 1, kAny,
      &Runner::cmd_place},
-    {"set", "TOKEN VALUE", "set a host variable and hold it there (TOKEN: number or name; also TOKEN=VALUE)", 1, 2,
+    {"set", "TOKEN VALUE", "set a host variable, held until release (TOKEN: number or name; also TOKEN=VALUE)", 1, 2,
      &Runner::cmd_set},
-    {"release", "TOKEN", "let the aircraft model drive a variable that set holds", 1, 1, &Runner::cmd_release},
-    {"frozen", "", "hold the whole sim state from here on: the aircraft model stands still (the clock runs on)", 0, 0,
+    {"release", "TOKEN", "let the aircraft drive a variable that set holds", 1, 1, &Runner::cmd_release},
+    {"frozen", "", "hold the whole sim state from here on (the clock runs on)", 0, 0,
      &Runner::cmd_frozen},
     {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
     {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
@@ -259,7 +259,7 @@ int Runner::execute(const Words& w) {
     }
     Words args(w.begin() + static_cast<std::ptrdiff_t>(name_words), w.end());
     int r = args.size() < c->fewest || args.size() > c->most ? -1 : (this->*c->run)(c->name, args);
-    if (r < 0) return stop(std::string("usage: ") + c->name + " " + c->arguments);
+    if (r < 0) return stop(std::string("usage: ") + c->name + (*c->arguments ? " " : "") + c->arguments);
     return r;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // ---- The air outside: a standard day at sea level.
 constexpr double kAmbientPressurePsf = 2116.22;        // 29.92 inHg
 constexpr double kAmbientTemperatureRankine = 518.67;  // 15 C, 59 F
-constexpr double kPsfPerInHg = 70.7262;                // 2116.22 psf / 29.921 inHg
+constexpr double kPsfPerInHg = 70.7262;                // 3386.39 Pa / 47.8803 Pa
 constexpr double kPsfPerPsi = 144;                     // square inches in a square foot
 
 // ---- Controls.

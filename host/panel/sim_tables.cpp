@@ -38,8 +38,11 @@ const std::vector<EventRow>& event_table() {
 }
 
 const std::vector<HostVariable>& host_variables() {
-    // A single-engine piston aircraft parked with the engine running at a
-    // fast idle: master, avionics and beacon on, landing and taxi lights off.
+    // A single-engine piston aircraft on the ground with the engine running
+    // at half throttle: masters, avionics and beacon on, landing and taxi
+    // lights off. These values are the aircraft model's operating point
+    // (aircraft.cpp): its curves pass through them, so this state stands
+    // still but for the fuel the engine burns and the clock.
     static const std::vector<HostVariable> rows = {
         // token                    name                      unit       default  meaning
         {kVarClockHours,           "clock_hours",            "h",       14,      "clock hours"},
