@@ -3,35 +3,28 @@
 #include "tarvo5.h"
 
 extern "C" {
-constinit GAUGESLINKAGE Linkage = {
-    .ModuleID = GAUGE_MODULE_ID,
-    .ModuleInit = module_init,
-    .ModuleDeinit = module_deinit,
-    .ModuleFlags = 0,
-    .ModuleStatus = 0,
-    .ModuleVersion = 0,
-    .gauge_header_ptr = {
-        &SWland_header,
-        &SWnav_header,
-        &SWstrobe_header,
-        &SWpitotheat_header,
-        &SWbeacon_header,
-        &SWavionics_header,
-        &SWgps_header,
-        &SWtaxi_header,
-        &fuelL_header,
-        &fuelR_header,
-        &Acelerador_header,
-        &Prop_header,
-        &Mescla_header,
-        &SWpanellight_header,
-        &Clock_header,
-        &Succion_header,
-        &SWmasterA_header,
-        &SWmasterB_header,
-        &SWfuelp_header,
-        &SWToggle_header,
-        nullptr,
-    },
-};
+TARVO_EXPORT constinit auto Linkage = gauge_linkage({
+    &SWland_header,
+    &SWnav_header,
+    &SWstrobe_header,
+    &SWpitotheat_header,
+    &SWbeacon_header,
+    &SWavionics_header,
+    &SWgps_header,
+    &SWtaxi_header,
+    &fuelL_header,
+    &fuelR_header,
+    &Acelerador_header,
+    &Prop_header,
+    &Mescla_header,
+    &SWpanellight_header,
+    &Clock_header,
+    &Succion_header,
+    &SWmasterA_header,
+    &SWmasterB_header,
+    &SWfuelp_header,
+    &SWToggle_header,
+});
 }
+
+constinit PGAUGEHDR* const gauge_table = Linkage.gauge_header_ptr;
