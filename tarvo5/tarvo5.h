@@ -46,9 +46,22 @@ extern template struct SwitchGauge<Switch::SWfuelp>;
 
 extern GAUGEHDR fuelL_header;
 extern GAUGEHDR fuelR_header;
-extern GAUGEHDR Acelerador_header;
-extern GAUGEHDR Prop_header;
-extern GAUGEHDR Mescla_header;
+
+// The throttle, propeller and mixture levers (levers.cpp).
+enum class Lever : size_t {
+    Acelerador,
+    Prop,
+    Mescla,
+};
+template <Lever row>
+struct LeverGauge {
+    static GAUGEHDR header;
+};
+// Made in levers.cpp, one per row.
+extern template struct LeverGauge<Lever::Acelerador>;
+extern template struct LeverGauge<Lever::Prop>;
+extern template struct LeverGauge<Lever::Mescla>;
+
 extern GAUGEHDR Clock_header;
 extern GAUGEHDR Succion_header;
 extern GAUGEHDR SWToggle_header;
