@@ -44,8 +44,18 @@ extern template struct SwitchGauge<Switch::SWmasterA>;
 extern template struct SwitchGauge<Switch::SWmasterB>;
 extern template struct SwitchGauge<Switch::SWfuelp>;
 
-extern GAUGEHDR fuelL_header;
-extern GAUGEHDR fuelR_header;
+// The two fuel quantity gauges (fuel.cpp).
+enum class Fuel : size_t {
+    fuelL,
+    fuelR,
+};
+template <Fuel row>
+struct FuelGauge {
+    static GAUGEHDR header;
+};
+// Made in fuel.cpp, one per row.
+extern template struct FuelGauge<Fuel::fuelL>;
+extern template struct FuelGauge<Fuel::fuelR>;
 
 // The throttle, propeller and mixture levers (levers.cpp).
 enum class Lever : size_t {
