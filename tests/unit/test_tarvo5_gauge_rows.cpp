@@ -119,7 +119,7 @@ TEST(Tarvo5GaugeRows, EverySwitchOfTheModuleIsPinned) {
         PELEMENT_HEADER child = root->next_element[0];
         if (child->element_type != ELEMENT_TYPE_ICON) continue;
         const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(child);
-        if (icon->num_icons == 2 && icon->source_var.id != 0) switches.push_back(gauge->gauge_name);
+        if (icon->num_icons == 2 && icon->source_var.id != kVarNone) switches.push_back(gauge->gauge_name);
     }
     std::vector<std::string> pinned;
     for (const SwitchCase& c : kSwitchCases) pinned.push_back(c.gauge);
@@ -164,7 +164,7 @@ TEST_P(LeverRecords, HoldTheirNameVariableBitmapsWidthTooltipAndClickBox) {
                                                      MOUSE_RECT_EOL}));
     EXPECT_EQ(gauge->mouse_rect[0].help_id, kHelpEngineLever);
     const MOUSERECT& click = gauge->mouse_rect[1];
-    EXPECT_EQ(click.event_id, 0);
+    EXPECT_EQ(click.event_id, kEventNone);
     EXPECT_NE(click.mouse_function, nullptr);
     EXPECT_EQ(click.mouse_flags, static_cast<FLAGS>(MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG));
     EXPECT_TRUE(same_box(click.relative_box, PIXBOX{5, 15, 60, 70}));
