@@ -19,9 +19,9 @@ struct FuelRow {
 };
 
 constexpr FuelRow kFuelGauges[] = {
-    // gauge name     variable              tooltip
-    {fuelL, "fuelL", kVarLeftTankFuelGal,  kHelpLeftFuel},
-    {fuelR, "fuelR", kVarRightTankFuelGal, kHelpRightFuel},
+    // gauge   name     variable              tooltip
+    {fuelL,    "fuelL", kVarLeftTankFuelGal,  kHelpLeftFuel},
+    {fuelR,    "fuelR", kVarRightTankFuelGal, kHelpRightFuel},
 };
 
 consteval bool rows_stand_in_their_place() {

@@ -36,7 +36,7 @@ struct LeverRow {
 };
 
 constexpr LeverRow kLevers[] = {
-    // gauge    name          variable            event               background knob mm
+    // gauge     name          variable            event               background knob mm
     {Acelerador, "Acelerador", kVarThrottleLever,  kEventThrottleSet,  288,       289,  70},  // black knob
     {Prop,       "Prop",       kVarPropellerLever, kEventPropellerSet, 291,       292,  50},  // blue knob
     {Mescla,     "Mescla",     kVarMixtureLever,   kEventMixtureSet,   294,       295,  70},  // red knob

@@ -37,7 +37,7 @@ struct SwitchRow {
 };
 
 constexpr SwitchRow kSwitches[] = {
-    // gauge      name            family    variable              event                         tooltip                click box        mm
+    // gauge       name            family    variable              event                         tooltip                click box        mm
     {SWland,       "SWland",       kFamilyA, kVarLandingLight,     kEventLandingLightsToggle,    kHelpLandingLight,     kLeverBox,       50},
     {SWnav,        "SWnav",        kFamilyA, kVarNavLights,        kEventNavLightsToggle,        kHelpNavLights,        kLeverBox,       50},
     {SWstrobe,     "SWstrobe",     kFamilyA, kVarStrobeLights,     kEventStrobesToggle,          kHelpStrobeLights,     kLeverBox,       50},

@@ -92,7 +92,7 @@ TEST_P(SwitchRecords, HoldTheirNameTooltipEventVariableBitmapsWidthAndClickBox) 
 }
 
 const SwitchCase kSwitchCases[] = {
-    // gauge        tooltip                event                          variable              base lever mm  click box
+    // gauge, tooltip, event, variable, base and lever bitmaps, default width, click box
     {"SWland", kHelpLandingLight, kEventLandingLightsToggle, kVarLandingLight, 261, 262, 50, {10, 10, 50, 50}},
     {"SWnav", kHelpNavLights, kEventNavLightsToggle, kVarNavLights, 261, 262, 50, {10, 10, 50, 50}},
     {"SWstrobe", kHelpStrobeLights, kEventStrobesToggle, kVarStrobeLights, 261, 262, 50, {10, 10, 50, 50}},
@@ -171,7 +171,7 @@ TEST_P(LeverRecords, HoldTheirNameVariableBitmapsWidthTooltipAndClickBox) {
 }
 
 const LeverCase kLeverCases[] = {
-    // gauge       variable            background knob  mm
+    // gauge, variable, background and knob bitmaps, default width
     {"Acelerador", kVarThrottleLever, 288, 289, 70},
     {"Prop", kVarPropellerLever, 291, 292, 50},
     {"Mescla", kVarMixtureLever, 294, 295, 70},
