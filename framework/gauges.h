@@ -493,6 +493,7 @@ enum : ENUM {
 
 // Variable tokens (MODULE_VAR id).
 enum : ID {
+    kVarNone = 0,                  // bound to nothing: the value stays 0
     kVarClockHours = 3,
     kVarClockMinutes = 4,
     kVarClockSeconds = 5,
@@ -530,6 +531,7 @@ enum : ID {
 
 // Events (MOUSERECT event_id, trigger_key_event).
 enum : ID32 {
+    kEventNone = 0,                // a child that performs no event
     kEventStrobesToggle = 65560,
     kEventClockHoursDown = 65657,
     kEventClockHoursUp = 65658,
@@ -585,6 +587,7 @@ enum : ID {
 
 // Selection sequences (SEQ_REC seq_id) that the voltmeter and clock highlight.
 enum : SINT32 {
+    kSeqNone = 0,                  // selects nothing; ends a highlight list
     kSeqVoltage = 23,
     kSeqClockHours = 24,
     kSeqClockMinutes = 25,

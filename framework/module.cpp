@@ -16,7 +16,7 @@ namespace {
 PPANELS service_table() { return static_cast<PPANELS>(ImportTable.PANELSentry.fnptr); }
 
 // The first gauge's root element, read afresh at every call.
-PELEMENT_HEADER first_gauge_root() { return Linkage.gauge_header_ptr[0]->elements_list[0]; }
+PELEMENT_HEADER first_gauge_root() { return gauge_table[0]->elements_list[0]; }
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // The glue every gauge module carries: the exported records, the binding to
 // the host's service table, the seven standard gauge routines and the module
 // init and deinit routines. Each module links its own copy of module.cpp and
-// defines `Linkage` (with its own gauge table) itself.
+// defines `Linkage` (with its own gauge table, made by gauge_linkage below)
+// itself.
 #pragma once
+
+#include <cstddef>
 
 #include "gauges.h"
 
@@ -13,8 +16,6 @@
 #endif
 
 extern "C" {
-// Defined by the module's gauge table file.
-TARVO_EXPORT extern GAUGESLINKAGE Linkage;
 // Defined by module.cpp: {0x0F, NULL}, {0, NULL} until the host fills it.
 TARVO_EXPORT extern GAUGESIMPORT ImportTable;
 }
@@ -55,3 +56,41 @@ ERR trigger_key_event(ID32 event_id, UINT32 value);
     .generate_routine = gauge_generate_routine,           \
     .draw_routine = gauge_draw_routine,                   \
     .kill_routine = gauge_kill_routine
+
+// The exported "Linkage" record as a module defines it: the prefix, then the
+// gauge table with its NULL end, `entries` pointers in all. The host reads it
+// as a GAUGESLINKAGE, whose table is a flexible array member; standard C++
+// gives such a member no initialiser, so the module's record is this type of
+// the same bytes, its table sized by its initialiser.
+template <size_t entries>
+struct GaugesLinkage {
+    TARVO_LINKAGE_PREFIX
+    PGAUGEHDR gauge_header_ptr[entries];
+};
+
+// The linkage record of a module whose gauge table lists `gauges`, in order:
+// gauge module id, the module's init and deinit routines, no flags, status or
+// version, and the table with its NULL end added. The module's gauge table
+// file defines `Linkage` with it:
+//   extern "C" TARVO_EXPORT constinit auto Linkage = gauge_linkage({&a, &b});
+template <size_t count>
+constexpr GaugesLinkage<count + 1> gauge_linkage(PGAUGEHDR const (&gauges)[count]) {
+    static_assert(offsetof(GaugesLinkage<count + 1>, gauge_header_ptr) == offsetof(GAUGESLINKAGE, gauge_header_ptr));
+    static_assert(sizeof(GaugesLinkage<count + 1>) ==
+                  offsetof(GAUGESLINKAGE, gauge_header_ptr) + (count + 1) * sizeof(PGAUGEHDR));
+    GaugesLinkage<count + 1> linkage = {
+        .ModuleID = GAUGE_MODULE_ID,
+        .ModuleInit = module_init,
+        .ModuleDeinit = module_deinit,
+        .ModuleFlags = 0,
+        .ModuleStatus = 0,
+        .ModuleVersion = 0,
+        .gauge_header_ptr = {},
+    };
+    for (size_t i = 0; i < count; ++i) linkage.gauge_header_ptr[i] = gauges[i];
+    return linkage;
+}
+
+// The gauge table inside the module's `Linkage`, for the standard routines:
+// defined beside `Linkage` by the module's gauge table file.
+extern PGAUGEHDR* const gauge_table;

@@ -13,7 +13,6 @@ constinit NONLINEARITY Egt_needle_table[] = {
     {.pt = {143, 80}, .value = 1100, .degrees = 0},   // 0
     {.pt = {236, 122}, .value = 1700, .degrees = 0},  // 46.6
 };
-static_assert(std::size(Egt_needle_table) == 3);
 
 // Degrees Rankine to Fahrenheit, one subtraction. 959.67 gives 500: the
 // difference, 499.99999999999994, lies just below the lower bound.
@@ -39,7 +38,7 @@ constinit ELEMENT_ICON Egt_cover = {
         .next_element = nullptr,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 0},
+    .source_var = {.id = kVarNone},
     .num_icons = 1,
 };
 constinit PELEMENT_HEADER Egt_needle_children[] = {&Egt_cover.header, nullptr};
@@ -57,7 +56,7 @@ constinit ELEMENT_NEEDLE Egt_needle = {
         .failure_systems = Egt_needle_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 413},  // exhaust gas temperature, Rankine
+    .source_var = {.id = kVarEgtRankine},
     .nonlinearity_table = Egt_needle_table,
     .nonlinearity_table_size = std::size(Egt_needle_table),
     .max_degrees_per_tick = 6,
@@ -80,7 +79,7 @@ constinit PELEMENT_HEADER Egt_elements[] = {&Egt_face.header, nullptr};
 // No mouse action: the list only gives the gauge its tooltip.
 constinit MOUSERECT Egt_mouse[] = {
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE,
-     .help_id = 43805},  // exhaust gas temperature
+     .help_id = kHelpEgt},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
 };

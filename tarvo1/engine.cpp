@@ -18,7 +18,6 @@ constinit NONLINEARITY Engine_cht_table[] = {
     {.pt = {136, 39}, .value = 200, .degrees = 0},  // 21.1
     {.pt = {165, 57}, .value = 250, .degrees = 0},  // 38.5
 };
-static_assert(std::size(Engine_cht_table) == 5);
 
 // Degrees Celsius, pivot (295,145): ticks 1, 3, 5, 6, 7, 9. Not linear: 0 to
 // 50 spans the left half of the arc, 50 to 100 only 20 degrees.
@@ -30,7 +29,6 @@ constinit NONLINEARITY Engine_oiltemp_table[] = {
     {.pt = {335, 37}, .value = 100, .degrees = 0},  // 20.3
     {.pt = {365, 57}, .value = 125, .degrees = 0},  // 38.5
 };
-static_assert(std::size(Engine_oiltemp_table) == 6);
 
 // Full discharge to full charge, pivot (95,345): ticks 1, 5, 9.
 constinit NONLINEARITY Engine_amps_table[] = {
@@ -38,7 +36,6 @@ constinit NONLINEARITY Engine_amps_table[] = {
     {.pt = {95, 231}, .value = 0, .degrees = 0},   // 0
     {.pt = {166, 256}, .value = 1, .degrees = 0},  // 38.6
 };
-static_assert(std::size(Engine_amps_table) == 3);
 
 // Pounds per square inch, pivot (295,345): ticks 1, 3, 5, 7, 9.
 constinit NONLINEARITY Engine_oilpress_table[] = {
@@ -48,7 +45,6 @@ constinit NONLINEARITY Engine_oilpress_table[] = {
     {.pt = {336, 239}, .value = 75, .degrees = 0},   // 21.1
     {.pt = {366, 257}, .value = 100, .degrees = 0},  // 38.9
 };
-static_assert(std::size(Engine_oilpress_table) == 5);
 
 // Degrees Rankine to Celsius in three steps, each rounded to a double:
 // Fahrenheit, then less 32, then times the double nearest 5/9 (a
@@ -101,7 +97,7 @@ constinit ELEMENT_ICON Engine_cover = {
         .next_element = nullptr,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 0},
+    .source_var = {.id = kVarNone},
     .num_icons = 1,
 };
 constinit PELEMENT_HEADER Engine_cht_children[] = {&Engine_cover.header, nullptr};
@@ -120,7 +116,7 @@ constinit ELEMENT_NEEDLE Engine_cht_needle = {
         .failure_systems = Engine_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 415},  // cylinder-head temperature, Rankine
+    .source_var = {.id = kVarChtRankine},
     .nonlinearity_table = Engine_cht_table,
     .nonlinearity_table_size = std::size(Engine_cht_table),
     .max_degrees_per_tick = 6,
@@ -139,7 +135,7 @@ constinit ELEMENT_NEEDLE Engine_oiltemp_needle = {
         .failure_systems = Engine_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 416},  // oil temperature, Rankine
+    .source_var = {.id = kVarOilTempRankine},
     .nonlinearity_table = Engine_oiltemp_table,
     .nonlinearity_table_size = std::size(Engine_oiltemp_table),
     .max_degrees_per_tick = 6,
@@ -158,7 +154,7 @@ constinit ELEMENT_NEEDLE Engine_amps_needle = {
         .failure_systems = Engine_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 352},  // ammeter
+    .source_var = {.id = kVarAmmeter},
     .nonlinearity_table = Engine_amps_table,
     .nonlinearity_table_size = std::size(Engine_amps_table),
     .max_degrees_per_tick = 6,
@@ -177,7 +173,7 @@ constinit ELEMENT_NEEDLE Engine_oilpress_needle = {
         .failure_systems = Engine_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 418},  // oil pressure, psf
+    .source_var = {.id = kVarOilPressurePsf},
     .nonlinearity_table = Engine_oilpress_table,
     .nonlinearity_table_size = std::size(Engine_oilpress_table),
     .max_degrees_per_tick = 6,

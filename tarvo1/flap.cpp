@@ -31,7 +31,7 @@ constinit ELEMENT_ICON Flap_handle = {
         .next_element = nullptr,
         .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE,
     },
-    .source_var = {.id = 328},  // flap handle position
+    .source_var = {.id = kVarFlapHandle},
     .num_icons = 3,
     .update_cb = Flap_icon_cb,
 };
@@ -57,11 +57,11 @@ constinit PELEMENT_HEADER Flap_elements[] = {&Flap_canvas.header, nullptr};
 // performs the events; the picture follows the variable at the next update.
 constinit MOUSERECT Flap_mouse[] = {
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE,
-     .help_id = 40981},  // flap handle
+     .help_id = kHelpFlapHandle},
     {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 135, 80}, .cursor = CURSOR_DOWNARROW,
-     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = 65759},
+     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = kEventFlapsDownNotch},
     {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 81, 135, 100}, .cursor = CURSOR_UPARROW,
-     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = 65758},
+     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = kEventFlapsUpNotch},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
 };

@@ -3,20 +3,13 @@
 #include "tarvo1.h"
 
 extern "C" {
-constinit GAUGESLINKAGE Linkage = {
-    .ModuleID = GAUGE_MODULE_ID,
-    .ModuleInit = module_init,
-    .ModuleDeinit = module_deinit,
-    .ModuleFlags = 0,
-    .ModuleStatus = 0,
-    .ModuleVersion = 0,
-    .gauge_header_ptr = {
-        &Turn_header,
-        &ManFF_header,
-        &Flap_header,
-        &Engine_header,
-        &Egt_header,
-        nullptr,
-    },
-};
+TARVO_EXPORT constinit auto Linkage = gauge_linkage({
+    &Turn_header,
+    &ManFF_header,
+    &Flap_header,
+    &Engine_header,
+    &Egt_header,
+});
 }
+
+constinit PGAUGEHDR* const gauge_table = Linkage.gauge_header_ptr;

@@ -15,7 +15,6 @@ constinit NONLINEARITY ManFF_mp_table[] = {
     {.pt = {65, 58}, .value = 30, .degrees = 0},    // -42.7
     {.pt = {126, 31}, .value = 35, .degrees = 0},   // -11.4
 };
-static_assert(std::size(ManFF_mp_table) == 6);
 
 // US gallons per hour, down the right half from the top; about 25 degrees a step.
 constinit NONLINEARITY ManFF_ff_table[] = {
@@ -26,7 +25,6 @@ constinit NONLINEARITY ManFF_ff_table[] = {
     {.pt = {238, 240}, .value = 20, .degrees = 0},  // 135.6
     {.pt = {192, 270}, .value = 24, .degrees = 0},  // 160.7
 };
-static_assert(std::size(ManFF_ff_table) == 6);
 
 // Pounds per square foot to inches of mercury, one multiplication.
 FLOAT64 FSAPI ManFF_mp_cb(ELEMENT_NEEDLE* needle) {
@@ -51,7 +49,7 @@ constinit ELEMENT_NEEDLE ManFF_mp_needle = {
         .next_element = nullptr,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 391},  // manifold pressure, psf
+    .source_var = {.id = kVarManifoldPressurePsf},
     .nonlinearity_table = ManFF_mp_table,
     .nonlinearity_table_size = std::size(ManFF_mp_table),
     .max_degrees_per_tick = 6,
@@ -69,7 +67,7 @@ constinit ELEMENT_NEEDLE ManFF_ff_needle = {
         .next_element = ManFF_ff_children,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 421},  // fuel flow, pounds per hour
+    .source_var = {.id = kVarFuelFlowPph},
     .nonlinearity_table = ManFF_ff_table,
     .nonlinearity_table_size = std::size(ManFF_ff_table),
     .max_degrees_per_tick = 6,
@@ -94,10 +92,10 @@ constinit PELEMENT_HEADER ManFF_elements[] = {&ManFF_face.header, nullptr};
 constinit MOUSERECT ManFF_mouse[] = {
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 140, 300}, .cursor = CURSOR_NONE,
-     .help_id = 43846},  // manifold pressure
+     .help_id = kHelpManifoldPressure},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {160, 0, 140, 300}, .cursor = CURSOR_NONE,
-     .help_id = 43816},  // fuel flow
+     .help_id = kHelpFuelFlow},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},

@@ -16,7 +16,6 @@ constinit NONLINEARITY Turn_needle_table[] = {
     {.pt = {240, 178}, .value = 546, .degrees = 0},   // right and down, 21 degrees
     {.pt = {213, 220}, .value = 900, .degrees = 0},   // right and down, 50 degrees
 };
-static_assert(std::size(Turn_needle_table) == 4);
 
 // The turn rate as it comes, held at the stops of the indication.
 FLOAT64 FSAPI Turn_needle_cb(ELEMENT_NEEDLE* needle) {
@@ -51,7 +50,7 @@ constinit ELEMENT_NEEDLE Turn_needle = {
         .failure_systems = Turn_needle_failures,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_BILINEAR_COLOR | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var = {.id = 70},  // turn rate
+    .source_var = {.id = kVarTurnRate},
     .nonlinearity_table = Turn_needle_table,
     .nonlinearity_table_size = std::size(Turn_needle_table),
     .max_degrees_per_tick = 6,
@@ -71,9 +70,9 @@ constinit ELEMENT_SLIDER Turn_ball = {
         .next_element = Turn_ball_children,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_BILINEAR_COLOR | IMAGE_USE_ERASE | IMAGE_USE_TRANSPARENCY,
     },
-    .source_var_x = {.id = 69},  // sideslip
+    .source_var_x = {.id = kVarTurnBall},
     .scale_x = 0.5625,
-    .source_var_y = {.id = 69},  // sideslip
+    .source_var_y = {.id = kVarTurnBall},
     .scale_y = 0.0625,
 };
 constinit PELEMENT_HEADER Turn_flag_children[] = {&Turn_ball.header, nullptr};
@@ -90,7 +89,7 @@ constinit ELEMENT_ICON Turn_flag = {
         .next_element = Turn_flag_children,
         .image_flags = IMAGE_USE_LUMINOUS | IMAGE_USE_ERASE,
     },
-    .source_var = {.id = 279},  // flag state
+    .source_var = {.id = kVarTurnFlag},
     .num_icons = 2,
     .update_cb = Turn_flag_cb,
 };
@@ -112,7 +111,7 @@ constinit PELEMENT_HEADER Turn_elements[] = {&Turn_face.header, nullptr};
 // No mouse action: the list only gives the gauge its tooltip.
 constinit MOUSERECT Turn_mouse[] = {
     {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE,
-     .help_id = 43889},  // turn coordinator
+     .help_id = kHelpTurnCoordinator},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
 };

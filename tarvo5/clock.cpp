@@ -36,7 +36,7 @@ int time_field(FLOAT64 value) {
 
 }  // namespace
 
-// "%05.2f" of variable 336: 0 gives 00.00, -5 gives -5.00, 100 gives 100.00.
+// "%05.2f" of the bus voltage: 0 gives 00.00, -5 gives -5.00, 100 gives 100.00.
 // snprintf cuts the text after 31 characters and always ends it with the NUL.
 FLOAT64 FSAPI Clock_volts_cb(ELEMENT_STRING* string) {
     const FLOAT64 volts = string->source_var[0].var_value.n;
@@ -55,18 +55,18 @@ FLOAT64 FSAPI Clock_time_cb(ELEMENT_STRING* string) {
     return seconds;
 }
 
-// Selection 23 highlights the whole voltage text.
+// The voltage selection highlights the whole voltage text.
 constinit SEQ_REC Clock_volts_hilite[] = {
-    {.seq_id = 23, .first_char = 0, .last_char = 6},
-    {.seq_id = 0, .first_char = 0, .last_char = 0},
+    {.seq_id = kSeqVoltage, .first_char = 0, .last_char = 6},
+    {.seq_id = kSeqNone, .first_char = 0, .last_char = 0},
 };
 
-// Selections 24, 25 and 26: hours, minutes, seconds of "hh:mm:ss".
+// The hours, minutes and seconds selections: "hh", "mm" and "ss" of "hh:mm:ss".
 constinit SEQ_REC Clock_time_hilite[] = {
-    {.seq_id = 24, .first_char = 0, .last_char = 1},
-    {.seq_id = 25, .first_char = 3, .last_char = 4},
-    {.seq_id = 26, .first_char = 6, .last_char = 7},
-    {.seq_id = 0, .first_char = 0, .last_char = 0},
+    {.seq_id = kSeqClockHours, .first_char = 0, .last_char = 1},
+    {.seq_id = kSeqClockMinutes, .first_char = 3, .last_char = 4},
+    {.seq_id = kSeqClockSeconds, .first_char = 6, .last_char = 7},
+    {.seq_id = kSeqNone, .first_char = 0, .last_char = 0},
 };
 
 // One list for both texts: failure 20 stops drawing them.
@@ -87,7 +87,7 @@ constinit ELEMENT_STRING Clock_volts = {
         .failure_systems = Clock_text_failures,
         .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_BRIGHT,
     },
-    .source_var = {{.id = 336}, {.id = 0}, {.id = 0}},
+    .source_var = {{.id = kVarBusVolts}, {.id = kVarNone}, {.id = kVarNone}},
     .text_buffer = nullptr,
     .box_size = {160, 60},
     .fore_color = 0x000A0A0A,
@@ -112,7 +112,7 @@ constinit ELEMENT_STRING Clock_time = {
         .failure_systems = Clock_text_failures,
         .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_BRIGHT,
     },
-    .source_var = {{.id = 5}, {.id = 4}, {.id = 3}},  // seconds, minutes, hours
+    .source_var = {{.id = kVarClockSeconds}, {.id = kVarClockMinutes}, {.id = kVarClockHours}},
     .text_buffer = nullptr,
     .box_size = {250, 68},
     .fore_color = 0x000A0A0A,
@@ -145,27 +145,27 @@ constinit PELEMENT_HEADER Clock_elements[] = {&Clock_face.header, nullptr};
 // over the hour, minute and seconds digits. The seconds zone (175, 60 wide)
 // reaches five pixels past its 230-wide region.
 constinit MOUSERECT Clock_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 43798,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {75, 74, 160, 50}, .cursor = CURSOR_NONE, .help_id = 43872,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 80, 50}, .cursor = CURSOR_DOWNARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65790},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {80, 0, 80, 50}, .cursor = CURSOR_UPARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65789},
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE,
+     .help_id = kHelpClock, .mouse_flags = MOUSE_NONE},
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {75, 74, 160, 50}, .cursor = CURSOR_NONE,
+     .help_id = kHelpVoltmeter, .mouse_flags = MOUSE_NONE},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 80, 50}, .cursor = CURSOR_DOWNARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventSelectPrevious},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {80, 0, 80, 50}, .cursor = CURSOR_UPARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventSelectNext},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {20, 132, 230, 73}, .cursor = CURSOR_NONE, .help_id = 40983,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 30, 73}, .cursor = CURSOR_DOWNARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65657},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {30, 0, 30, 73}, .cursor = CURSOR_UPARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65658},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {85, 0, 30, 73}, .cursor = CURSOR_DOWNARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65659},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {115, 0, 30, 73}, .cursor = CURSOR_UPARROW, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = 65660},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {175, 0, 60, 73}, .cursor = CURSOR_HAND, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = 65661},
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {20, 132, 230, 73}, .cursor = CURSOR_NONE,
+     .help_id = kHelpClockTime, .mouse_flags = MOUSE_NONE},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 30, 73}, .cursor = CURSOR_DOWNARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventClockHoursDown},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {30, 0, 30, 73}, .cursor = CURSOR_UPARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventClockHoursUp},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {85, 0, 30, 73}, .cursor = CURSOR_DOWNARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventClockMinutesDown},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {115, 0, 30, 73}, .cursor = CURSOR_UPARROW, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT, .event_id = kEventClockMinutesUp},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {175, 0, 60, 73}, .cursor = CURSOR_HAND, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = kEventClockSecondsZero},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},

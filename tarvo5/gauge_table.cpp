@@ -3,35 +3,28 @@
 #include "tarvo5.h"
 
 extern "C" {
-constinit GAUGESLINKAGE Linkage = {
-    .ModuleID = GAUGE_MODULE_ID,
-    .ModuleInit = module_init,
-    .ModuleDeinit = module_deinit,
-    .ModuleFlags = 0,
-    .ModuleStatus = 0,
-    .ModuleVersion = 0,
-    .gauge_header_ptr = {
-        &SWland_header,
-        &SWnav_header,
-        &SWstrobe_header,
-        &SWpitotheat_header,
-        &SWbeacon_header,
-        &SWavionics_header,
-        &SWgps_header,
-        &SWtaxi_header,
-        &fuelL_header,
-        &fuelR_header,
-        &Acelerador_header,
-        &Prop_header,
-        &Mescla_header,
-        &SWpanellight_header,
-        &Clock_header,
-        &Succion_header,
-        &SWmasterA_header,
-        &SWmasterB_header,
-        &SWfuelp_header,
-        &SWToggle_header,
-        nullptr,
-    },
-};
+TARVO_EXPORT constinit auto Linkage = gauge_linkage({
+    &SwitchGauge<Switch::SWland>::header,
+    &SwitchGauge<Switch::SWnav>::header,
+    &SwitchGauge<Switch::SWstrobe>::header,
+    &SwitchGauge<Switch::SWpitotheat>::header,
+    &SwitchGauge<Switch::SWbeacon>::header,
+    &SwitchGauge<Switch::SWavionics>::header,
+    &SwitchGauge<Switch::SWgps>::header,
+    &SwitchGauge<Switch::SWtaxi>::header,
+    &FuelGauge<Fuel::fuelL>::header,
+    &FuelGauge<Fuel::fuelR>::header,
+    &LeverGauge<Lever::Acelerador>::header,
+    &LeverGauge<Lever::Prop>::header,
+    &LeverGauge<Lever::Mescla>::header,
+    &SwitchGauge<Switch::SWpanellight>::header,
+    &Clock_header,
+    &Succion_header,
+    &SwitchGauge<Switch::SWmasterA>::header,
+    &SwitchGauge<Switch::SWmasterB>::header,
+    &SwitchGauge<Switch::SWfuelp>::header,
+    &SWToggle_header,
+});
 }
+
+constinit PGAUGEHDR* const gauge_table = Linkage.gauge_header_ptr;

@@ -1,9 +1,11 @@
 // The throttle, propeller and mixture levers. The knob is a slider that the
 // host moves from the lever variable; a click or drag in the lever area turns
 // the pointer row into a lever value 0..16383 sent with the lever's event.
-// The host tells a mouse function nothing of its gauge, so each lever has its
-// own function, alike but for the event.
+// The three differ only in the values of their row below. The host tells a
+// mouse function nothing of its gauge, so each lever has its own function,
+// made from one template for the lever's event.
 #include <cstdint>
+#include <iterator>
 
 #include "tarvo5.h"
 
@@ -21,172 +23,99 @@ UINT32 lever_value(PIXEL y) {
     return static_cast<UINT32>(16383 - p);
 }
 
+using enum Lever;
+
+struct LeverRow {
+    Lever gauge;  // the row's place in the table
+    const char* gauge_name;
+    ID variable;  // 0 to 16383, moves the knob on both axes
+    ID32 event;   // sent with the lever value of a click or drag
+    ID background_bitmap;
+    ID knob_bitmap;
+    UINT32 size_x_mm;
+};
+
+constexpr LeverRow kLevers[] = {
+    // gauge     name          variable            event               background knob mm
+    {Acelerador, "Acelerador", kVarThrottleLever,  kEventThrottleSet,  288,       289,  70},  // black knob
+    {Prop,       "Prop",       kVarPropellerLever, kEventPropellerSet, 291,       292,  50},  // blue knob
+    {Mescla,     "Mescla",     kVarMixtureLever,   kEventMixtureSet,   294,       295,  70},  // red knob
+};
+
+consteval bool rows_stand_in_their_place() {
+    for (size_t i = 0; i < std::size(kLevers); ++i)
+        if (static_cast<size_t>(kLevers[i].gauge) != i) return false;
+    return true;
+}
+static_assert(rows_stand_in_their_place(), "kLevers must list the levers in the order of enum Lever");
+
+constexpr const LeverRow& row_of(Lever gauge) { return kLevers[static_cast<size_t>(gauge)]; }
+
+template <ID32 event>
+BOOL32 FSAPI lever_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
+    panels::trigger_key_event(event, lever_value(relative_point->y));
+    return 0;
+}
+
+// Both axes follow the lever: at 16383 the knob stands about 2 pixels left
+// and 12 pixels up of its place at 0.
+template <Lever row>
+constinit ELEMENT_SLIDER lever_knob = {
+    .header = {
+        .element_type = ELEMENT_TYPE_SLIDER,
+        .resource_id = row_of(row).knob_bitmap,
+        .position = {4, 32},
+        .ofs = {0, 0},
+        .gauge_header = &LeverGauge<row>::header,
+        .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE,
+    },
+    .source_var_x = {.id = row_of(row).variable},
+    .scale_x = -0.0001209,
+    .source_var_y = {.id = row_of(row).variable},
+    .scale_y = -0.0007257,
+};
+template <Lever row>
+constinit PELEMENT_HEADER lever_background_children[] = {&lever_knob<row>.header, nullptr};
+
+template <Lever row>
+constinit ELEMENT_STATIC_IMAGE lever_background = {
+    .header = {
+        .element_type = ELEMENT_TYPE_STATIC_IMAGE,
+        .resource_id = row_of(row).background_bitmap,
+        .position = {0, 0},
+        .ofs = {0, 0},
+        .gauge_header = &LeverGauge<row>::header,
+        .next_element = lever_background_children<row>,
+        .image_flags = IMAGE_USE_TRANSPARENCY,
+    },
+};
+template <Lever row>
+constinit PELEMENT_HEADER lever_elements[] = {&lever_background<row>.header, nullptr};
+
+template <Lever row>
+constinit MOUSERECT lever_mouse[] = {
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = kHelpEngineLever,
+     .mouse_flags = MOUSE_NONE},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {5, 15, 60, 70}, .cursor = CURSOR_HAND, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, .event_id = kEventNone,
+     .mouse_function = lever_mouse_cb<row_of(row).event>},
+    {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
+    {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
+};
+
 }  // namespace
 
-// ---- Acelerador: throttle lever, black knob, variable 128
-
-BOOL32 FSAPI Acelerador_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
-    panels::trigger_key_event(65820, lever_value(relative_point->y));
-    return 0;
-}
-
-// Both axes follow the lever: at 16383 the knob stands about 2 pixels left
-// and 12 pixels up of its place at 0.
-constinit ELEMENT_SLIDER Acelerador_knob = {
-    .header = {
-        .element_type = ELEMENT_TYPE_SLIDER,
-        .resource_id = 289,
-        .position = {4, 32},
-        .ofs = {0, 0},
-        .gauge_header = &Acelerador_header,
-        .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE,
-    },
-    .source_var_x = {.id = 128},
-    .scale_x = -0.0001209,
-    .source_var_y = {.id = 128},
-    .scale_y = -0.0007257,
-};
-constinit PELEMENT_HEADER Acelerador_background_children[] = {&Acelerador_knob.header, nullptr};
-
-constinit ELEMENT_STATIC_IMAGE Acelerador_background = {
-    .header = {
-        .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 288,
-        .position = {0, 0},
-        .ofs = {0, 0},
-        .gauge_header = &Acelerador_header,
-        .next_element = Acelerador_background_children,
-        .image_flags = IMAGE_USE_TRANSPARENCY,
-    },
-};
-constinit PELEMENT_HEADER Acelerador_elements[] = {&Acelerador_background.header, nullptr};
-
-constinit MOUSERECT Acelerador_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 43808,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {5, 15, 60, 70}, .cursor = CURSOR_HAND, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, .event_id = 0, .mouse_function = Acelerador_mouse_cb},
-    {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-    {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-};
-
-constinit GAUGEHDR Acelerador_header = {
+template <Lever row>
+constinit GAUGEHDR LeverGauge<row>::header = {
     .gauge_header_version = GAUGE_HEADER_VERSION_FS700,
-    .gauge_name = "Acelerador",
-    .elements_list = Acelerador_elements,
+    .gauge_name = row_of(row).gauge_name,
+    .elements_list = lever_elements<row>,
     TARVO_STANDARD_ROUTINES,
-    .size_x_mm = 70,
-    .mouse_rect = Acelerador_mouse,
+    .size_x_mm = row_of(row).size_x_mm,
+    .mouse_rect = lever_mouse<row>,
 };
 
-// ---- Prop: propeller lever, blue knob, variable 129
-
-BOOL32 FSAPI Prop_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
-    panels::trigger_key_event(65767, lever_value(relative_point->y));
-    return 0;
-}
-
-// Both axes follow the lever: at 16383 the knob stands about 2 pixels left
-// and 12 pixels up of its place at 0.
-constinit ELEMENT_SLIDER Prop_knob = {
-    .header = {
-        .element_type = ELEMENT_TYPE_SLIDER,
-        .resource_id = 292,
-        .position = {4, 32},
-        .ofs = {0, 0},
-        .gauge_header = &Prop_header,
-        .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE,
-    },
-    .source_var_x = {.id = 129},
-    .scale_x = -0.0001209,
-    .source_var_y = {.id = 129},
-    .scale_y = -0.0007257,
-};
-constinit PELEMENT_HEADER Prop_background_children[] = {&Prop_knob.header, nullptr};
-
-constinit ELEMENT_STATIC_IMAGE Prop_background = {
-    .header = {
-        .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 291,
-        .position = {0, 0},
-        .ofs = {0, 0},
-        .gauge_header = &Prop_header,
-        .next_element = Prop_background_children,
-        .image_flags = IMAGE_USE_TRANSPARENCY,
-    },
-};
-constinit PELEMENT_HEADER Prop_elements[] = {&Prop_background.header, nullptr};
-
-constinit MOUSERECT Prop_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 43808,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {5, 15, 60, 70}, .cursor = CURSOR_HAND, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, .event_id = 0, .mouse_function = Prop_mouse_cb},
-    {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-    {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-};
-
-constinit GAUGEHDR Prop_header = {
-    .gauge_header_version = GAUGE_HEADER_VERSION_FS700,
-    .gauge_name = "Prop",
-    .elements_list = Prop_elements,
-    TARVO_STANDARD_ROUTINES,
-    .size_x_mm = 50,
-    .mouse_rect = Prop_mouse,
-};
-
-// ---- Mescla: mixture lever, red knob, variable 130
-
-BOOL32 FSAPI Mescla_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
-    panels::trigger_key_event(65919, lever_value(relative_point->y));
-    return 0;
-}
-
-// Both axes follow the lever: at 16383 the knob stands about 2 pixels left
-// and 12 pixels up of its place at 0.
-constinit ELEMENT_SLIDER Mescla_knob = {
-    .header = {
-        .element_type = ELEMENT_TYPE_SLIDER,
-        .resource_id = 295,
-        .position = {4, 32},
-        .ofs = {0, 0},
-        .gauge_header = &Mescla_header,
-        .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE,
-    },
-    .source_var_x = {.id = 130},
-    .scale_x = -0.0001209,
-    .source_var_y = {.id = 130},
-    .scale_y = -0.0007257,
-};
-constinit PELEMENT_HEADER Mescla_background_children[] = {&Mescla_knob.header, nullptr};
-
-constinit ELEMENT_STATIC_IMAGE Mescla_background = {
-    .header = {
-        .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 294,
-        .position = {0, 0},
-        .ofs = {0, 0},
-        .gauge_header = &Mescla_header,
-        .next_element = Mescla_background_children,
-        .image_flags = IMAGE_USE_TRANSPARENCY,
-    },
-};
-constinit PELEMENT_HEADER Mescla_elements[] = {&Mescla_background.header, nullptr};
-
-constinit MOUSERECT Mescla_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 43808,
-     .mouse_flags = MOUSE_NONE},
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {5, 15, 60, 70}, .cursor = CURSOR_HAND, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, .event_id = 0, .mouse_function = Mescla_mouse_cb},
-    {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-    {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
-};
-
-constinit GAUGEHDR Mescla_header = {
-    .gauge_header_version = GAUGE_HEADER_VERSION_FS700,
-    .gauge_name = "Mescla",
-    .elements_list = Mescla_elements,
-    TARVO_STANDARD_ROUTINES,
-    .size_x_mm = 70,
-    .mouse_rect = Mescla_mouse,
-};
+// The records of every row, for the gauge table (declared in tarvo5.h).
+template struct LeverGauge<Lever::Acelerador>;
+template struct LeverGauge<Lever::Prop>;
+template struct LeverGauge<Lever::Mescla>;

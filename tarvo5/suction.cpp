@@ -2,10 +2,11 @@
 // its value callback, a two-point calibration at the ends of the scale arc.
 // No tooltip and no mouse input.
 #include <cmath>
+#include <iterator>
 
 #include "tarvo5.h"
 
-// ---- Succion: variable 353
+// ---- Succion
 
 // The ends of the scale arc around the pivot (152, 190), left then right.
 constinit NONLINEARITY Succion_calibration[] = {
@@ -37,9 +38,9 @@ constinit ELEMENT_NEEDLE Succion_needle = {
         .failure_systems = Succion_needle_failures,
         .image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_LUMINOUS,
     },
-    .source_var = {.id = 353},
+    .source_var = {.id = kVarSuctionInHg},
     .nonlinearity_table = Succion_calibration,
-    .nonlinearity_table_size = 2,
+    .nonlinearity_table_size = std::size(Succion_calibration),
     .max_degrees_per_tick = 6,
     .update_cb = Succion_needle_cb,
 };
@@ -59,7 +60,7 @@ constinit ELEMENT_STATIC_IMAGE Succion_face = {
 constinit PELEMENT_HEADER Succion_elements[] = {&Succion_face.header, nullptr};
 
 constinit MOUSERECT Succion_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 0,
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = HELP_NONE,
      .mouse_flags = MOUSE_NONE},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},

@@ -2,29 +2,78 @@
 // module-wide value that module code changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "module.h"
 
-extern GAUGEHDR SWland_header;
-extern GAUGEHDR SWnav_header;
-extern GAUGEHDR SWstrobe_header;
-extern GAUGEHDR SWpitotheat_header;
-extern GAUGEHDR SWbeacon_header;
-extern GAUGEHDR SWavionics_header;
-extern GAUGEHDR SWgps_header;
-extern GAUGEHDR SWtaxi_header;
-extern GAUGEHDR fuelL_header;
-extern GAUGEHDR fuelR_header;
-extern GAUGEHDR Acelerador_header;
-extern GAUGEHDR Prop_header;
-extern GAUGEHDR Mescla_header;
-extern GAUGEHDR SWpanellight_header;
+// Gauges that differ only in values are rows of one table in their family
+// file, in the order of their enumeration here; the family's template gives
+// the header built from a row: `SwitchGauge<Switch::SWland>::header`.
+
+// The twelve toggle switches (switches.cpp).
+enum class Switch : size_t {
+    SWland,
+    SWnav,
+    SWstrobe,
+    SWpitotheat,
+    SWbeacon,
+    SWavionics,
+    SWgps,
+    SWtaxi,
+    SWpanellight,
+    SWmasterA,
+    SWmasterB,
+    SWfuelp,
+};
+template <Switch row>
+struct SwitchGauge {
+    static GAUGEHDR header;
+};
+// Made in switches.cpp, one per row.
+extern template struct SwitchGauge<Switch::SWland>;
+extern template struct SwitchGauge<Switch::SWnav>;
+extern template struct SwitchGauge<Switch::SWstrobe>;
+extern template struct SwitchGauge<Switch::SWpitotheat>;
+extern template struct SwitchGauge<Switch::SWbeacon>;
+extern template struct SwitchGauge<Switch::SWavionics>;
+extern template struct SwitchGauge<Switch::SWgps>;
+extern template struct SwitchGauge<Switch::SWtaxi>;
+extern template struct SwitchGauge<Switch::SWpanellight>;
+extern template struct SwitchGauge<Switch::SWmasterA>;
+extern template struct SwitchGauge<Switch::SWmasterB>;
+extern template struct SwitchGauge<Switch::SWfuelp>;
+
+// The two fuel quantity gauges (fuel.cpp).
+enum class Fuel : size_t {
+    fuelL,
+    fuelR,
+};
+template <Fuel row>
+struct FuelGauge {
+    static GAUGEHDR header;
+};
+// Made in fuel.cpp, one per row.
+extern template struct FuelGauge<Fuel::fuelL>;
+extern template struct FuelGauge<Fuel::fuelR>;
+
+// The throttle, propeller and mixture levers (levers.cpp).
+enum class Lever : size_t {
+    Acelerador,
+    Prop,
+    Mescla,
+};
+template <Lever row>
+struct LeverGauge {
+    static GAUGEHDR header;
+};
+// Made in levers.cpp, one per row.
+extern template struct LeverGauge<Lever::Acelerador>;
+extern template struct LeverGauge<Lever::Prop>;
+extern template struct LeverGauge<Lever::Mescla>;
+
 extern GAUGEHDR Clock_header;
 extern GAUGEHDR Succion_header;
-extern GAUGEHDR SWmasterA_header;
-extern GAUGEHDR SWmasterB_header;
-extern GAUGEHDR SWfuelp_header;
 extern GAUGEHDR SWToggle_header;
 
 // The window that every placed SWToggle shows and hides: written by its gauge

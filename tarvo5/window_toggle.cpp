@@ -66,11 +66,11 @@ constinit ELEMENT_STATIC_IMAGE SWToggle_base = {
 constinit PELEMENT_HEADER SWToggle_elements[] = {&SWToggle_base.header, nullptr};
 
 constinit MOUSERECT SWToggle_mouse[] = {
-    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = 0,
+    {.rect_type = MOUSE_RECT_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE, .help_id = HELP_NONE,
      .mouse_flags = MOUSE_NONE},
     // 49 x 49: pixels 0 to 48, one short of the bitmap at the right and bottom.
-    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 49, 49}, .cursor = CURSOR_HAND, .help_id = 0,
-     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = 0, .mouse_function = SWToggle_mouse_cb},
+    {.rect_type = MOUSE_RECT_CHILD, .relative_box = {0, 0, 49, 49}, .cursor = CURSOR_HAND, .help_id = HELP_NONE,
+     .mouse_flags = MOUSE_LEFTSINGLE, .event_id = kEventNone, .mouse_function = SWToggle_mouse_cb},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
 };

@@ -50,20 +50,20 @@ void checkerboard(cairo_t* cr, double x, double y, int w, int h) {
 }
 
 void calibration_rays(cairo_t* cr, double x, double y, int module, int face_id) {
-    for (const Dial* d : kDials) {
+    for (const Dial* d : all_dials()) {
         if (d->module != module || d->face_id != face_id) continue;
         const Vec c = pivot_centre(*d);
         cairo_set_line_width(cr, 1.0);
-        for (const CalPoint& p : d->points) {
+        for (const NONLINEARITY& p : d->points) {
             const double a = angle_of(*d, p);
             const Vec u = direction(a);
             // the turn coordinator's rays run through both wings
-            const double back = d == &kTurnDial ? -150 : 0;
+            const double back = d == &turn_dial() ? -150 : 0;
             cairo_move_to(cr, x + c.x + u.x * back, y + c.y + u.y * back);
             cairo_line_to(cr, x + c.x + u.x * 150, y + c.y + u.y * 150);
             set_rgb(cr, 255, 0, 255, 0.9);
             cairo_stroke(cr);
-            cairo_arc(cr, x + p.x + 0.5, y + p.y + 0.5, 2.5, 0, 2 * kPi);
+            cairo_arc(cr, x + p.pt.x + 0.5, y + p.pt.y + 0.5, 2.5, 0, 2 * kPi);
             set_rgb(cr, 0, 255, 255);
             cairo_fill(cr);
         }
@@ -72,11 +72,12 @@ void calibration_rays(cairo_t* cr, double x, double y, int module, int face_id) 
 
 struct Layer {
     int id;
-    int x, y;                  // top-left, or the pivot for a needle
-    const Dial* dial = nullptr;  // set for a needle
-    int ofs_x = 0, ofs_y = 0;
+    int x, y;                    // top-left, or the pivot for a needle
+    const Dial* dial = nullptr;  // set for a needle, drawn at `value`
     double value = 0;
 };
+// A needle as its record places it: its own bitmap about its pivot.
+Layer needle_at(const Dial& d, double value) { return {d.needle->header.resource_id, d.pivot_x, d.pivot_y, &d, value}; }
 struct Assembly {
     const char* title;
     int module;
@@ -92,24 +93,24 @@ std::vector<Assembly> assemblies() {
         {"SWfuelp", 5, {{368, 0, 0}, {371, 0, 0}}},
         {"Acelerador", 5, {{288, 0, 0}, {289, 4, 32}}},
         {"Prop (full)", 5, {{291, 0, 0}, {292, 2, 20}}},
-        {"fuelL at 30", 5, {{272, 0, 0}, {273, 145, 210, &kFuelDial, 8, 5, 30}, {274, 0, 0}}},
-        {"fuelL at 5", 5, {{272, 0, 0}, {273, 145, 210, &kFuelDial, 8, 5, 5}, {274, 0, 0}}},
-        {"Succion at 5", 5, {{336, 0, 0}, {337, 152, 190, &kSuctionDial, 1, 12, 5}}},
+        {"fuelL at 30", 5, {{272, 0, 0}, needle_at(fuel_dial(), 30), {274, 0, 0}}},
+        {"fuelL at 5", 5, {{272, 0, 0}, needle_at(fuel_dial(), 5), {274, 0, 0}}},
+        {"Succion at 5", 5, {{336, 0, 0}, needle_at(suction_dial(), 5)}},
         {"Clock", 5, {{320, 0, 0}}},
         {"Turn at +546", 1,
-         {{257, 0, 0}, {259, 197, 126}, {258, 138, 200}, {261, 150, 144, &kTurnDial, 89, 17, 546}}},
+         {{257, 0, 0}, {259, 197, 126}, {258, 138, 200}, needle_at(turn_dial(), 546)}},
         {"ManFF 25 / 12", 1,
          {{273, 0, 0},
-          {275, 150, 150, &kFuelFlowDial, 10, 10, 12},
-          {275, 150, 150, &kManifoldDial, 10, 10, 25}}},
+          needle_at(fuel_flow_dial(), 12),
+          needle_at(manifold_dial(), 25)}},
         {"Engine", 1,
          {{305, 0, 0},
-          {307, 295, 345, &kOilPressDial, 2, 5, 60},
-          {307, 95, 345, &kAmpsDial, 2, 5, 0.3},
-          {307, 295, 145, &kOilTempDial, 2, 5, 75},
-          {307, 95, 145, &kChtDial, 2, 5, 200},
+          needle_at(oil_press_dial(), 60),
+          needle_at(amps_dial(), 0.3),
+          needle_at(oil_temp_dial(), 75),
+          needle_at(cht_dial(), 200),
           {309, 0, 0}}},
-        {"Egt at 1300", 1, {{321, 0, 0}, {323, 143, 210, &kEgtDial, 8, 5, 1300}, {325, 0, 0}}},
+        {"Egt at 1300", 1, {{321, 0, 0}, needle_at(egt_dial(), 1300), {325, 0, 0}}},
         {"Flap 0 / 1 / 2", 1, {{288, 0, 0}, {290, 0, 0}}},
         {"", 1, {{288, 0, 0}, {291, 0, 0}}},
         {"", 1, {{288, 0, 0}, {292, 0, 0}}},
@@ -125,7 +126,8 @@ void draw_assembly(cairo_t* cr, const std::vector<Output>& outputs, const Assemb
             const double angle = angle_for(*l.dial, l.value);
             cairo_translate(cr, x + l.x + 0.5, y + l.y + 0.5);
             cairo_rotate(cr, (angle - 90.0) * kPi / 180.0);
-            cairo_translate(cr, -(l.ofs_x + 0.5), -(l.ofs_y + 0.5));
+            const PIXPOINT ofs = l.dial->needle->header.ofs;
+            cairo_translate(cr, -(ofs.x + 0.5), -(ofs.y + 0.5));
             cairo_set_source_surface(cr, s, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         } else {

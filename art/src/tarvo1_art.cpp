@@ -53,7 +53,7 @@ void tube_path(cairo_t* cr, double half_len, double half_h) {
 void draw_turn_face(cairo_t* cr) {
     bezel(cr, kCx, kCy, 150, 140);
     face_disc(cr, kCx, kCy, 140, 22);
-    const Dial& d = kTurnDial;
+    const Dial& d = turn_dial();
     const Vec c = pivot_centre(d);
     set_rgb(cr, 244, 244, 240);
     // wings-level marks at 9 and 3 o'clock
@@ -177,9 +177,9 @@ void draw_airplane(cairo_t* cr) {
 void draw_manff_face(cairo_t* cr) {
     bezel(cr, kCx, kCy, 150, 140);
     face_disc(cr, kCx, kCy, 140, 20);
-    const Vec c = pivot_centre(kManifoldDial);
-    const Dial& mp = kManifoldDial;
-    const Dial& ff = kFuelFlowDial;
+    const Vec c = pivot_centre(manifold_dial());
+    const Dial& mp = manifold_dial();
+    const Dial& ff = fuel_flow_dial();
     // divider through the centre, above and below the pivot
     set_rgb(cr, 210, 210, 206);
     cairo_rectangle(cr, 149, 16, 3, 268);
@@ -373,7 +373,7 @@ void draw_flap(cairo_t* cr, int state) {
 // ---------------------------------------------------------------- engine cluster
 
 struct ClusterDial {
-    const Dial* dial;
+    const Dial& (*dial)();
     const char* numbers[9];   // per tick, or nullptr
     int tick_colour[9];       // 0 white, 1 yellow, 2 red
 };
@@ -381,16 +381,16 @@ struct ClusterDial {
 // Tick k (1 to 9) of each dial lies on the ray through its table point where
 // the table names it; the others fall between their neighbours.
 const ClusterDial kClusterDials[4] = {
-    {&kChtDial, {"50", nullptr, "100", nullptr, "150", nullptr, "200", nullptr, "250"}, {0, 0, 0, 0, 0, 0, 0, 0, 2}},
-    {&kOilTempDial, {"0", nullptr, "25", nullptr, "50", "75", "100", nullptr, "125"}, {0, 0, 0, 1, 0, 0, 0, 0, 2}},
-    {&kAmpsDial, {"DIS", nullptr, nullptr, nullptr, "0", nullptr, nullptr, nullptr, "CHG"}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {&kOilPressDial, {"0", nullptr, "25", nullptr, "50", nullptr, "75", nullptr, "100"}, {0, 0, 0, 0, 0, 0, 0, 0, 2}},
+    {cht_dial, {"50", nullptr, "100", nullptr, "150", nullptr, "200", nullptr, "250"}, {0, 0, 0, 0, 0, 0, 0, 0, 2}},
+    {oil_temp_dial, {"0", nullptr, "25", nullptr, "50", "75", "100", nullptr, "125"}, {0, 0, 0, 1, 0, 0, 0, 0, 2}},
+    {amps_dial, {"DIS", nullptr, nullptr, nullptr, "0", nullptr, nullptr, nullptr, "CHG"}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {oil_press_dial, {"0", nullptr, "25", nullptr, "50", nullptr, "75", nullptr, "100"}, {0, 0, 0, 0, 0, 0, 0, 0, 2}},
 };
 // which tick each table point sits on
 const int kTickOfPoint[4][6] = {{1, 3, 5, 7, 9}, {1, 3, 5, 6, 7, 9}, {1, 5, 9}, {1, 3, 5, 7, 9}};
 
 std::array<double, 9> tick_angles(int which) {
-    const Dial& d = *kClusterDials[which].dial;
+    const Dial& d = kClusterDials[which].dial();
     std::array<double, 10> at{};
     std::array<bool, 10> known{};
     for (std::size_t i = 0; i < d.points.size(); ++i) {
@@ -483,7 +483,7 @@ void draw_cluster_face(cairo_t* cr) {
     draw_cluster_plate(cr);
     for (int which = 0; which < 4; ++which) {
         const ClusterDial& cd = kClusterDials[which];
-        const Vec c = pivot_centre(*cd.dial);
+        const Vec c = pivot_centre(cd.dial());
         const double x0 = c.x - 91, x1 = c.x + 91, y0 = c.y - 136, y1 = c.y - 20;
         // recessed window: a dark lip, then the face
         cairo_save(cr);
@@ -544,7 +544,7 @@ void draw_cluster_needle(cairo_t* cr) {
 constexpr double kEgtRimOuter = 141.8, kEgtRimInner = 131.5;   // lowest drawn row 292
 
 void egt_plate_path(cairo_t* cr) {
-    const Vec p = pivot_centre(kEgtDial);
+    const Vec p = pivot_centre(egt_dial());
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 222, 302, 80);
     cairo_new_sub_path(cr);
@@ -567,7 +567,7 @@ void draw_egt_lower(cairo_t* cr) {
     cover_plate(cr, {kCx, kCy}, kEgtRimInner, egt_plate_path, 158, 292,
                 {.fill = {.top = {54, 55, 59}, .mid_at = 0.4, .mid = {36, 37, 40}, .bottom = {20, 20, 23}},
                  .bevel = {100, 100, 106}, .edge = {156, 156, 162}});
-    dark_pivot_cap(cr, pivot_centre(kEgtDial), 12);
+    dark_pivot_cap(cr, pivot_centre(egt_dial()), 12);
     // small grey name plate
     window_path(cr, 113, 240, 174, 258, 3);
     cairo_pattern_t* np = cairo_pattern_create_linear(0, 240, 0, 258);
@@ -584,7 +584,7 @@ void draw_egt_lower(cairo_t* cr) {
 void draw_egt_face(cairo_t* cr) {
     bezel(cr, kCx, kCy, kEgtRimOuter, kEgtRimInner);
     face_disc(cr, kCx, kCy, kEgtRimInner, 20);
-    const Dial& d = kEgtDial;
+    const Dial& d = egt_dial();
     const Vec c = pivot_centre(d);
     set_rgb(cr, 242, 242, 238);
     const double a0 = angle_for(d, 500), a1 = angle_for(d, 1700);

@@ -262,7 +262,7 @@ constexpr double kFuelRimOuter = 150.0, kFuelRimInner = 141.8;  // face reaches 
 constexpr double kFuelPlateTop = 211.0, kFuelHumpR = 52.3;
 
 void fuel_plate_path(cairo_t* cr) {
-    const Vec p = pivot_centre(kFuelDial);
+    const Vec p = pivot_centre(fuel_dial());
     const double half = std::sqrt(kFuelHumpR * kFuelHumpR - (kFuelPlateTop - p.y) * (kFuelPlateTop - p.y));
     const double a = std::asin((kFuelPlateTop - p.y) / kFuelHumpR);
     cairo_new_path(cr);
@@ -281,14 +281,14 @@ void draw_fuel_plate(cairo_t* cr) {
                 {.fill = {.top = {52, 53, 57}, .mid_at = 0.35, .mid = {36, 37, 40}, .bottom = {22, 22, 25}},
                  .bevel = {96, 97, 103}, .edge = {150, 151, 158}});
     // the pivot's cap in the middle of the hump
-    pivot_cap(cr, pivot_centre(kFuelDial), 12, 4, {92, 92, 98}, {26, 26, 29});
+    pivot_cap(cr, pivot_centre(fuel_dial()), 12, 4, {92, 92, 98}, {26, 26, 29});
     cairo_restore(cr);
 }
 
 void draw_fuel_face(cairo_t* cr) {
     bezel(cr, kDialCx, kDialCy, kFuelRimOuter, kFuelRimInner);
     face_disc(cr, kDialCx, kDialCy, kFuelRimInner, 20);
-    const Dial& d = kFuelDial;
+    const Dial& d = fuel_dial();
     const Vec c = pivot_centre(d);
     const double a_e = angle_of(d, d.points.front()), a_f = angle_of(d, d.points.back());
     const double a_quarter = angle_of(d, d.points[1]);
@@ -305,7 +305,7 @@ void draw_fuel_face(cairo_t* cr) {
         radial_tick(cr, c, angle_of(d, d.points[i]), 109, 133, 4.0);
     // each end an open V: its point on the scale line, opening outward,
     // halved by the ray through the table point
-    for (const CalPoint* p : {&d.points.front(), &d.points.back()}) {
+    for (const NONLINEARITY* p : {&d.points.front(), &d.points.back()}) {
         const double a = angle_of(d, *p);
         const Vec v = direction(a), l = direction(a - 5.5), r = direction(a + 5.5);
         cairo_set_line_width(cr, 3.6);
@@ -573,7 +573,7 @@ void pointed_bar(cairo_t* cr, double x0, double y0, double y1, double shoulder, 
 void draw_suction_face(cairo_t* cr) {
     bezel(cr, kDialCx, kDialCy, 150, 141);
     face_disc(cr, kDialCx, kDialCy, 141, 20);
-    const Dial& d = kSuctionDial;
+    const Dial& d = suction_dial();
     const Vec c = pivot_centre(d);
     // green band of normal operating suction
     set_rgb(cr, 40, 176, 76);

@@ -1,6 +1,7 @@
 // The rules the committed bitmaps must keep: what the resource scripts and
 // the gauge records expect of every picture.
 #include "bmp_file.h"
+#include "calibration.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using art::Dial;
 using art_test::BmpFile;
 using art_test::load_bmp;
 using art_test::Pixel;
@@ -21,6 +23,11 @@ namespace {
 
 std::string t5(int id) { return "tarvo5/bitmaps/" + std::to_string(id) + ".bmp"; }
 std::string t1(int id) { return "tarvo1/bitmaps/" + std::to_string(id) + ".bmp"; }
+// The face a dial's points lie on.
+std::string face_of(const Dial& d) { return d.module == 5 ? t5(d.face_id) : t1(d.face_id); }
+// The middle of a needle's pivot pixel, about which the host turns it.
+double pivot_x(const Dial& d) { return d.pivot_x + 0.5; }
+double pivot_y(const Dial& d) { return d.pivot_y + 0.5; }
 
 const BmpFile& bmp(const std::string& path) {
     static std::map<std::string, BmpFile> cache;
@@ -267,8 +274,11 @@ TEST(BitmapNeedle, FuelPointerHubBarAndTip) {
             for (int y = 4; y <= 16; ++y) EXPECT_GE(f.at(x, y).min(), 150) << "light bar at " << x << "," << y;
         }
     }
-    // pointed: the bar narrows to a tip 129 px right of the pivot (8, 5)
-    EXPECT_EQ(last_drawn_column(f), 8 + 129);
+    // pointed: the bar narrows to a tip 129 px right of the pivot the needle
+    // record turns it about
+    const PIXPOINT pivot = art::fuel_dial().needle->header.ofs;
+    EXPECT_TRUE(f.opaque(pivot.x, pivot.y));
+    EXPECT_EQ(last_drawn_column(f), pivot.x + 129);
     EXPECT_TRUE(f.opaque(137, 10));
     int tip_rows = 0;
     for (int y = 0; y < 21; ++y) tip_rows += f.opaque(130, y);
@@ -287,8 +297,9 @@ TEST(BitmapNeedle, EngineNeedleIsAPlainWhiteBarWithBlackEdgeRows) {
 TEST(BitmapNeedle, SuctionPointerReaches115PixelsFromItsPivot) {
     const BmpFile& f = bmp(t5(337));
     EXPECT_EQ(drawn_rows(f), (std::pair{5, 17}));
-    EXPECT_EQ(last_drawn_column(f), 1 + 115);
-    EXPECT_TRUE(f.opaque(1, 12)) << "pivot on the bar";
+    const PIXPOINT pivot = art::suction_dial().needle->header.ofs;
+    EXPECT_EQ(last_drawn_column(f), pivot.x + 115);
+    EXPECT_TRUE(f.opaque(pivot.x, pivot.y)) << "pivot on the bar";
     for (int y = 5; y <= 17; ++y) {
         EXPECT_LT(f.at(0, y).max(), 90) << "dark left end, row " << y;
         for (int x = 6; x <= 90; ++x) EXPECT_GE(f.at(x, y).min(), 150) << x << "," << y;
@@ -305,9 +316,10 @@ TEST(BitmapNeedle, AirplaneSymbolWingsSpanTheFullWidth) {
         EXPECT_FALSE(f.opaque(x, 13));
         EXPECT_FALSE(f.opaque(x, 19));
     }
-    EXPECT_TRUE(f.opaque(89, 17)) << "pivot in the wing line";
-    EXPECT_TRUE(f.opaque(89, 1)) << "fin above the fuselage";
-    EXPECT_FALSE(f.opaque(89, 39));
+    const PIXPOINT pivot = art::turn_dial().needle->header.ofs;
+    EXPECT_TRUE(f.opaque(pivot.x, pivot.y)) << "pivot in the wing line";
+    EXPECT_TRUE(f.opaque(pivot.x, 1)) << "fin above the fuselage";
+    EXPECT_FALSE(f.opaque(pivot.x, 39));
 }
 
 TEST(BitmapNeedle, InclinometerBallIsATallNearBlackOval) {
@@ -372,20 +384,21 @@ TEST(BitmapShape, EngineCoverHasTwoBandsWithArches) {
 TEST(BitmapShape, CoverPlatesHideTheNeedleHubs) {
     // fuel and EGT pointers share the picture; the hub spans -8..+26 px along
     // the needle and 5..15 px across, so it lies within 30 px of the pivot
-    struct Case { std::string path; int px, py; };
-    for (const Case& c : {Case{t5(274), 145, 210}, Case{t1(325), 143, 210}}) {
+    struct Case { std::string path; const Dial& dial; };
+    for (const Case& c : {Case{t5(274), art::fuel_dial()}, Case{t1(325), art::egt_dial()}}) {
         const BmpFile& f = bmp(c.path);
+        const int px = c.dial.pivot_x, py = c.dial.pivot_y;
         for (int dy = -30; dy <= 30; ++dy)
             for (int dx = -30; dx <= 30; ++dx)
                 if (dx * dx + dy * dy <= 30 * 30) {
-                    EXPECT_TRUE(f.opaque(c.px + dx, c.py + dy)) << c.path << " at " << dx << "," << dy;
+                    EXPECT_TRUE(f.opaque(px + dx, py + dy)) << c.path << " at " << dx << "," << dy;
                 }
-        EXPECT_FALSE(f.opaque(c.px, 150)) << "needle shows above the arch";
+        EXPECT_FALSE(f.opaque(px, 150)) << "needle shows above the arch";
     }
     // the engine cluster's pivots lie under the bands
     const BmpFile& cover = bmp(t1(309));
-    for (auto [x, y] : {std::pair{95, 145}, std::pair{295, 145}, std::pair{95, 345}, std::pair{295, 345}})
-        EXPECT_TRUE(cover.opaque(x, y));
+    for (const Dial* d : {&art::cht_dial(), &art::oil_temp_dial(), &art::amps_dial(), &art::oil_press_dial()})
+        EXPECT_TRUE(cover.opaque(d->pivot_x, d->pivot_y)) << d->name;
 }
 
 TEST(BitmapShape, LeverPlateIsACreamPieceAtTheUpperLeft) {
@@ -456,25 +469,24 @@ int bright_run_on_ray(const BmpFile& f, const Mark& m, double sign) {
     return best;
 }
 
+// Every calibration point of every needle record, on its dial's face.
 std::vector<Mark> marks() {
     std::vector<Mark> out;
-    auto add = [&out](const std::string& face, int px, int py, std::initializer_list<std::pair<int, int>> pts,
-                      bool opposite = false) {
-        for (auto [x, y] : pts) out.push_back({face, px + 0.5, py + 0.5, x, y, opposite});
-    };
-    add(t5(272), 145, 210, {{57, 119}, {97, 92}, {145, 84}, {193, 92}, {229, 118}});
-    add(t5(336), 152, 190, {{71, 92}, {220, 92}});
-    // standard rate: at +546 the right wing lies on the right mark; at -546
-    // the right wing points up and the left wing lies on the left mark
-    add(t1(257), 150, 144, {{240, 178}});
-    add(t1(257), 150, 144, {{237, 110}}, true);
-    add(t1(273), 150, 150, {{125, 267}, {67, 239}, {28, 185}, {28, 115}, {65, 58}, {126, 31}});
-    add(t1(273), 150, 150, {{224, 43}, {261, 86}, {276, 138}, {268, 194}, {238, 240}, {192, 270}});
-    add(t1(305), 95, 145, {{26, 56}, {57, 40}, {95, 32}, {136, 39}, {165, 57}});
-    add(t1(305), 295, 145, {{226, 56}, {256, 40}, {295, 32}, {316, 33}, {335, 37}, {365, 57}});
-    add(t1(305), 95, 345, {{27, 255}, {95, 231}, {166, 256}});
-    add(t1(305), 295, 345, {{226, 256}, {257, 238}, {295, 232}, {336, 239}, {366, 257}});
-    add(t1(321), 143, 210, {{49, 122}, {143, 80}, {236, 122}});
+    for (const Dial* d : art::all_dials()) {
+        for (std::size_t i = 0; i < d->points.size(); ++i) {
+            const bool end = i == 0 || i + 1 == d->points.size();
+            const Mark m{face_of(*d), pivot_x(*d), pivot_y(*d), d->points[i].pt.x, d->points[i].pt.y};
+            if (d != &art::turn_dial()) {
+                out.push_back(m);
+            } else if (!end) {
+                // standard rate: at the positive rate the right wing lies on
+                // the right mark; at the negative one the right wing points up
+                // and the left wing lies on the left mark. The stops carry none.
+                out.push_back(m);
+                out.back().opposite = d->points[i].value < 0;
+            }
+        }
+    }
     return out;
 }
 
@@ -506,39 +518,46 @@ int ticks_on_arc(const BmpFile& f, double px, double py, double r, double from_d
 }
 
 TEST(BitmapScale, DialsCarryTheirNumberOfTicks) {
-    struct Case { std::string face; double px, py, r, from, to; int ticks; const char* what; };
+    struct Case { const Dial& dial; double r, from, to; int ticks; const char* what; };
     const Case cases[] = {
-        {t1(305), 95.5, 145.5, 108, -55, 55, 9, "cylinder head temperature"},
-        {t1(305), 295.5, 145.5, 108, -55, 55, 9, "oil temperature"},
-        {t1(305), 95.5, 345.5, 108, -55, 55, 9, "ammeter"},
-        {t1(305), 295.5, 345.5, 108, -55, 55, 9, "oil pressure"},
-        {t1(321), 143.5, 210.5, 124, -60, 60, 13, "exhaust gas temperature, 500 to 1700 by 100"},
-        {t5(336), 152.5, 190.5, 120, -55, 50, 13, "suction, 2 to 8 by halves"},
-        {t1(273), 150.5, 150.5, 125, -175, -5, 26, "manifold pressure, 10 to 35 by inches"},
-        {t1(273), 150.5, 150.5, 125, 25, 170, 21, "fuel flow, 4 to 24"},
+        {art::cht_dial(), 108, -55, 55, 9, "cylinder head temperature"},
+        {art::oil_temp_dial(), 108, -55, 55, 9, "oil temperature"},
+        {art::amps_dial(), 108, -55, 55, 9, "ammeter"},
+        {art::oil_press_dial(), 108, -55, 55, 9, "oil pressure"},
+        {art::egt_dial(), 124, -60, 60, 13, "exhaust gas temperature, 500 to 1700 by 100"},
+        {art::suction_dial(), 120, -55, 50, 13, "suction, 2 to 8 by halves"},
+        {art::manifold_dial(), 125, -175, -5, 26, "manifold pressure, 10 to 35 by inches"},
+        {art::fuel_flow_dial(), 125, 25, 170, 21, "fuel flow, 4 to 24"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ticks_on_arc(bmp(c.face), c.px, c.py, c.r, c.from, c.to), c.ticks) << c.what;
+        EXPECT_EQ(ticks_on_arc(bmp(face_of(c.dial)), pivot_x(c.dial), pivot_y(c.dial), c.r, c.from, c.to), c.ticks)
+            << c.what;
 }
 
 TEST(BitmapScale, EngineTickColoursMarkTheLimits) {
     // the ninth tick red on all but the ammeter; oil temperature's fourth yellow
-    auto tick_colour = [](double px, double py, double deg) {
+    auto tick_colour = [](const Dial& d, double deg) {
         const double rad = deg * std::numbers::pi / 180.0;
-        return bmp(t1(305)).at(static_cast<int>(std::floor(px + 110 * std::sin(rad))),
-                               static_cast<int>(std::floor(py - 110 * std::cos(rad))));
+        return bmp(face_of(d)).at(static_cast<int>(std::floor(pivot_x(d) + 110 * std::sin(rad))),
+                                  static_cast<int>(std::floor(pivot_y(d) - 110 * std::cos(rad))));
     };
-    auto angle = [](double px, double py, int x, int y) {
-        return std::atan2(x + 0.5 - px, -(y + 0.5 - py)) * 180.0 / std::numbers::pi;
+    // the direction of table point i from the middle of the pivot pixel
+    auto angle = [](const Dial& d, std::size_t i) {
+        const PIXPOINT p = d.points[i].pt;
+        return std::atan2(p.x + 0.5 - pivot_x(d), -(p.y + 0.5 - pivot_y(d))) * 180.0 / std::numbers::pi;
     };
-    const Pixel cht_top = tick_colour(95.5, 145.5, angle(95.5, 145.5, 165, 57));
+    const Dial& cht = art::cht_dial();
+    const Dial& oil = art::oil_temp_dial();
+    const Dial& amps = art::amps_dial();
+    const Pixel cht_top = tick_colour(cht, angle(cht, cht.points.size() - 1));
     EXPECT_GT(cht_top.r, cht_top.g + 100) << "red";
-    const Pixel oil_top = tick_colour(295.5, 145.5, angle(295.5, 145.5, 365, 57));
+    const Pixel oil_top = tick_colour(oil, angle(oil, oil.points.size() - 1));
     EXPECT_GT(oil_top.r, oil_top.g + 100) << "red";
-    const double fourth = (angle(295.5, 145.5, 256, 40) + angle(295.5, 145.5, 295, 32)) / 2;
-    const Pixel yellow = tick_colour(295.5, 145.5, fourth);
+    // the fourth tick, halfway between the points on ticks 3 and 5
+    const double fourth = (angle(oil, 1) + angle(oil, 2)) / 2;
+    const Pixel yellow = tick_colour(oil, fourth);
     EXPECT_GT(yellow.g, yellow.b + 100) << "yellow";
-    const Pixel amps_end = tick_colour(95.5, 345.5, angle(95.5, 345.5, 166, 256));
+    const Pixel amps_end = tick_colour(amps, angle(amps, amps.points.size() - 1));
     EXPECT_GT(amps_end.min(), 200) << "white";
 }
 
@@ -563,10 +582,11 @@ TEST(BitmapShape, CoversRepeatTheFaceBeneathThem) {
 }
 
 TEST(BitmapScale, TurnCoordinatorHasWingsLevelMarksAtNineAndThree) {
-    const BmpFile& f = bmp(t1(257));
-    for (int x : {150 - 110, 150 + 110}) EXPECT_GT(f.at(x, 144).max(), 200) << x;
+    const Dial& d = art::turn_dial();
+    const BmpFile& f = bmp(face_of(d));
+    for (int x : {d.pivot_x - 110, d.pivot_x + 110}) EXPECT_GT(f.at(x, d.pivot_y).max(), 200) << x;
     // and nothing bright just above or below them
-    for (int x : {150 - 110, 150 + 110}) EXPECT_LT(f.at(x, 134).max(), 120) << x;
+    for (int x : {d.pivot_x - 110, d.pivot_x + 110}) EXPECT_LT(f.at(x, d.pivot_y - 10).max(), 120) << x;
 }
 
 TEST(BitmapScale, InclinometerReferenceLinesAreDarkColumns) {

@@ -1,10 +1,12 @@
 #include "panel/display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/detmath.h"
 #include "module/module_loader.h"
+#include "needle_calibration.h"
 #include "panel/sim_state.h"
 
 namespace gh {
@@ -29,6 +31,19 @@ void collect(ELEMENT_HEADER* e, int parent, int depth, std::vector<ElementState>
 }
 
 double radians_to_degrees(double r) { return r * 180.0 / kPi; }
+
+// A calibration point's angle seen from the needle's pivot, from straight
+// up, clockwise, before unwrapping.
+double point_angle_deg(const ELEMENT_NEEDLE& needle, const NONLINEARITY& point) {
+    double dx = point.pt.x - needle.header.position.x;
+    double dy = point.pt.y - needle.header.position.y;
+    return radians_to_degrees(det_atan2(dx, -dy));
+}
+
+size_t calibration_size(const ELEMENT_NEEDLE& needle) {
+    if (!needle.nonlinearity_table) return 0;
+    return std::min<size_t>(needle.nonlinearity_table_size, kMaxListLength);
+}
 
 // The first entry of the list whose failure is in force.
 const FAILURE_RECORD* failure_in_force(const FAILURE_RECORD* list, const SimState& sim) {
@@ -142,33 +157,17 @@ std::vector<ElementState> collect_elements(ELEMENT_HEADER* root) {
 
 std::vector<double> calibration_angles(const ELEMENT_NEEDLE& needle) {
     std::vector<double> angles;
-    const NONLINEARITY* table = needle.nonlinearity_table;
-    for (UINT32 i = 0; table && i < needle.nonlinearity_table_size && i < static_cast<UINT32>(kMaxListLength); ++i) {
-        double dx = table[i].pt.x - needle.header.position.x;
-        double dy = table[i].pt.y - needle.header.position.y;
-        double a = radians_to_degrees(det_atan2(dx, -dy));  // from straight up, clockwise
-        if (!angles.empty())
-            while (a < angles.back()) a += 360.0;  // the sweep runs clockwise
+    for (size_t i = 0; i < calibration_size(needle); ++i) {
+        double a = point_angle_deg(needle, needle.nonlinearity_table[i]);
+        if (!angles.empty()) a = needle_calibration::unwrapped_clockwise(angles.back(), a);
         angles.push_back(a);
     }
     return angles;
 }
 
 double needle_angle_for(const ELEMENT_NEEDLE& needle, double value) {
-    std::vector<double> angles = calibration_angles(needle);
-    if (angles.empty()) return 0;
-    const NONLINEARITY* table = needle.nonlinearity_table;
-    size_t n = angles.size();
-    if (!(value > table[0].value)) return angles[0];  // held at the first point (NaN too)
-    if (value >= table[n - 1].value) return angles[n - 1];
-    for (size_t i = 0; i + 1 < n; ++i) {
-        double v0 = table[i].value, v1 = table[i + 1].value;
-        if (value >= v0 && value <= v1) {
-            if (v1 == v0) return angles[i];
-            return angles[i] + (value - v0) / (v1 - v0) * (angles[i + 1] - angles[i]);
-        }
-    }
-    return angles[n - 1];
+    return needle_calibration::angle_for(needle.nonlinearity_table, calibration_size(needle), value,
+                                         [&needle](const NONLINEARITY& point) { return point_angle_deg(needle, point); });
 }
 
 void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module) {

@@ -86,11 +86,11 @@ TEST(HostDisplay, NeedleRate) {
         int updates;
     };
     const Row rows[] = {
-        {"fuelL", 304, 0, 40, 15},
-        {"fuelL", 304, 40, 0, 15},
-        {"Succion", 353, 2, 8, 13},
-        {"Succion", 353, 8, 2, 13},
-        {"fuelL", 304, 20, 21, 1},
+        {"fuelL", kVarLeftTankFuelGal, 0, 40, 15},
+        {"fuelL", kVarLeftTankFuelGal, 40, 0, 15},
+        {"Succion", kVarSuctionInHg, 2, 8, 13},
+        {"Succion", kVarSuctionInHg, 8, 2, 13},
+        {"fuelL", kVarLeftTankFuelGal, 20, 21, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.gauge);
@@ -107,30 +107,31 @@ TEST(HostDisplay, FailureActions) {
     gh::SimState sim;
     Placed fuel = elements_of(tarvo5(), "fuelL");
     gh::ElementState& needle = first(fuel, ELEMENT_TYPE_NEEDLE);
-    sim.set(304, 30);
+    sim.set(kVarLeftTankFuelGal, 30);
     gh::update_elements(fuel.elements, sim, tarvo5());
     double at_30 = needle.angle_deg;
 
-    // FREEZE: key 10 keeps what the needle showed, whatever the tank does.
-    sim.fail(10);
-    sim.set(304, 0);
+    // FREEZE: the fuel indicators' failure keeps what the needle showed,
+    // whatever the tank does.
+    sim.fail(FAIL_GAUGE_FUEL_INDICATORS);
+    sim.set(kVarLeftTankFuelGal, 0);
     for (int i = 0; i < 30; ++i) gh::update_elements(fuel.elements, sim, tarvo5());
     EXPECT_EQ(needle.angle_deg, at_30);
     EXPECT_EQ(needle.value, 30);
     EXPECT_EQ(needle.failure_action, FAIL_ACTION_FREEZE);
 
-    // Both 20 and 10: the list holds 20 first, and the first entry wins.
-    sim.fail(20);
-    sim.set(304, 40);
+    // Both failures: the list holds the panels' first, and the first entry wins.
+    sim.fail(FAIL_SYSTEM_ELECTRICAL_PANELS);
+    sim.set(kVarLeftTankFuelGal, 40);
     gh::update_elements(fuel.elements, sim, tarvo5());
     EXPECT_EQ(needle.failure_action, FAIL_ACTION_ZERO);
     EXPECT_EQ(needle.value, 0);
-    sim.restore(10);
-    sim.restore(20);
+    sim.restore(FAIL_GAUGE_FUEL_INDICATORS);
+    sim.restore(FAIL_SYSTEM_ELECTRICAL_PANELS);
 
     // ZERO passes 0 through the callback: the suction needle shows 2.
     Placed suction = elements_of(tarvo5(), "Succion");
-    sim.fail(20);
+    sim.fail(FAIL_SYSTEM_ELECTRICAL_PANELS);
     gh::update_elements(suction.elements, sim, tarvo5());
     EXPECT_EQ(first(suction, ELEMENT_TYPE_NEEDLE).value, 2);
 
@@ -140,7 +141,7 @@ TEST(HostDisplay, FailureActions) {
     EXPECT_TRUE(clock.elements[0].drawn);
     EXPECT_FALSE(first(clock, ELEMENT_TYPE_STRING, 1).drawn);
     EXPECT_FALSE(first(clock, ELEMENT_TYPE_STRING, 2).drawn);
-    sim.restore(20);
+    sim.restore(FAIL_SYSTEM_ELECTRICAL_PANELS);
     gh::update_elements(clock.elements, sim, tarvo5());
     EXPECT_TRUE(first(clock, ELEMENT_TYPE_STRING, 2).drawn);
 }
@@ -183,14 +184,14 @@ TEST(HostDisplay, IconStatesAndMissingBitmaps) {
         int state;
         bool has_bitmap;
     } rows[] = {
-        {279, 0, &turn, &flag, 0, true},
-        {279, 1, &turn, &flag, 1, false},  // the module has no bitmap 260
-        {279, 2, &turn, &flag, 2, false},  // past num_icons
-        {279, -1, &turn, &flag, -1, false},
-        {279, 0.5, &turn, &flag, 0, true},  // toward zero
-        {328, 8192, &flap, &handle, 1, true},
-        {328, 16384, &flap, &handle, 2, true},
-        {328, 4096, &flap, &handle, 0, true},
+        {kVarTurnFlag, 0, &turn, &flag, 0, true},
+        {kVarTurnFlag, 1, &turn, &flag, 1, false},  // the module has no bitmap 260
+        {kVarTurnFlag, 2, &turn, &flag, 2, false},  // past num_icons
+        {kVarTurnFlag, -1, &turn, &flag, -1, false},
+        {kVarTurnFlag, 0.5, &turn, &flag, 0, true},  // toward zero
+        {kVarFlapHandle, 8192, &flap, &handle, 1, true},
+        {kVarFlapHandle, 16384, &flap, &handle, 2, true},
+        {kVarFlapHandle, 4096, &flap, &handle, 0, true},
     };
     for (const auto& r : rows) {
         sim.set(r.token, r.value);
@@ -210,14 +211,14 @@ TEST(HostDisplay, SliderOffsetsRoundToTheNearestPixel) {
         double value;
         int dx, dy;
     } rows[] = {
-        {&lever, 128, 0, 0, 0},
-        {&lever, 128, 16383, -2, -12},   // -1.98, -11.89
-        {&lever, 128, 8192, -1, -6},     // -0.99, -5.94
-        {&lever, 128, 4136, -1, -3},     // -0.50004, -3.0015
-        {&lever, 128, 4135, 0, -3},      // -0.49992, -3.0008
-        {&turn, 69, 64, 36, 4},          // 36, 4 exactly
-        {&turn, 69, -64, -36, -4},
-        {&turn, 69, 8, 5, 1},            // 4.5 and 0.5 round away from zero
+        {&lever, kVarThrottleLever, 0, 0, 0},
+        {&lever, kVarThrottleLever, 16383, -2, -12},  // -1.98, -11.89
+        {&lever, kVarThrottleLever, 8192, -1, -6},    // -0.99, -5.94
+        {&lever, kVarThrottleLever, 4136, -1, -3},    // -0.50004, -3.0015
+        {&lever, kVarThrottleLever, 4135, 0, -3},     // -0.49992, -3.0008
+        {&turn, kVarTurnBall, 64, 36, 4},             // 36, 4 exactly
+        {&turn, kVarTurnBall, -64, -36, -4},
+        {&turn, kVarTurnBall, 8, 5, 1},               // 4.5 and 0.5 round away from zero
     };
     for (const auto& r : rows) {
         sim.set(r.token, r.value);
@@ -237,8 +238,8 @@ TEST(HostDisplay, StringsAndHighlights) {
         int selection;
         int volts_first, volts_last, time_first, time_last;
     } rows[] = {
-        {0, -1, -1, -1, -1}, {23, 0, 4, -1, -1}, {24, -1, -1, 0, 1},
-        {25, -1, -1, 3, 4},  {26, -1, -1, 6, 7}, {99, -1, -1, -1, -1},
+        {kSeqNone, -1, -1, -1, -1},        {kSeqVoltage, 0, 4, -1, -1},      {kSeqClockHours, -1, -1, 0, 1},
+        {kSeqClockMinutes, -1, -1, 3, 4}, {kSeqClockSeconds, -1, -1, 6, 7}, {99, -1, -1, -1, -1},
     };
     for (const auto& r : rows) {
         sim.select(r.selection);
@@ -251,7 +252,7 @@ TEST(HostDisplay, StringsAndHighlights) {
         EXPECT_EQ(time.hilite_last, r.time_last) << r.selection;
     }
     // Longer texts than num_chars stay within the host's 32-byte buffer.
-    sim.set(336, -1e20);
+    sim.set(kVarBusVolts, -1e20);
     gh::update_elements(clock.elements, sim, tarvo5());
     EXPECT_EQ(volts.text, "-100000000000000000000.00");
     EXPECT_EQ(volts.buffer.size(), 32u);
@@ -269,13 +270,13 @@ TEST(HostDisplay, PlacedInstancesShareHeadersNotState) {
     gh::GaugePlacement b{1, 2, "Tarvo5", "fuelL", 400, 0, 151, {}, ""};
     gh::GaugeInstance* first_fuel = panel.place(0, a, "t:1", &error);
     ASSERT_NE(first_fuel, nullptr) << error;
-    panel.sim().set(304, 0);
+    panel.sim().set(kVarLeftTankFuelGal, 0);
     panel.update();
     gh::GaugeInstance* second_fuel = panel.place(0, b, "t:2", &error);
     ASSERT_NE(second_fuel, nullptr) << error;
     EXPECT_EQ(first_fuel->header, second_fuel->header);
     EXPECT_EQ(second_fuel->ph, 151);  // the height keeps the root bitmap's proportions
-    panel.sim().set(304, 40);
+    panel.sim().set(kVarLeftTankFuelGal, 40);
     panel.update();
     // The first instance turns 6 degrees from E; the new one stands at F.
     EXPECT_NEAR(first_fuel->elements[1].angle_deg, -44.0398 + 6, 1e-4);

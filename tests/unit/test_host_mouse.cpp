@@ -125,15 +125,28 @@ TEST(HostMouse, ClockZones) {
         ID event;
         ID tooltip;
     } rows[] = {
-        {75, 74, 65790, 43872},  {154, 123, 65790, 43872}, {155, 74, 65789, 43872}, {234, 100, 65789, 43872},
-        {235, 100, 0, 43798},    {20, 132, 65657, 40983},  {49, 204, 65657, 40983}, {50, 150, 65658, 40983},
-        {80, 150, 0, 40983},     {104, 150, 0, 40983},     {105, 150, 65659, 40983}, {164, 150, 65660, 40983},
-        {165, 150, 0, 40983},    {195, 150, 65661, 40983}, {249, 150, 65661, 40983}, {250, 150, 0, 43798},
-        {254, 150, 0, 43798},    {100, 205, 0, 43798},
+        {75, 74, kEventSelectPrevious, kHelpVoltmeter},
+        {154, 123, kEventSelectPrevious, kHelpVoltmeter},
+        {155, 74, kEventSelectNext, kHelpVoltmeter},
+        {234, 100, kEventSelectNext, kHelpVoltmeter},
+        {235, 100, kEventNone, kHelpClock},
+        {20, 132, kEventClockHoursDown, kHelpClockTime},
+        {49, 204, kEventClockHoursDown, kHelpClockTime},
+        {50, 150, kEventClockHoursUp, kHelpClockTime},
+        {80, 150, kEventNone, kHelpClockTime},
+        {104, 150, kEventNone, kHelpClockTime},
+        {105, 150, kEventClockMinutesDown, kHelpClockTime},
+        {164, 150, kEventClockMinutesUp, kHelpClockTime},
+        {165, 150, kEventNone, kHelpClockTime},
+        {195, 150, kEventClockSecondsZero, kHelpClockTime},
+        {249, 150, kEventClockSecondsZero, kHelpClockTime},
+        {250, 150, kEventNone, kHelpClock},
+        {254, 150, kEventNone, kHelpClock},
+        {100, 205, kEventNone, kHelpClock},
     };
     for (const auto& r : rows) {
         gh::MouseHit hit = gh::hit_test(map, r.x, r.y);
-        EXPECT_EQ(hit.child ? hit.child->rect->event_id : 0, r.event) << r.x << "," << r.y;
+        EXPECT_EQ(hit.child ? hit.child->rect->event_id : ID{kEventNone}, r.event) << r.x << "," << r.y;
         EXPECT_EQ(hit.tooltip, r.tooltip) << r.x << "," << r.y;
     }
 }

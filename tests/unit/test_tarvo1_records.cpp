@@ -57,7 +57,7 @@ TEST(Tarvo1Records, ElementsStandInsideTheirGauge) {
     check_elements_stand_inside(tarvo1());
     for (const GaugeElement& found : elements_of_type(tarvo1(), ELEMENT_TYPE_ICON)) {
         const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(found.element);
-        if (icon->source_var.id == 0) check_cover_image(tarvo1(), found.gauge, icon);
+        if (icon->source_var.id == kVarNone) check_cover_image(tarvo1(), found.gauge, icon);
     }
 }
 

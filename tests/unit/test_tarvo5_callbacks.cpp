@@ -304,7 +304,8 @@ struct LeverGauge {
     const char* gauge;
     uint32_t event;
 };
-const LeverGauge kLevers[] = {{"Acelerador", 65820}, {"Prop", 65767}, {"Mescla", 65919}};
+const LeverGauge kLevers[] = {
+    {"Acelerador", kEventThrottleSet}, {"Prop", kEventPropellerSet}, {"Mescla", kEventMixtureSet}};
 
 // The lever's mouse function, as its mouse list names it.
 PMOUSE_FUNCTION lever_function(const char* gauge_name) {

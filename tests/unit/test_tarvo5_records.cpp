@@ -64,7 +64,7 @@ TEST(Tarvo5Records, IconStatesAndCoverImages) {
         SCOPED_TRACE(found.gauge->gauge_name);
         const auto* icon = reinterpret_cast<const ELEMENT_ICON*>(found.element);
         EXPECT_EQ(icon->update_cb, nullptr);
-        if (icon->source_var.id == 0) {
+        if (icon->source_var.id == kVarNone) {
             check_cover_image(tarvo5(), found.gauge, icon);
         } else {
             // A switch: lever down for 0, up for 1, as big as its base.
