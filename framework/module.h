@@ -47,6 +47,16 @@ BOOL32 panel_window_toggle(UINT32 panel_id);
 ERR trigger_key_event(ID32 event_id, UINT32 value);
 }  // namespace panels
 
+// Limits a reading to the first and last value of its needle's calibration.
+// The upper test comes first; the lower test is written so that a NaN passes
+// it, so a value that is not a number shows the lower bound. The bounds
+// themselves come back unchanged.
+constexpr FLOAT64 limit_to_dial(FLOAT64 reading, FLOAT64 lower, FLOAT64 upper) {
+    if (reading > upper) return upper;
+    if (!(reading >= lower)) return lower;
+    return reading;
+}
+
 // The routine fields of a gauge header: the same seven in every header.
 #define TARVO_STANDARD_ROUTINES                           \
     .query_routine = gauge_query_routine,                 \

@@ -2,7 +2,6 @@
 // 0..40 by its value callback, and a cover image over the needle's hub. The
 // two differ only in the values of their row below; each gauge has its own
 // calibration table and failure list, with the same values.
-#include <cmath>
 #include <iterator>
 
 #include "tarvo5.h"
@@ -54,10 +53,7 @@ constinit FAILURE_RECORD fuel_needle_failures[] = {
 // The upper test comes first, so NaN gives the lower bound. Each gauge's
 // needle hands the callback its own binding, so one callback serves both.
 FLOAT64 FSAPI fuel_needle_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 v = needle->source_var.var_value.n;
-    if (v > 40) return 40;
-    if (v < 0 || std::isnan(v)) return 0;
-    return v;
+    return limit_to_dial(needle->source_var.var_value.n, 0, 40);
 }
 
 template <Fuel row>

@@ -1,7 +1,6 @@
 // Succion: the suction gauge, inches of mercury. One needle held to 2..8 by
 // its value callback, a two-point calibration at the ends of the scale arc.
 // No tooltip and no mouse input.
-#include <cmath>
 #include <iterator>
 
 #include "tarvo5.h"
@@ -22,10 +21,7 @@ constinit FAILURE_RECORD Succion_needle_failures[] = {
 
 // The upper test comes first, so NaN gives the lower bound.
 FLOAT64 FSAPI Succion_needle_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 v = needle->source_var.var_value.n;
-    if (v > 8) return 8;
-    if (v < 2 || std::isnan(v)) return 2;
-    return v;
+    return limit_to_dial(needle->source_var.var_value.n, 2, 8);
 }
 
 constinit ELEMENT_NEEDLE Succion_needle = {
