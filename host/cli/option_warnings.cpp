@@ -40,15 +40,24 @@ std::vector<std::string> unread_option_warnings(const Panel& panel, const PanelO
         sequences.insert(sequences.end(), uses.sequences.begin(), uses.sequences.end());
     }
     std::vector<std::string> out;
+    auto warn = [&](const char* option, const std::string& what, const char* why) {
+        std::string line = "warning: ";
+        line += option;
+        line += ' ';
+        line += what;
+        line += ": ";
+        line += why;
+        out.push_back(line);
+    };
     for (const auto& [token, value] : options.sets) {
         // The panel lights also light the night drawing, gauge or not.
         if (contains(variables, token) || (token == kVarPanelLights && options.night)) continue;
-        out.push_back("warning: --set " + variable_label(token) + ": no placed gauge reads it");
+        warn("--set", variable_label(token), "no placed gauge reads it");
     }
     for (int key : options.fails)
-        if (!contains(keys, key)) out.push_back("warning: --fail " + failure_label(key) + ": no placed element reacts to it");
+        if (!contains(keys, key)) warn("--fail", failure_label(key), "no placed element reacts to it");
     if (options.select != 0 && !contains(sequences, options.select))
-        out.push_back("warning: --select " + sequence_label(options.select) + ": no placed string highlights it");
+        warn("--select", sequence_label(options.select), "no placed string highlights it");
     return out;
 }
 
