@@ -24,8 +24,10 @@ namespace {
 constexpr Rgba kBackdrop{46, 48, 52, 255};
 constexpr int kLargeSide = 300;
 constexpr int kSmallSide = 150;
-// The parameter text a gauge with a gauge callback is tried with.
+// The parameter text a gauge with a gauge callback is tried with, and the
+// ident of the window each fresh host places the gauge on.
 constexpr const char* kSampleParameter = "10001";
+constexpr uint32_t kProbeWindowIdent = 10001;
 
 // ---- text
 
@@ -146,6 +148,8 @@ bool make_probe(const GaugeSource& src, const std::string& gauge, const std::str
     for (const std::string& dir : src.gauge_dirs) probe->panel->add_gauge_dir(dir);
     PanelWindowConfig w;
     w.title = "reference";
+    w.has_ident = true;
+    w.ident = kProbeWindowIdent;
     w.size_mm_x = 2000;
     w.size_mm_y = 2000;
     if (probe->panel->add_window(w, error) < 0) return false;
@@ -232,6 +236,7 @@ class CardWriter {
     std::vector<ReferenceFile>* files_;
     GaugeUses uses_;
     std::vector<uint32_t> function_events_;
+    std::vector<std::string> services_;
     int help_id_ = 0;
     int width_px_ = 0, height_px_ = 0;
     unsigned size_x_mm_ = 0;
@@ -417,6 +422,11 @@ bool CardWriter::click_probes(std::string* md, std::string* error) {
                 std::string said;
                 for (const HostAction& a : p.panel->click(*p.gauge, cx, y)) {
                     said += (said.empty() ? "" : "; ") + a.text;
+                    // The host services a mouse function called, by the first word of what it did.
+                    const std::string service = a.text.substr(0, a.text.find(' '));
+                    if (r.mouse_function && !a.is_event && service != "mouse" &&
+                        std::find(services_.begin(), services_.end(), service) == services_.end())
+                        services_.push_back(service);
                     if (a.is_event && r.mouse_function &&
                         std::find(function_events_.begin(), function_events_.end(), a.event_id) == function_events_.end())
                         function_events_.push_back(a.event_id);
@@ -515,7 +525,8 @@ bool CardWriter::write(std::string* error) {
         if (map.children.empty()) {
             md += "No click areas.\n\n";
         } else {
-            md += "Click areas (numbered in the picture, blue), each tried on a fresh host after one update:\n\n";
+            md += "Click areas (numbered in the picture, blue), each tried on a fresh host after one update (the gauge "
+          "alone on a window whose ident is " + std::to_string(kProbeWindowIdent) + "):\n\n";
             if (!click_probes(&md, error)) return false;
             md += "\n";
         }
@@ -558,6 +569,8 @@ bool CardWriter::write(std::string* error) {
         }
         md += "\n";
     }
+    for (const std::string& service : services_)
+        md += "Its mouse function calls the host service " + code(service) + ".\n\n";
 
     // Failures.
     md += "## Failures\n\n";
@@ -577,7 +590,8 @@ bool CardWriter::write(std::string* error) {
 
     // Parameter text.
     if (header.gauge_callback) {
-        md += "## Parameter text\n\nTried placed with the text " + code(kSampleParameter) + ", after one update:\n\n";
+        md += "## Parameter text\n\nTried placed with the text " + code(kSampleParameter) +
+              " on a window whose ident is " + std::to_string(kProbeWindowIdent) + ", after one update:\n\n";
         Probe p;
         if (!make_probe(src_, gauge_, kSampleParameter, &p, error)) return false;
         p.panel->update();
@@ -663,7 +677,7 @@ std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<
     for (const GaugeEntry& e : gauges) {
         if (e.module != module) {
             module = e.module;
-            md += "## " + module + "\n\n| | Gauge | What | Picture | Reads | Sends |\n|---|---|---|---|---|---|\n";
+            md += "## " + module + "\n\n| | Gauge | What | Size | Reads | Sends |\n|---|---|---|---|---|---|\n";
         }
         const char* help = e.help_id ? help_text(e.help_id) : nullptr;
         std::string reads, sends;
