@@ -7,6 +7,8 @@
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "base/paths.h"
+#include "cli/golden_diff.h"
+#include "draw/overlay.h"
 #include "draw/png.h"
 #include "draw/render.h"
 
@@ -24,24 +26,28 @@ std::vector<std::string> words_of(const std::string& line) {
 }  // namespace
 
 int command_golden(const std::vector<std::string>& args) {
-    std::string list_path, out_dir;
+    std::string list_path, out_dir, diff_dir;
     bool accept = false;
     std::vector<std::string> gauge_dirs;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "usage: gaugehost golden LIST [--out DIR] [--accept] [--gauges DIR]\n"
+                "usage: gaugehost golden LIST [--out DIR] [--diff DIR] [--accept] [--gauges DIR]\n"
                 "\n"
                 "Renders every entry of a golden image list and compares its pixel hash with the\n"
                 "one the list keeps. A line of the list is\n"
                 "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-                "                         --night, --window]\n"
+                "                         --night, --window, --show, --overlay]\n"
                 "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
                 "'-' is not known yet). Prints one line per entry: ok, or CHANGED with the old and\n"
                 "the new hash. Exits 1 if any hash changed.\n"
                 "\n"
                 "  --out DIR     write NAME.png of every entry into DIR, for review\n"
+                "  --diff DIR    on a changed hash write DIR/NAME.expected.png, NAME.new.png and\n"
+                "                NAME.diff.png (the new picture faded, changed pixels in magenta,\n"
+                "                their box in yellow) and name them; the expected picture is the\n"
+                "                render kept in DIR/known/ by an earlier run whose hash held\n"
                 "  --accept      write the new hashes into LIST (comments and order kept)\n"
                 "  --gauges DIR  folder of the .gau files (as for render)\n");
             return 0;
@@ -50,6 +56,8 @@ int command_golden(const std::vector<std::string>& args) {
             accept = true;
         } else if (arg == "--out" && i + 1 < args.size()) {
             out_dir = args[++i];
+        } else if (arg == "--diff" && i + 1 < args.size()) {
+            diff_dir = args[++i];
         } else if (arg == "--gauges" && i + 1 < args.size()) {
             gauge_dirs.push_back(args[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -93,7 +101,14 @@ int command_golden(const std::vector<std::string>& args) {
         const std::string& panel_arg = w[2];
         options.panel_path = (!panel_arg.empty() && panel_arg[0] == '/') ? panel_arg : folder + "/" + panel_arg;
         std::vector<std::string> rest(w.begin() + 3, w.end());
+        std::vector<OverlayKind> overlays;
         for (size_t i = 0; i < rest.size(); ++i) {
+            OverlayKind kind;
+            if (rest[i] == "--overlay" && i + 1 < rest.size() && parse_overlay_kind(rest[i + 1], &kind)) {
+                overlays.push_back(kind);
+                ++i;
+                continue;
+            }
             int taken = parse_panel_option("golden", rest, &i, &options);
             if (taken <= 0) {
                 std::fprintf(stderr, "%s: bad render option '%s'\n", where.c_str(), rest[i].c_str());
@@ -106,14 +121,40 @@ int command_golden(const std::vector<std::string>& args) {
         RenderOptions render_options = render_options_for(*panel, options.night);
         Image image = options.window >= 0 ? render_window(*panel, window, render_options)
                                       : render_screen(*panel, render_options);
+        for (OverlayKind kind : overlays) {
+            if (options.window >= 0)
+                draw_window_overlay(image, *panel, window, 1, kind, OverlayStyle{});
+            else
+                draw_screen_overlay(image, *panel, 1, kind, OverlayStyle{});
+        }
         char hash[32];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
         bool same = w[1] == hash;
         if (same) {
             std::printf("%-20s %s ok\n", w[0].c_str(), hash);
+            if (!diff_dir.empty()) {
+                std::string error;
+                if (!keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                    std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
+                    return 2;
+                }
+            }
         } else {
             ++changed;
             std::printf("%-20s %s CHANGED (list has %s)\n", w[0].c_str(), hash, w[1].c_str());
+            if (!diff_dir.empty()) {
+                std::string report, error;
+                if (!write_golden_difference(diff_dir, w[0], w[1], image, &report, &error)) {
+                    std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
+                    return 2;
+                }
+                std::printf("%s", report.c_str());
+                // Accepted, the new render is the one to compare with next.
+                if (accept && !keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                    std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
+                    return 2;
+                }
+            }
             // Keep the line's layout: replace the hash word in place.
             size_t at = lines[li].find(w[1], lines[li].find(w[0]) + w[0].size());
             if (at != std::string::npos) lines[li].replace(at, w[1].size(), hash);

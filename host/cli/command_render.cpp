@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/panel_options.h"
+#include "draw/overlay.h"
 #include "draw/png.h"
 #include "draw/render.h"
 
@@ -12,6 +13,7 @@ int command_render(const std::vector<std::string>& args) {
     PanelOptions options;
     std::string out_path;
     double scale = 1;
+    std::vector<OverlayKind> overlays;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -25,6 +27,10 @@ int command_render(const std::vector<std::string>& args) {
                 "\n"
                 "  -o OUT.png         where to write the picture (required)\n"
                 "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
+                "  --overlay WHAT     draw over the picture (repeatable): mouse (regions with\n"
+                "                     their tooltips, click boxes with their events), calibration\n"
+                "                     (needle pivots and a ray through each calibration point),\n"
+                "                     boxes (gauge and element boxes)\n"
                 "%s"
                 "\n"
                 "Prints the picture's size and pixel hash.\n",
@@ -34,7 +40,15 @@ int command_render(const std::vector<std::string>& args) {
         int taken = parse_panel_option("render", args, &i, &options);
         if (taken < 0) return 2;
         if (taken > 0) continue;
-        if (arg == "--scale") {
+        if (arg == "--overlay") {
+            OverlayKind kind;
+            if (i + 1 >= args.size() || !parse_overlay_kind(args[i + 1], &kind)) {
+                std::fprintf(stderr, "gaugehost render: --overlay expects mouse, calibration or boxes\n");
+                return 2;
+            }
+            overlays.push_back(kind);
+            ++i;
+        } else if (arg == "--scale") {
             if (i + 1 >= args.size() || !parse_number(args[i + 1], &scale) || !(scale >= 0.05 && scale <= 4)) {
                 std::fprintf(stderr, "gaugehost render: --scale expects a factor from 0.05 to 4\n");
                 return 2;
@@ -70,6 +84,12 @@ int command_render(const std::vector<std::string>& args) {
     if (scale != 1) {
         int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
         image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);
+    }
+    for (OverlayKind kind : overlays) {
+        if (options.window >= 0)
+            draw_window_overlay(image, *panel, window, scale, kind, OverlayStyle{});
+        else
+            draw_screen_overlay(image, *panel, scale, kind, OverlayStyle{});
     }
     std::string error;
     if (!write_png(image, out_path, &error)) {

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "cli/scenario.h"
+#include "base/paths.h"
 
 namespace gh {
 
@@ -13,7 +14,7 @@ int command_run(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "usage: gaugehost run [--out DIR] [--gauges DIR] SCENARIO...\n"
+                "usage: gaugehost run [--out DIR] [--gauges DIR] [--frames DIR] [--apng FILE.png] SCENARIO...\n"
                 "\n"
                 "Runs scenario files, each on a fresh host, and prints their transcripts: every\n"
                 "command with what the host did, every expectation with ok or FAIL naming the\n"
@@ -23,6 +24,11 @@ int command_run(const std::vector<std::string>& args) {
                 "  --out DIR     folder where the scenarios' render commands write (default: .)\n"
                 "  --gauges DIR  folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
                 "                the program's folder, then ../win32 beside it)\n"
+                "  --frames DIR  write the screen after every line that can change it, and after\n"
+                "                each update of 'update N', as DIR/0001.png, 0002.png, ... (a picture\n"
+                "                the same as the one before is left out) with DIR/frames.txt naming\n"
+                "                the line of each; with several scenarios, DIR/NAME/ for each\n"
+                "  --apng FILE   the same pictures as one animated PNG (one scenario only)\n"
                 "\n"
                 "Commands of a scenario file, one a line ('#' starts a comment):\n"
                 "%s"
@@ -45,6 +51,12 @@ int command_run(const std::vector<std::string>& args) {
                 return 2;
             }
             options.output_dir = args[++i];
+        } else if (arg == "--frames" || arg == "--apng") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost run: %s needs a %s\n", arg.c_str(), arg == "--frames" ? "folder" : "file name");
+                return 2;
+            }
+            (arg == "--frames" ? options.frames_dir : options.apng_path) = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "gaugehost run: unknown option '%s' (see --help)\n", arg.c_str());
             return 2;
@@ -56,11 +68,17 @@ int command_run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: gaugehost run [--out DIR] SCENARIO... (see --help)\n");
         return 2;
     }
+    if (!options.apng_path.empty() && files.size() > 1) {
+        std::fprintf(stderr, "gaugehost run: --apng makes the animation of one scenario; %zu are given\n", files.size());
+        return 2;
+    }
     binary_stdout();
     int worst = 0;
     for (const std::string& file : files) {
         std::string transcript;
-        int status = run_scenario(file, options, &transcript);
+        ScenarioOptions these = options;
+        if (!options.frames_dir.empty() && files.size() > 1) these.frames_dir = join_path(options.frames_dir, file_stem(file));
+        int status = run_scenario(file, these, &transcript);
         std::fwrite(transcript.data(), 1, transcript.size(), stdout);
         std::fflush(stdout);
         if (status > worst) worst = status;

@@ -1,8 +1,10 @@
 #include "cli/describe.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/numbers.h"
+#include "cli/names.h"
 
 namespace gh {
 namespace {
@@ -34,7 +36,24 @@ std::string element_text(const Json& e) {
     if (const Json* h = e.find("highlight"); h && !h->is_null())
         out += " highlight " + std::to_string((*h)[0].as_int()) + ".." + std::to_string((*h)[1].as_int());
     if (!e.find("drawn")->as_bool()) out += " hidden";
-    if (const Json* f = e.find("failure")) out += " failure " + std::to_string(f->find("key")->as_int());
+    if (const Json* f = e.find("failure"))
+        out += " failure " + failure_label(static_cast<int>(f->find("key")->as_int())) + " (" +
+               f->find("action")->as_string() + ")";
+    // The variables it reads, each once.
+    std::vector<int> tokens;
+    auto add = [&](const Json* token) {
+        if (!token || token->as_int() == 0) return;
+        int t = static_cast<int>(token->as_int());
+        for (int seen : tokens)
+            if (seen == t) return;
+        tokens.push_back(t);
+    };
+    add(e.find("variable"));
+    add(e.find("variable_x"));
+    add(e.find("variable_y"));
+    if (const Json* list = e.find("variables"))
+        for (const Json& token : list->items()) add(&token);
+    for (size_t i = 0; i < tokens.size(); ++i) out += (i == 0 ? ", reads " : ", ") + variable_label(tokens[i]);
     return out;
 }
 
@@ -50,21 +69,27 @@ Json describe_element_state(const ElementState& s) {
     if (s.failure_key != 0) {
         Json f = Json::object();
         f.set("key", s.failure_key);
+        f.set("name", failure_name_json(s.failure_key));
         f.set("action", failure_action_word(s.failure_action));
         j.set("failure", f);
     }
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE:
+            set_variable(j, "variable", "variable_name", "unit", reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var.id);
             j.set("value", s.value);
             j.set("angle_deg", s.angle_deg);
             j.set("goal_deg", s.angle_goal_deg);
             break;
         case ELEMENT_TYPE_ICON:
+            set_variable(j, "variable", "variable_name", "unit", reinterpret_cast<const ELEMENT_ICON*>(e)->source_var.id);
             j.set("value", s.value);
             j.set("state", s.icon_state);
             j.set("has_bitmap", s.icon_has_bitmap);
             break;
         case ELEMENT_TYPE_SLIDER: {
+            auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
+            set_variable(j, "variable_x", "variable_x_name", "unit_x", slider->source_var_x.id);
+            set_variable(j, "variable_y", "variable_y_name", "unit_y", slider->source_var_y.id);
             j.set("value", s.value);
             j.set("value_y", s.value_y);
             Json off = Json::array();
@@ -74,6 +99,13 @@ Json describe_element_state(const ElementState& s) {
             break;
         }
         case ELEMENT_TYPE_STRING: {
+            Json tokens = Json::array(), names = Json::array();
+            for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source_var) {
+                tokens.push(v.id);
+                names.push(variable_name_json(v.id));
+            }
+            j.set("variables", tokens);
+            j.set("variable_names", names);
             j.set("value", s.value);
             j.set("text", s.text);
             if (s.hilite_first >= 0) {
@@ -107,9 +139,14 @@ Json describe_panel_state(const Panel& panel, int only_window) {
     }
     j.set("windows", windows);
     j.set("selection", panel.sim().selection());
-    Json failures = Json::array();
-    for (int key : panel.sim().failures()) failures.push(key);
+    j.set("selection_name", sequence_name_json(panel.sim().selection()));
+    Json failures = Json::array(), failure_names = Json::array();
+    for (int key : panel.sim().failures()) {
+        failures.push(key);
+        failure_names.push(failure_name_json(key));
+    }
     j.set("failures", failures);
+    j.set("failure_names", failure_names);
     Json gauges = Json::array();
     for (const auto& g : panel.instances()) {
         if (only_window >= 0 && g->window != only_window) continue;
@@ -136,10 +173,12 @@ Json describe_panel_state(const Panel& panel, int only_window) {
 
 std::string describe_panel_state_text(const Panel& panel, int only_window) {
     const Json state = describe_panel_state(panel, only_window);
-    std::string out = "selection " + std::to_string(state.find("selection")->as_int()) + ", failures";
+    const int selection = static_cast<int>(state.find("selection")->as_int());
+    std::string out = "selection " + (selection == 0 ? std::string("0") : sequence_label(selection)) + ", failures";
     const Json& failures = *state.find("failures");
     if (failures.size() == 0) out += " none";
-    for (const Json& key : failures.items()) out += " " + std::to_string(key.as_int());
+    for (size_t i = 0; i < failures.size(); ++i)
+        out += (i == 0 ? " " : ", ") + failure_label(static_cast<int>(failures[i].as_int()));
     out += "\n";
     for (const Json& w : state.find("windows")->items()) {
         const std::string& title = w.find("title")->as_string();

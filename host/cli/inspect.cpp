@@ -3,6 +3,9 @@
 #include <cstring>
 #include <set>
 
+#include "cli/names.h"
+#include "panel/mouse.h"
+
 namespace gh {
 namespace {
 
@@ -22,6 +25,7 @@ Json failure_list(const FAILURE_RECORD* list) {
     for (int i = 0; i < kMaxListLength && list[i].key != 0; ++i) {
         Json entry = Json::object();
         entry.set("key", list[i].key);
+        entry.set("key_name", failure_name_json(list[i].key));
         entry.set("action", failure_action_name(list[i].action));
         j.push(std::move(entry));
     }
@@ -34,6 +38,7 @@ Json highlight_list(const SEQ_REC* list) {
     for (int i = 0; i < kMaxListLength && list[i].seq_id != 0; ++i) {
         Json entry = Json::object();
         entry.set("seq_id", list[i].seq_id);
+        entry.set("seq_name", sequence_name_json(list[i].seq_id));
         entry.set("first_char", list[i].first_char);
         entry.set("last_char", list[i].last_char);
         j.push(std::move(entry));
@@ -72,7 +77,7 @@ Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE: {
             auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-            j.set("variable", n->source_var.id);
+            set_variable(j, "variable", "variable_name", "unit", n->source_var.id);
             j.set("update_cb", n->update_cb != nullptr);
             j.set("max_degrees_per_tick", n->max_degrees_per_tick);
             j.set("table_size", n->nonlinearity_table_size);
@@ -82,8 +87,13 @@ Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT
         case ELEMENT_TYPE_STRING: {
             auto* s = reinterpret_cast<const ELEMENT_STRING*>(e);
             Json vars = Json::array();
-            for (const MODULE_VAR& v : s->source_var) vars.push(v.id);
+            Json names = Json::array();
+            for (const MODULE_VAR& v : s->source_var) {
+                vars.push(v.id);
+                names.push(variable_name_json(v.id));
+            }
             j.set("variables", std::move(vars));
+            j.set("variable_names", std::move(names));
             j.set("update_cb", s->update_cb != nullptr);
             j.set("box_size", point(s->box_size));
             j.set("num_chars", s->num_chars);
@@ -100,16 +110,16 @@ Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT
         }
         case ELEMENT_TYPE_SLIDER: {
             auto* s = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-            j.set("variable_x", s->source_var_x.id);
+            set_variable(j, "variable_x", "variable_x_name", "unit_x", s->source_var_x.id);
             j.set("scale_x", s->scale_x);
-            j.set("variable_y", s->source_var_y.id);
+            set_variable(j, "variable_y", "variable_y_name", "unit_y", s->source_var_y.id);
             j.set("scale_y", s->scale_y);
             j.set("update_cb", s->update_x_cb != nullptr || s->update_y_cb != nullptr);
             break;
         }
         case ELEMENT_TYPE_ICON: {
             auto* i = reinterpret_cast<const ELEMENT_ICON*>(e);
-            j.set("variable", i->source_var.id);
+            set_variable(j, "variable", "variable_name", "unit", i->source_var.id);
             j.set("update_cb", i->update_cb != nullptr);
             j.set("switch_type", i->switch_type);
             j.set("num_icons", i->num_icons);
@@ -151,9 +161,12 @@ Json mouse_list(const MOUSERECT* list) {
         box.push(r.relative_box.size_y);
         entry.set("box", std::move(box));
         entry.set("cursor", r.cursor);
+        entry.set("cursor_name", cursor_name(r.cursor));
         entry.set("help_id", r.help_id);
+        entry.set("help", help_text_json(r.help_id));
         entry.set("mouse_flags", Json::hex(static_cast<uint32_t>(r.mouse_flags), 8));
         entry.set("event_id", r.event_id);
+        entry.set("event_name", event_name_json(static_cast<uint32_t>(r.event_id)));
         entry.set("mouse_function", r.mouse_function != nullptr);
         j.push(std::move(entry));
         if (r.rect_type == MOUSE_RECT_EOL) break;

@@ -22,6 +22,8 @@ const Command kCommands[] = {
     {"state", "print what every placed gauge of a panel shows", gh::command_state},
     {"run", "run scenario files: place, set, fail, click, drag, expect, render", gh::command_run},
     {"golden", "check (or --accept) the golden image list: renders and pixel hashes", gh::command_golden},
+    {"vars", "list the host's variables: token, name, unit, default, which placed gauges read them", gh::command_vars},
+    {"doc", "write the reference of modules: a Markdown card with pictures per gauge", gh::command_doc},
 };
 
 void print_usage(FILE* out) {

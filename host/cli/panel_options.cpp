@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/option_warnings.h"
+
 
 namespace gh {
 
@@ -188,6 +190,8 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
         }
         if (!w->visible) panel->toggle_window(ident);
     }
+    for (const std::string& warning : unread_option_warnings(*panel, options))
+        std::fprintf(stderr, "gaugehost %s: %s\n", command.c_str(), warning.c_str());
     for (const auto& [token, value] : options.sets) panel->sim().hold(token, value);
     if (options.frozen) panel->sim().freeze();
     for (int key : options.fails) panel->sim().fail(key);

@@ -10,7 +10,9 @@
 
 #include "base/paths.h"
 #include "cli/describe.h"
+#include "cli/names.h"
 #include "cli/panel_options.h"
+#include "cli/scenario_frames.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "panel/panel.h"
@@ -50,6 +52,19 @@ bool split_words(const std::string& line, Words* words, std::vector<bool>* quote
 }
 
 bool number(const std::string& w, double* v) { return parse_number(w, v); }
+
+// A tooltip as transcripts show it: "43838 (landing light switch)", "none".
+std::string tooltip_text(int id) {
+    if (id == 0) return "none";
+    const char* text = help_text(id);
+    return std::to_string(id) + (text ? std::string(" (") + text + ")" : std::string());
+}
+
+// A variable as transcripts show it: "14 landing_light".
+std::string token_text(int token) {
+    const HostVariable* v = find_variable(token);
+    return std::to_string(token) + (v ? std::string(" ") + v->name : std::string());
+}
 
 bool integer(const std::string& w, int* v) {
     long long n = 0;
@@ -110,6 +125,7 @@ class Runner {
 
   private:
     void note(const std::string& s) { out_ += "   " + s + "\n"; }
+    void picture();
     int stop(const std::string& what);
     int check(bool ok, const std::string& expected, const std::string& got);
     int execute(const Words& w);
@@ -129,6 +145,9 @@ class Runner {
     int line_ = 0;
     int expectations_ = 0, failed_ = 0;
     std::vector<HostAction> last_actions_;
+    std::unique_ptr<ScenarioFrames> frames_;
+    std::string line_text_;
+    bool frames_failed_ = false;
 };
 
 constexpr size_t kAny = 1000000;
@@ -207,6 +226,8 @@ int Runner::run(std::string* transcript) {
         return 2;
     }
     out_ += "== scenario " + name_ + "\n";
+    if (!options_.frames_dir.empty() || !options_.apng_path.empty())
+        frames_ = std::make_unique<ScenarioFrames>(options_.frames_dir, options_.apng_path);
     panel_ = std::make_unique<Panel>();
     for (const std::string& dir : options_.gauge_dirs) panel_->add_gauge_dir(dir);
     std::string raw;
@@ -231,12 +252,27 @@ int Runner::run(std::string* transcript) {
             if (quoted[i]) text += '"';
         }
         out_ += std::to_string(line_) + ": " + text + "\n";
+        line_text_ = text;
         int r = execute(words);
         if (r == 2) {
             status = 2;
             break;
         }
         if (r == 1) status = 1;
+        // What only looks or checks leaves the screen as it was; update
+        // takes its pictures itself.
+        if (words[0] != "expect" && words[0] != "hover" && words[0] != "state" && words[0] != "render" &&
+            words[0] != "update")
+            picture();
+    }
+    std::string frames_summary;
+    if (frames_failed_) status = 2;
+    if (frames_) {
+        std::string error;
+        if (!frames_->finish(&frames_summary, &error)) {
+            stop(error);
+            status = 2;
+        }
     }
     panel_.reset();
     if (status == 0)
@@ -246,6 +282,7 @@ int Runner::run(std::string* transcript) {
                 " expectations)\n";
     else
         out_ += "== " + name_ + ": stopped\n";
+    if (frames_) out_ += "== " + name_ + ": " + frames_summary + "\n";
     *transcript = out_;
     return status;
 }
@@ -337,8 +374,7 @@ void Runner::print_actions(const std::vector<HostAction>& actions) {
 std::string Runner::hit_text(GaugeInstance& g, int x, int y) {
     MouseHit hit = hit_test(g.mouse, x, y);
     if (!hit.inside) return "outside the gauge";
-    return "tooltip " + (hit.tooltip ? std::to_string(hit.tooltip) : std::string("none")) + ", cursor " +
-           cursor_name(hit.cursor);
+    return "tooltip " + tooltip_text(hit.tooltip) + ", cursor " + cursor_name(hit.cursor);
 }
 
 // ---- commands
@@ -439,8 +475,21 @@ int Runner::cmd_select(const std::string&, const Words& a) {
 int Runner::cmd_update(const std::string&, const Words& a) {
     int count = 1;
     if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 1000000)) return -1;
-    for (int i = 0; i < count; ++i) panel_->update();
+    for (int i = 0; i < count; ++i) {
+        panel_->update();
+        picture();
+    }
     return 0;
+}
+
+void Runner::picture() {
+    if (!frames_) return;
+    std::string error;
+    if (!frames_->capture(*panel_, line_, line_text_, &error)) {
+        stop(error);
+        frames_failed_ = true;
+        frames_.reset();  // one message is enough
+    }
 }
 
 int Runner::cmd_event(const std::string&, const Words& a) {
@@ -601,7 +650,7 @@ int Runner::expect_var(const std::string&, const Words& a) {
     double want = 0, tol = 0;
     if (!parse_token(a[0], &token) || !number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
     double got = panel_->sim().get(token);
-    return check(std::fabs(got - want) <= tol, std::to_string(token) + " = " + format_double(want), format_double(got));
+    return check(std::fabs(got - want) <= tol, token_text(token) + " = " + format_double(want), format_double(got));
 }
 
 int Runner::expect_event(const std::string&, const Words& a) {
@@ -631,8 +680,7 @@ int Runner::expect_hover(const std::string& name, const Words& a) {
     if (name == std::string("expect tooltip")) {
         int want = 0;
         if (a[3] != "none" && !integer(a[3], &want)) return stop("tooltip is an id or none");
-        auto show = [](int id) { return id ? std::to_string(id) : std::string("none"); };
-        return check(hit.tooltip == want, "tooltip " + show(want), "tooltip " + show(hit.tooltip));
+        return check(hit.tooltip == want, "tooltip " + tooltip_text(want), "tooltip " + tooltip_text(hit.tooltip));
     }
     ENUM want = CURSOR_NONE;
     if (!cursor_from_name(a[3], &want)) return stop("unknown cursor '" + a[3] + "'");

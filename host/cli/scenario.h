@@ -47,6 +47,8 @@ namespace gh {
 struct ScenarioOptions {
     std::string output_dir = ".";  // where `render` writes
     std::vector<std::string> gauge_dirs;  // folders of the .gau files, before the scenario's own
+    std::string frames_dir;  // pictures of the screen after each step (scenario_frames.h); "" none
+    std::string apng_path;   // the same as one animated PNG; "" none
 };
 
 // Runs one scenario file, writing its transcript to `transcript`. Returns 0 if

@@ -14,7 +14,11 @@ int clock_field(double v) {
     return static_cast<int>(v);
 }
 
-std::string var_text(int token, double value) { return std::to_string(token) + " = " + format_double(value); }
+// "14 landing_light = 1": the token, its name where the host has one, the value.
+std::string var_text(int token, double value) {
+    const HostVariable* v = find_variable(token);
+    return std::to_string(token) + (v ? std::string(" ") + v->name : std::string()) + " = " + format_double(value);
+}
 
 }  // namespace
 

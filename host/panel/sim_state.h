@@ -65,6 +65,32 @@ const std::vector<FailureKeyName>& failure_key_names();
 const char* failure_key_name(int key);          // nullptr if unknown
 int find_failure_key(const std::string& name);  // 0 if unknown
 
+// What each tooltip of the gauges says, in our words ("landing light
+// switch" for 43838).
+struct HelpText {
+    int id;
+    const char* text;
+};
+const std::vector<HelpText>& help_texts();
+const char* help_text(int id);  // nullptr if unknown
+
+// Selection sequences by name ("clock_hours" for 24).
+struct SequenceName {
+    int seq;
+    const char* name;
+};
+const std::vector<SequenceName>& sequence_names();
+const char* sequence_name(int seq);  // nullptr if unknown
+
+// The range a variable sweeps in use, for the pictures of an element at both
+// ends of its travel. Only variables with such a range have a row.
+struct VariableTravel {
+    int token;
+    double low, high;
+};
+const std::vector<VariableTravel>& variable_travel();
+const VariableTravel* find_travel(int token);  // nullptr if none
+
 // The selection sequences the voltmeter's halves step through, in order;
 // 0 (nothing selected) stands before the first.
 const std::vector<int>& selection_cycle();

@@ -114,6 +114,76 @@ const std::vector<int>& selection_cycle() {
     return cycle;
 }
 
+const std::vector<HelpText>& help_texts() {
+    static const std::vector<HelpText> rows = {
+        // id                      what the tooltip says
+        {kHelpMasterBattery,       "master switch A (battery)"},
+        {kHelpAvionicsMaster,      "avionics master switch"},
+        {kHelpMasterAlternator,    "master switch B (alternator)"},
+        {kHelpClock,               "voltmeter and clock"},
+        {kHelpEgt,                 "exhaust gas temperature"},
+        {kHelpEngineLever,         "engine lever: throttle, propeller or mixture"},
+        {kHelpFuelFlow,            "fuel flow"},
+        {kHelpLeftFuel,            "left tank fuel quantity"},
+        {kHelpRightFuel,           "right tank fuel quantity"},
+        {kHelpBeacon,              "beacon switch"},
+        {kHelpLandingLight,        "landing light switch"},
+        {kHelpNavLights,           "navigation lights switch"},
+        {kHelpPanelLights,         "panel lights switch"},
+        {kHelpStrobeLights,        "strobe lights switch"},
+        {kHelpTaxiLight,           "taxi light switch"},
+        {kHelpManifoldPressure,    "manifold pressure"},
+        {kHelpGps,                 "GPS switch"},
+        {kHelpPitotHeat,           "pitot heat switch"},
+        {kHelpVoltmeter,           "bus voltage"},
+        {kHelpFuelPump,            "fuel pump switch"},
+        {kHelpTurnCoordinator,     "turn coordinator"},
+        {kHelpFlapHandle,          "flap handle"},
+        {kHelpClockTime,           "clock time: hours, minutes, seconds"},
+    };
+    return rows;
+}
+
+const char* help_text(int id) {
+    for (const HelpText& row : help_texts())
+        if (row.id == id) return row.text;
+    return nullptr;
+}
+
+const std::vector<SequenceName>& sequence_names() {
+    static const std::vector<SequenceName> rows = {
+        {kSeqVoltage, "voltage"},
+        {kSeqClockHours, "clock_hours"},
+        {kSeqClockMinutes, "clock_minutes"},
+        {kSeqClockSeconds, "clock_seconds"},
+    };
+    return rows;
+}
+
+const char* sequence_name(int seq) {
+    for (const SequenceName& row : sequence_names())
+        if (row.seq == seq) return row.name;
+    return nullptr;
+}
+
+const std::vector<VariableTravel>& variable_travel() {
+    static const std::vector<VariableTravel> rows = {
+        // token               low    high
+        {kVarThrottleLever,    0,     16383},
+        {kVarPropellerLever,   0,     16383},
+        {kVarMixtureLever,     0,     16383},
+        {kVarFlapHandle,       0,     16384},
+        {kVarTurnBall,         -64,   64},     // the ball at either end of its tube
+    };
+    return rows;
+}
+
+const VariableTravel* find_travel(int token) {
+    for (const VariableTravel& row : variable_travel())
+        if (row.token == token) return &row;
+    return nullptr;
+}
+
 const EventRow* find_event(uint32_t id) {
     for (const EventRow& row : event_table())
         if (row.id == id) return &row;

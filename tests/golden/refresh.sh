@@ -10,5 +10,5 @@ root="$here/../.."
 native="${1:-$root/build/native/gaugehost}"
 gauges="${2:-$root/build/win32}"
 mkdir -p "$root/build/golden"
-"$native" golden "$here/golden.list" --gauges "$gauges" --out "$root/build/golden" --accept
+"$native" golden "$here/golden.list" --gauges "$gauges" --out "$root/build/golden" --diff "$root/build/golden" --accept
 echo "PNGs for review: $root/build/golden"

@@ -49,11 +49,33 @@ TEST(DescribeState, TextShowsWhatTheJsonHolds) {
     panel.sim().select(kSeqClockHours);
     panel.update();
     const std::string text = gh::describe_panel_state_text(panel, -1);
-    EXPECT_NE(text.find("selection 24, failures 20\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("    needle#1 value 0 angle -44.04 goal -44.04 failure 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("selection 24 clock_hours, failures 20 electrical_panels\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    needle#1 value 0 angle -44.04 goal -44.04 failure 20 electrical_panels (zero), reads 304 "
+                        "left_tank_fuel_gal (gal)\n"),
+              std::string::npos)
+        << text;
+    // An element without a variable names none.
     EXPECT_NE(text.find("      icon#1 value 0 state 0\n"), std::string::npos) << text;
     // A hidden string still shows what its callback wrote, and its highlight.
-    EXPECT_NE(text.find("    string#2 text \"14:05:09\" highlight 0..1 hidden failure 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    string#2 text \"14:05:09\" highlight 0..1 hidden failure 20 electrical_panels (no_draw), "
+                        "reads 5 clock_seconds (s), 4 clock_minutes (min), 3 clock_hours (h)\n"),
+              std::string::npos)
+        << text;
+
+    // The JSON keeps every number and adds the names beside them.
+    const gh::Json json = gh::describe_panel_state(panel, -1);
+    EXPECT_EQ(json.find("selection")->as_int(), kSeqClockHours);
+    EXPECT_EQ(json.find("selection_name")->as_string(), "clock_hours");
+    EXPECT_EQ(json.find("failure_names")->items()[0].as_string(), "electrical_panels");
+    const gh::Json& needle = json.find("gauges")->items()[0].find("elements")->items()[1];
+    EXPECT_EQ(needle.find("variable")->as_int(), kVarLeftTankFuelGal);
+    EXPECT_EQ(needle.find("variable_name")->as_string(), "left_tank_fuel_gal");
+    EXPECT_EQ(needle.find("unit")->as_string(), "gal");
+    EXPECT_EQ(needle.find("failure")->find("key")->as_int(), FAIL_SYSTEM_ELECTRICAL_PANELS);
+    EXPECT_EQ(needle.find("failure")->find("name")->as_string(), "electrical_panels");
+    const gh::Json& cover = json.find("gauges")->items()[0].find("elements")->items()[2];
+    EXPECT_EQ(cover.find("variable")->as_int(), 0);
+    EXPECT_TRUE(cover.find("variable_name")->is_null());
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+// doc: the reference of gauge modules (cli/reference.h), written to a folder
+// or checked against one.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "cli/commands.h"
+#include "cli/reference.h"
+#include "draw/png.h"
+#include "draw/png_read.h"
+#include "module/platform.h"
+
+namespace gh {
+namespace {
+
+bool write_text(const std::string& path, const std::string& text, std::string* error) {
+    std::FILE* f = open_file(path, "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) *error = "cannot write " + path;
+    return ok;
+}
+
+bool make_folder(const std::string& dir, std::string* error) {
+    std::string prefix;
+    std::error_code ec;
+    const std::string listed = folder_to_list(dir, &prefix);
+    std::filesystem::create_directories(listed, ec);
+    if (!std::filesystem::is_directory(listed, ec)) {
+        *error = "cannot make the folder " + dir;
+        return false;
+    }
+    return true;
+}
+
+std::string parent_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The files under a folder, relative and '/' separated, sorted.
+std::vector<std::string> files_under(const std::string& dir) {
+    std::vector<std::string> out;
+    std::string prefix;
+    std::error_code ec;
+    const std::filesystem::path root = folder_to_list(dir, &prefix);
+    if (!std::filesystem::is_directory(root, ec)) return out;
+    std::filesystem::recursive_directory_iterator it(root, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Differences between the reference and the folder: text byte for byte,
+// pictures by their pixels (the PNG bytes may differ with the encoder).
+std::vector<std::string> drift(const std::vector<ReferenceFile>& files, const std::string& dir) {
+    std::vector<std::string> problems;
+    std::set<std::string> expected;
+    for (const ReferenceFile& f : files) {
+        expected.insert(f.path);
+        const std::string path = dir + "/" + f.path;
+        if (!file_exists(path)) {
+            problems.push_back(f.path + ": missing");
+            continue;
+        }
+        if (f.is_picture) {
+            std::string error;
+            std::optional<Image> old = read_png(path, &error);
+            if (!old) {
+                problems.push_back(f.path + ": " + error);
+            } else if (old->width() != f.picture.width() || old->height() != f.picture.height()) {
+                problems.push_back(f.path + ": " + std::to_string(old->width()) + "x" + std::to_string(old->height()) +
+                                   ", now " + std::to_string(f.picture.width()) + "x" +
+                                   std::to_string(f.picture.height()));
+            } else if (pixel_hash(*old) != pixel_hash(f.picture)) {
+                long long changed = 0;
+                for (size_t i = 0; i < old->pixels().size(); ++i) changed += !(old->pixels()[i] == f.picture.pixels()[i]);
+                problems.push_back(f.path + ": " + std::to_string(changed) + " pixels differ");
+            }
+        } else {
+            std::optional<std::vector<uint8_t>> old = read_file_bytes(path, nullptr);
+            if (!old || std::string(old->begin(), old->end()) != f.text) {
+                // The first line that differs, for the reader.
+                const std::string before = old ? std::string(old->begin(), old->end()) : std::string();
+                size_t line = 1, at = 0;
+                while (at < before.size() && at < f.text.size() && before[at] == f.text[at]) {
+                    if (before[at] == '\n') ++line;
+                    ++at;
+                }
+                problems.push_back(f.path + ": differs from line " + std::to_string(line));
+            }
+        }
+    }
+    for (const std::string& path : files_under(dir))
+        if (!expected.count(path)) problems.push_back(path + ": not part of the reference");
+    return problems;
+}
+
+}  // namespace
+
+int command_doc(const std::vector<std::string>& args) {
+    std::vector<std::string> modules;
+    std::string out_dir;
+    bool check = false;
+    ReferenceOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost doc MODULE.gau... -o DIR [--check] [--gauges DIR]\n"
+                "\n"
+                "Writes the reference of the modules for panel designers into DIR: README.md, an\n"
+                "index of every gauge; host.md, the host's variables, events, failure keys,\n"
+                "tooltips and selection sequences by name with the gauges that use each; and per\n"
+                "gauge MODULE/GAUGE.md, a card with pictures in MODULE/pictures/: the gauge at the\n"
+                "default state and in each of its states (icon states, needles at their table's\n"
+                "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"
+                "size, its click areas drawn and listed with what a click does, what it reads and\n"
+                "sends, its failure reactions, elements and parameter text. Every picture is made\n"
+                "on a fresh host with the gauge alone.\n"
+                "\n"
+                "  -o DIR        the reference's folder (made if missing; files of an earlier\n"
+                "                reference that are no longer part of it are left alone)\n"
+                "  --check       write nothing: compare DIR with the reference and print each\n"
+                "                difference (text byte for byte, pictures by their pixels, files\n"
+                "                missing or extra); exit 1 if there is one\n"
+                "  --gauges DIR  another folder of .gau files (as for render)\n");
+            return 0;
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost doc: -o needs a folder\n");
+                return 2;
+            }
+            out_dir = args[++i];
+        } else if (arg == "--gauges") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost doc: --gauges needs a folder\n");
+                return 2;
+            }
+            options.gauge_dirs.push_back(args[++i]);
+        } else if (arg == "--check") {
+            check = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost doc: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else {
+            modules.push_back(arg);
+        }
+    }
+    if (modules.empty() || out_dir.empty()) {
+        std::fprintf(stderr, "usage: gaugehost doc MODULE.gau... -o DIR [--check] (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    options.progress = [](const std::string& gauge, int index, int count) {
+        std::fprintf(stderr, "\rgaugehost doc: %d/%d %-24s", index, count, gauge.c_str());
+        if (index == count) std::fprintf(stderr, "\n");
+    };
+    std::vector<ReferenceFile> files;
+    std::string error;
+    if (!build_reference(modules, options, &files, &error)) {
+        std::fprintf(stderr, "\ngaugehost doc: %s\n", error.c_str());
+        return 1;
+    }
+    if (check) {
+        const std::vector<std::string> problems = drift(files, out_dir);
+        for (const std::string& p : problems) std::printf("%s/%s\n", out_dir.c_str(), p.c_str());
+        if (!problems.empty()) {
+            std::printf("the reference in %s differs from what gaugehost doc writes now (%zu files); write it anew "
+                        "with gaugehost doc ... -o %s\n",
+                        out_dir.c_str(), problems.size(), out_dir.c_str());
+            return 1;
+        }
+        std::printf("%s: the reference matches (%zu files)\n", out_dir.c_str(), files.size());
+        return 0;
+    }
+    std::set<std::string> folders;
+    for (const ReferenceFile& f : files) {
+        const std::string folder = parent_of(f.path);
+        const std::string dir = folder.empty() ? out_dir : out_dir + "/" + folder;
+        if (!folders.count(dir)) {
+            if (!make_folder(dir, &error)) {
+                std::fprintf(stderr, "gaugehost doc: %s\n", error.c_str());
+                return 1;
+            }
+            folders.insert(dir);
+        }
+        const std::string path = out_dir + "/" + f.path;
+        const bool ok = f.is_picture ? write_png(f.picture, path, &error) : write_text(path, f.text, &error);
+        if (!ok) {
+            std::fprintf(stderr, "gaugehost doc: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %zu files\n", out_dir.c_str(), files.size());
+    return 0;
+}
+
+}  // namespace gh
