@@ -36,10 +36,12 @@ int command_golden(const std::vector<std::string>& args) {
                 "Renders every entry of a golden image list and compares its pixel hash with the\n"
                 "one the list keeps. A line of the list is\n"
                 "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-                "                         --night, --window]\n"
+                "                         --night, --window, --vc, --show, --no-strict]\n"
                 "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-                "'-' is not known yet). Prints one line per entry: ok, or CHANGED with the old and\n"
-                "the new hash. Exits 1 if any hash changed.\n"
+                "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
+                "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
+                "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
+                "changed.\n"
                 "\n"
                 "  --out DIR     write NAME.png of every entry into DIR, for review\n"
                 "  --accept      write the new hashes into LIST (comments and order kept)\n"
@@ -90,6 +92,7 @@ int command_golden(const std::vector<std::string>& args) {
         }
         PanelOptions options;
         options.gauge_dirs = gauge_dirs;
+        options.strict = true;  // the list's panels load cleanly unless an entry says --no-strict
         const std::string& panel_arg = w[2];
         options.panel_path = (!panel_arg.empty() && panel_arg[0] == '/') ? panel_arg : folder + "/" + panel_arg;
         std::vector<std::string> rest(w.begin() + 3, w.end());
@@ -104,8 +107,8 @@ int command_golden(const std::vector<std::string>& args) {
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
         RenderOptions render_options = render_options_for(*panel, options.night);
-        Image image = options.window >= 0 ? render_window(*panel, window, render_options)
-                                      : render_screen(*panel, render_options);
+        Image image = options.window >= 0 || options.vc >= 0 ? render_window(*panel, window, render_options)
+                                                             : render_screen(*panel, render_options);
         char hash[32];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
         bool same = w[1] == hash;
