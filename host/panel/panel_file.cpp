@@ -265,9 +265,19 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
     if (ends_with_nocase(g->module, ".gau")) g->module = g->module.substr(0, g->module.size() - 4);
     std::string shown = placement_name(*g);
     if (fields.size() < 3) return skip(shown + " needs x and y");
-    long long x = 0, y = 0;
-    if (!parse_int(fields[1], &x)) return skip("x '" + trim(fields[1]) + "' is not a whole number");
-    if (!parse_int(fields[2], &y)) return skip("y '" + trim(fields[2]) + "' is not a whole number");
+    // A coordinate with decimals is cut to its whole part, as the simulator reads it.
+    long long xy[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        std::string f = trim(fields[1 + k]);
+        const char* axis = k == 0 ? "x" : "y";
+        double d = 0;
+        if (parse_int(f, &xy[k])) continue;
+        if (!parse_number(f, &d) || !(d > -kMaxUnits - 1 && d < kMaxUnits + 1))
+            return skip(std::string(axis) + " '" + f + "' is not a whole number");
+        xy[k] = static_cast<long long>(d);
+        warn(key_text + ": " + axis + " '" + f + "' is not a whole number; " + std::to_string(xy[k]) + " stands in");
+    }
+    long long x = xy[0], y = xy[1];
     if (x < -kMaxUnits || x > kMaxUnits || y < -kMaxUnits || y > kMaxUnits)
         return skip("position " + std::to_string(x) + "," + std::to_string(y) + " is out of range");
     g->x = static_cast<int>(x);
@@ -568,6 +578,13 @@ std::optional<PanelConfig> usable(PanelConfig config, std::string* error) {
 }
 
 }  // namespace
+
+std::string PanelWindowConfig::label() const {
+    if (!section.empty()) return "[" + section + "]";
+    char text[32];
+    std::snprintf(text, sizeof text, "[%s%02d]", vcockpit ? "VCockpit" : "Window", number);
+    return text;
+}
 
 std::string placement_name(const GaugePlacement& p) { return p.gauge.empty() ? p.module : p.module + "!" + p.gauge; }
 

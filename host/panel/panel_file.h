@@ -79,8 +79,8 @@ struct PanelWindowConfig {
     double window_size[2] = {0, 0};  // fractions of the screen: width, height
     std::string ident_name;    // a named ident as written ("GPS_PANEL"); "" for a number
 
-    // "[Window00]", as the file writes it.
-    std::string label() const { return "[" + section + "]"; }
+    // "[Window00]", as the file writes it (a window made without a file: by its number).
+    std::string label() const;
 };
 
 // One line of the file that names a section or a key, for the checks of lint.

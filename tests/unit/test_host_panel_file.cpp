@@ -112,6 +112,7 @@ TEST(PanelFile, BadEntriesAreWarnedAndTheRestLoads) {
         {"[Window00]\nsize_mm=10,10\ngauge00=!SWland, 1, 2\n", "p.cfg:3", "Module!Gauge"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, one, 2\n", "p.cfg:3", "x 'one'"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1\n", "p.cfg:3", "needs x and y"},
+        {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2.75\n", "p.cfg:3", "y '2.75' is not a whole number; 2 stands in"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, 0, 5\n", "p.cfg:3", "width must be"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, 5x, 5\n", "p.cfg:3", "width '5x'"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, , 5\n", "p.cfg:3", "a height needs a width"},
