@@ -62,7 +62,12 @@ std::string find_file_nocase(const std::string& folder, const std::string& relat
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             bool wanted_kind = last ? it->is_regular_file(ec) : it->is_directory(ec);
             if (!wanted_kind) continue;
-            std::string name = it->path().filename().string();
+            std::string name;
+            try {
+                name = it->path().filename().string();
+            } catch (const std::exception&) {
+                continue;  // a name the narrow code page cannot spell is no name a panel file writes
+            }
             if (name == want) exact = name;
             else if (equal_nocase(name, want) && (other.empty() || name < other)) other = name;
         }

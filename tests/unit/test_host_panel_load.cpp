@@ -86,6 +86,21 @@ TEST(PanelLoad, NamesMatchWithoutRegardToLetterCase) {
     EXPECT_EQ(gh::file_name(p.config.windows[0].file_path), "panel_sub.bmp");
 }
 
+TEST(PanelLoad, ModulesBesideThePanelFileComeFirst) {
+    // A panel file in the fixture gauge folder finds Avionics\TARVO1.GAU
+    // there, with no gauge folder given.
+    std::string folder = gauge_dir() + "/fixture-gauges";
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[Window Titles]\nwindow00=A\n[Window00]\nsize_mm=300,300\ngauge00=avionics\\Tarvo1!Flap, 0, 0, 135, 220\n",
+        folder + "/panel.cfg");
+    gh::Panel panel;
+    std::string error;
+    ASSERT_TRUE(panel.load(config, &error)) << error;
+    EXPECT_EQ(panel.module_search_dirs().front(), folder);
+    ASSERT_EQ(panel.instances().size(), 1u) << testing::PrintToString(texts(panel.diagnostics()));
+    EXPECT_EQ(panel.instances()[0]->name, "TARVO1!Flap");
+}
+
 TEST(PanelLoad, FilesFoundAsWindowsFindsThem) {
     const std::string source = TARVO_SOURCE_DIR;
     const struct {
