@@ -38,10 +38,12 @@ int command_golden(const std::vector<std::string>& args) {
                 "Renders every entry of a golden image list and compares its pixel hash with the\n"
                 "one the list keeps. A line of the list is\n"
                 "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-                "                         --night, --window, --show, --overlay]\n"
+                "                         --night, --window, --vc, --show, --no-strict, --overlay]\n"
                 "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-                "'-' is not known yet). Prints one line per entry: ok, or CHANGED with the old and\n"
-                "the new hash. Exits 1 if any hash changed.\n"
+                "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
+                "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
+                "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
+                "changed.\n"
                 "\n"
                 "  --out DIR     write NAME.png of every entry into DIR, for review\n"
                 "  --diff DIR    on a changed hash write DIR/NAME.expected.png, NAME.new.png and\n"
@@ -98,6 +100,7 @@ int command_golden(const std::vector<std::string>& args) {
         }
         PanelOptions options;
         options.gauge_dirs = gauge_dirs;
+        options.strict = true;  // the list's panels load cleanly unless an entry says --no-strict
         const std::string& panel_arg = w[2];
         options.panel_path = (!panel_arg.empty() && panel_arg[0] == '/') ? panel_arg : folder + "/" + panel_arg;
         std::vector<std::string> rest(w.begin() + 3, w.end());
@@ -119,10 +122,10 @@ int command_golden(const std::vector<std::string>& args) {
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
         RenderOptions render_options = render_options_for(*panel, options.night);
-        Image image = options.window >= 0 ? render_window(*panel, window, render_options)
-                                      : render_screen(*panel, render_options);
+        Image image = options.window >= 0 || options.vc >= 0 ? render_window(*panel, window, render_options)
+                                                             : render_screen(*panel, render_options);
         for (OverlayKind kind : overlays) {
-            if (options.window >= 0)
+            if (options.window >= 0 || options.vc >= 0)
                 draw_window_overlay(image, *panel, window, 1, kind, OverlayStyle{});
             else
                 draw_screen_overlay(image, *panel, 1, kind, OverlayStyle{});

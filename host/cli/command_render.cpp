@@ -22,8 +22,11 @@ int command_render(const std::vector<std::string>& args) {
                 "\n"
                 "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
                 "the first window with every open window over it (or, with --window, that window\n"
-                "alone): each window's background bitmap (or its Background_color), then each\n"
-                "gauge drawn at its own size and scaled to the box its gaugeNN line gives.\n"
+                "alone; with --vc, a section of the virtual cockpit): each window's background\n"
+                "bitmap (or its Background_color), then each gauge drawn at its own size and\n"
+                "scaled to the box its gaugeNN line gives. A gauge the load skipped (its module\n"
+                "or gauge is missing) is drawn as a box with its name and 'missing'. What the\n"
+                "load found wrong is printed on stderr as FILE:LINE: warning: ...\n"
                 "\n"
                 "  -o OUT.png         where to write the picture (required)\n"
                 "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
@@ -78,9 +81,18 @@ int command_render(const std::vector<std::string>& args) {
     int window = 0;
     auto panel = open_panel("render", options, &window);
     if (!panel) return 1;
+    bool one_section = options.window >= 0 || options.vc >= 0;
+    if (!one_section && !panel->has_2d_window()) {
+        std::string sections;
+        for (const PanelWindow& w : panel->windows()) sections += (sections.empty() ? "" : ", ") + w.config.label();
+        std::fprintf(stderr,
+                     "gaugehost render: %s has no 2D window ([WindowNN]) to draw; --vc NN draws a section of its "
+                     "virtual cockpit: %s\n",
+                     options.panel_path.c_str(), sections.c_str());
+        return 1;
+    }
     RenderOptions render_options = render_options_for(*panel, options.night);
-    Image image = options.window >= 0 ? render_window(*panel, window, render_options)
-                                      : render_screen(*panel, render_options);
+    Image image = one_section ? render_window(*panel, window, render_options) : render_screen(*panel, render_options);
     if (scale != 1) {
         int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
         image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);

@@ -19,7 +19,12 @@ int command_state(const std::vector<std::string>& args) {
                 "gauge, each element in tree order: its kind, value, needle angle in degrees (from\n"
                 "straight up, clockwise positive) and goal, icon state (and whether it has a\n"
                 "bitmap), slider offset in pixels, text and highlighted range, whether it is drawn\n"
-                "and the failure acting on it. With --window only that window's gauges.\n"
+                "and the failure acting on it. With --window (or --vc) only that section's gauges.\n"
+                "The sections of a virtual cockpit are listed after the windows, and the gauges\n"
+                "the load skipped after the placed ones, with why.\n"
+                "\n"
+                "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
+                "--json into the list 'warnings' (each with file, line, severity, what).\n"
                 "\n"
                 "  --json             print JSON instead of text\n"
                 "%s",
@@ -47,10 +52,20 @@ int command_state(const std::vector<std::string>& args) {
     }
     binary_stdout();
     int window = 0;
-    auto panel = open_panel("state", options, &window);
+    std::vector<Diagnostic> warnings;
+    auto panel = open_panel("state", options, &window, json ? &warnings : nullptr);
     if (!panel) return 1;
-    int only = options.window >= 0 ? window : -1;
-    std::string text = json ? describe_panel_state(*panel, only).dump(2) + "\n" : describe_panel_state_text(*panel, only);
+    int only = options.window >= 0 || options.vc >= 0 ? window : -1;
+    std::string text;
+    if (json) {
+        Json state = describe_panel_state(*panel, only);
+        Json list = Json::array();
+        for (const Diagnostic& d : warnings) list.push(describe_diagnostic(d));
+        state.set("warnings", list);
+        text = state.dump(2) + "\n";
+    } else {
+        text = describe_panel_state_text(*panel, only);
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

@@ -14,5 +14,6 @@ int command_run(const std::vector<std::string>& args);
 int command_golden(const std::vector<std::string>& args);
 int command_vars(const std::vector<std::string>& args);
 int command_doc(const std::vector<std::string>& args);
+int command_lint(const std::vector<std::string>& args);
 
 }  // namespace gh

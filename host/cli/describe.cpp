@@ -9,10 +9,27 @@
 namespace gh {
 namespace {
 
-std::string window_label(int number) {
-    char label[24];
-    std::snprintf(label, sizeof label, "[Window%02d]", number);
+std::string window_label(int number, const char* kind = "Window") {
+    char label[32];
+    std::snprintf(label, sizeof label, "[%s%02d]", kind, number);
     return label;
+}
+
+Json box_of(int x, int y, int w, int h) {
+    Json box = Json::array();
+    box.push(x);
+    box.push(y);
+    box.push(w);
+    box.push(h);
+    return box;
+}
+
+// Where a gauge stands: "window": NN, or "vcockpit": NN on a virtual cockpit's section.
+void set_section(Json* j, const PanelWindow& w) { j->set(w.vcockpit() ? "vcockpit" : "window", w.number); }
+
+std::string section_label(const Json& j) {
+    if (const Json* vc = j.find("vcockpit")) return window_label(static_cast<int>(vc->as_int()), "VCockpit");
+    return window_label(static_cast<int>(j.find("window")->as_int()));
 }
 
 const char* failure_action_word(ENUM action) {
@@ -58,6 +75,15 @@ std::string element_text(const Json& e) {
 }
 
 }  // namespace
+
+Json describe_diagnostic(const Diagnostic& d) {
+    Json j = Json::object();
+    j.set("file", d.file);
+    j.set("line", d.line);
+    j.set("severity", d.severity_word());
+    j.set("what", d.what);
+    return j;
+}
 
 Json describe_element_state(const ElementState& s) {
     Json j = Json::object();
@@ -127,7 +153,19 @@ Json describe_element_state(const ElementState& s) {
 Json describe_panel_state(const Panel& panel, int only_window) {
     Json j = Json::object();
     Json windows = Json::array();
+    Json vcockpits = Json::array();
     for (const PanelWindow& w : panel.windows()) {
+        if (w.vcockpit()) {
+            Json vj = Json::object();
+            vj.set("number", w.number);
+            vj.set("width", w.width);
+            vj.set("height", w.height);
+            Json background = Json::array();
+            for (uint8_t c : w.config.background) background.push(static_cast<int>(c));
+            vj.set("background", background);
+            vcockpits.push(vj);
+            continue;
+        }
         Json wj = Json::object();
         wj.set("number", w.number);
         wj.set("title", w.config.title);
@@ -138,6 +176,8 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         windows.push(wj);
     }
     j.set("windows", windows);
+    // Present only where the file has them.
+    if (vcockpits.size() > 0) j.set("vcockpits", vcockpits);
     j.set("selection", panel.sim().selection());
     j.set("selection_name", sequence_name_json(panel.sim().selection()));
     Json failures = Json::array(), failure_names = Json::array();
@@ -151,15 +191,10 @@ Json describe_panel_state(const Panel& panel, int only_window) {
     for (const auto& g : panel.instances()) {
         if (only_window >= 0 && g->window != only_window) continue;
         Json gj = Json::object();
-        gj.set("window", panel.windows()[g->window].number);
+        set_section(&gj, panel.windows()[g->window]);
         gj.set("gauge", g->name);
         gj.set("line", g->placement.line);
-        Json box = Json::array();
-        box.push(g->px);
-        box.push(g->py);
-        box.push(g->pw);
-        box.push(g->ph);
-        gj.set("box", box);
+        gj.set("box", box_of(g->px, g->py, g->pw, g->ph));
         gj.set("parameter", g->parameter.empty() ? Json(nullptr) : Json(std::string(g->parameter.data())));
         gj.set("updates", g->updates);
         Json elements = Json::array();
@@ -168,6 +203,19 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         gauges.push(gj);
     }
     j.set("gauges", gauges);
+    // The gauges the load skipped, where the file has any.
+    Json missing = Json::array();
+    for (const SkippedGauge& s : panel.skipped()) {
+        if (only_window >= 0 && s.window != only_window) continue;
+        Json mj = Json::object();
+        set_section(&mj, panel.windows()[s.window]);
+        mj.set("gauge", s.name);
+        mj.set("line", s.placement.line);
+        mj.set("box", box_of(s.px, s.py, s.pw, s.ph));
+        mj.set("why", s.why);
+        missing.push(mj);
+    }
+    if (missing.size() > 0) j.set("missing", missing);
     return j;
 }
 
@@ -187,6 +235,14 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
                "x" + std::to_string(w.find("height")->as_int()) + ", " + (w.find("visible")->as_bool() ? "open" : "closed") +
                "\n";
     }
+    if (const Json* vcockpits = state.find("vcockpits"))
+        for (const Json& v : vcockpits->items()) {
+            const Json& bg = *v.find("background");
+            out += window_label(static_cast<int>(v.find("number")->as_int()), "VCockpit") + " virtual cockpit, " +
+                   std::to_string(v.find("width")->as_int()) + "x" + std::to_string(v.find("height")->as_int()) +
+                   ", background " + std::to_string(bg[0].as_int()) + "," + std::to_string(bg[1].as_int()) + "," +
+                   std::to_string(bg[2].as_int()) + "\n";
+        }
     // The gauges in the description stand in the panel's order; the depth of
     // each element comes from the tree.
     size_t k = 0;
@@ -195,7 +251,7 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
         const Json& gj = state.find("gauges")->items()[k++];
         const Json& box = *gj.find("box");
         const Json& parameter = *gj.find("parameter");
-        out += window_label(static_cast<int>(gj.find("window")->as_int())) + " " + gj.find("gauge")->as_string() + " at " +
+        out += section_label(gj) + " " + gj.find("gauge")->as_string() + " at " +
                std::to_string(box[0].as_int()) + "," + std::to_string(box[1].as_int()) + " size " +
                std::to_string(box[2].as_int()) + "x" + std::to_string(box[3].as_int()) +
                (parameter.is_null() ? "" : " parameter " + parameter.as_string()) + "\n";
@@ -203,6 +259,13 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
         for (size_t i = 0; i < g->elements.size(); ++i)
             out += "  " + std::string(static_cast<size_t>(g->elements[i].depth) * 2, ' ') + element_text(elements[i]) + "\n";
     }
+    if (const Json* missing = state.find("missing"))
+        for (const Json& m : missing->items()) {
+            const Json& box = *m.find("box");
+            out += section_label(m) + " " + m.find("gauge")->as_string() + " at " + std::to_string(box[0].as_int()) + "," +
+                   std::to_string(box[1].as_int()) + " size " + std::to_string(box[2].as_int()) + "x" +
+                   std::to_string(box[3].as_int()) + " missing: " + m.find("why")->as_string() + "\n";
+        }
     return out;
 }
 

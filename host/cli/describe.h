@@ -16,8 +16,13 @@ namespace gh {
 // module has its bitmap, slider offset, text and highlighted range.
 Json describe_element_state(const ElementState& e);
 
-// The whole panel; only_window >= 0: that window's gauges only.
+// The whole panel; only_window >= 0: that window's gauges only. The sections
+// of a virtual cockpit ("vcockpits") and the gauges the load skipped
+// ("missing") are there where the panel has any.
 Json describe_panel_state(const Panel& panel, int only_window);
 std::string describe_panel_state_text(const Panel& panel, int only_window);
+
+// A diagnostic of a panel file: file, line, severity, what.
+Json describe_diagnostic(const Diagnostic& d);
 
 }  // namespace gh

@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"golden", "check (or --accept) the golden image list: renders and pixel hashes", gh::command_golden},
     {"vars", "list the host's variables: token, name, unit, default, which placed gauges read them", gh::command_vars},
     {"doc", "write the reference of modules: a Markdown card with pictures per gauge", gh::command_doc},
+    {"lint", "find what a panel file gets wrong: its load's warnings and a designer's mistakes", gh::command_lint},
 };
 
 void print_usage(FILE* out) {

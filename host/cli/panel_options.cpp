@@ -26,9 +26,15 @@ const char* const kPanelOptionsHelp =
     "  --window N         the window [WindowNN] to use (default: render draws the first\n"
     "                     window with every open window over it at its position=,\n"
     "                     state prints every window)\n"
+    "  --vc N             the virtual cockpit's section [VCockpitNN] instead (render draws it\n"
+    "                     at its pixel_size on its Background_color)\n"
     "  --show IDENT       open the window with this ident first (repeatable)\n"
-    "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
-    "                     the program's folder, then ../win32 beside it)\n";
+    "  --gauges DIR       folder of the .gau files (repeatable); modules are looked for in the\n"
+    "                     panel file's folder, then these, then $TARVO_GAUGE_DIR, the\n"
+    "                     program's folder and ../win32 beside it\n"
+    "  --strict           stop at a warning of the panel file (they are printed on stderr\n"
+    "                     as FILE:LINE: warning: ...)\n"
+    "  --no-strict        load past warnings (the default, but for golden lists)\n";
 
 namespace {
 
@@ -143,6 +149,16 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
             return -1;
         }
         options->window = static_cast<int>(n);
+    } else if (arg == "--vc") {
+        if (!value(&v)) return -1;
+        if (!parse_integer(v, &n) || n < 0 || n > 9999) {
+            std::fprintf(stderr, "gaugehost %s: --vc expects a section number NN of [VCockpitNN], got '%s'\n",
+                         command.c_str(), v.c_str());
+            return -1;
+        }
+        options->vc = static_cast<int>(n);
+    } else if (arg == "--strict" || arg == "--no-strict") {
+        options->strict = arg == "--strict";
     } else if (arg == "--show") {
         if (!value(&v)) return -1;
         if (!parse_integer(v, &n) || n < 0 || n > 0xFFFFFFFFLL) {
@@ -159,17 +175,38 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
     return 1;
 }
 
-std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index) {
-    std::string error;
-    auto config = read_panel_file(options.panel_path, &error);
-    if (!config) {
-        std::fprintf(stderr, "gaugehost %s: %s\n", command.c_str(), error.c_str());
+void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel) {
+    for (const Diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", d.text().c_str());
+    if (panel && panel->module_missing()) {
+        std::string dirs;
+        for (const std::string& dir : panel->module_search_dirs()) dirs += (dirs.empty() ? "" : ", ") + dir;
+        std::fprintf(stderr, "gaugehost: note: modules are looked for in %s (--gauges DIR names another folder)\n",
+                     dirs.c_str());
+    }
+}
+
+std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index,
+                                  std::vector<Diagnostic>* diagnostics) {
+    if (options.window >= 0 && options.vc >= 0) {
+        std::fprintf(stderr, "gaugehost %s: --window and --vc name one section each; give one of them\n",
+                     command.c_str());
         return nullptr;
     }
+    PanelConfig config = read_panel_config(options.panel_path);
     auto panel = std::make_unique<Panel>();
     for (const std::string& dir : options.gauge_dirs) panel->add_gauge_dir(dir);
-    if (!panel->load(*config, &error)) {
-        std::fprintf(stderr, "gaugehost %s: %s\n", command.c_str(), error.c_str());
+    std::string error;
+    bool loaded = panel->load(config, &error);
+    const std::vector<Diagnostic>& found = panel->diagnostics();
+    bool stop = !loaded || (options.strict && !found.empty());
+    if (diagnostics && !stop)
+        *diagnostics = found;
+    else
+        print_diagnostics(found, panel.get());
+    if (!loaded) return nullptr;
+    if (stop) {
+        std::fprintf(stderr, "gaugehost %s: %s: %zu %s, and --strict stops at warnings\n", command.c_str(),
+                     options.panel_path.c_str(), found.size(), found.size() == 1 ? "warning" : "warnings");
         return nullptr;
     }
     *window_index = 0;
@@ -178,6 +215,14 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
         if (*window_index < 0) {
             std::fprintf(stderr, "gaugehost %s: %s has no [Window%02d]\n", command.c_str(), options.panel_path.c_str(),
                          options.window);
+            return nullptr;
+        }
+    }
+    if (options.vc >= 0) {
+        *window_index = panel->vcockpit_index(options.vc);
+        if (*window_index < 0) {
+            std::fprintf(stderr, "gaugehost %s: %s has no [VCockpit%02d]\n", command.c_str(),
+                         options.panel_path.c_str(), options.vc);
             return nullptr;
         }
     }

@@ -24,6 +24,8 @@ struct PanelOptions {
     bool frozen = false;  // the aircraft model stands still
     bool night = false;
     int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
+    int vc = -1;      // NN of [VCockpitNN]; -1: none
+    bool strict = false;  // a warning of the load stops it
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
 };
@@ -37,8 +39,15 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
                        PanelOptions* options);
 
 // Loads the panel, applies the options and runs the updates. nullptr on error
-// (message on stderr). *window_index is the window the options name.
-std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index);
+// (message on stderr). *window_index is the window the options name. What the
+// load found goes to stderr, or, where `diagnostics` is given, is handed back
+// there instead; with --strict a warning stops the load (on stderr either way).
+std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions& options, int* window_index,
+                                  std::vector<Diagnostic>* diagnostics = nullptr);
+
+// One line each on stderr; then, when a module was not found, where modules
+// were looked for.
+void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel);
 
 // Host numbers as options and scenarios write them: by number or by name.
 bool parse_token(const std::string& text, int* token);                          // 304, left_tank_fuel_gal

@@ -177,8 +177,9 @@ const ScenarioCommand kScenarioCommands[] = {
     {"hold", "GAUGE X Y REPEATS", "press and hold: repeats (0 to 10000) for MOUSE_DOWN_REPEAT boxes", 4, 4,
      &Runner::cmd_pointer},
     {"hover", "GAUGE X Y", "print tooltip and cursor", 3, 3, &Runner::cmd_pointer},
-    {"render", "FILE.png [window NN] [night]", "the screen (first window and open ones over it), or one window", 1,
-     4, &Runner::cmd_render},
+    {"render", "FILE.png [window NN | vc NN] [night]",
+     "the screen (first window and open ones over it), one window, or a virtual cockpit's section", 1, 4,
+     &Runner::cmd_render},
     {"state", "[json]", "print what every placed gauge shows", 0, 1, &Runner::cmd_state},
     {"expect value", "GAUGE ELEMENT NUMBER [TOLERANCE]", "the element's value", 3, 4, &Runner::expect_number},
     {"expect angle", "GAUGE ELEMENT DEGREES [TOLERANCE]", "a needle's angle (tolerance 0.01)", 3, 4,
@@ -387,8 +388,16 @@ int Runner::cmd_gauges(const std::string&, const Words& a) {
 int Runner::cmd_panel(const std::string&, const Words& a) {
     if (!panel_->windows().empty()) return stop("panel must come before any place and any other panel");
     std::string error;
-    auto config = read_panel_file(join_path(folder_, a[0]), &error);
-    if (!config || !panel_->load(*config, &error)) return stop(error);
+    PanelConfig config = read_panel_config(join_path(folder_, a[0]));
+    bool loaded = panel_->load(config, &error);
+    // What the load found, named by the file's own name: the transcript reads
+    // the same wherever the files lie.
+    for (const Diagnostic& d : panel_->diagnostics()) {
+        Diagnostic shown = d;
+        shown.file = file_name(d.file);
+        note(shown.text());
+    }
+    if (!loaded) return stop(error);
     note(std::to_string(panel_->instances().size()) + " gauges on " + std::to_string(panel_->windows().size()) +
          " windows");
     return 0;
@@ -551,19 +560,21 @@ int Runner::cmd_pointer(const std::string& name, const Words& a) {
 }
 
 int Runner::cmd_render(const std::string&, const Words& a) {
-    bool night = false;
+    bool night = false, vcockpit = false;
     int number = -1;
     for (size_t i = 1; i < a.size(); ++i) {
         if (a[i] == "night") {
             night = true;
-        } else if (a[i] == "window" && i + 1 < a.size() && integer(a[i + 1], &number)) {
+        } else if ((a[i] == "window" || a[i] == "vc") && i + 1 < a.size() && integer(a[i + 1], &number)) {
+            vcockpit = a[i] == "vc";
             ++i;
         } else {
             return -1;
         }
     }
-    int window = number < 0 ? 0 : panel_->window_index(number);
+    int window = number < 0 ? 0 : vcockpit ? panel_->vcockpit_index(number) : panel_->window_index(number);
     if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
+    if (number < 0 && !panel_->has_2d_window()) return stop("the panel has no 2D window to draw");
     RenderOptions options = render_options_for(*panel_, night);
     Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
     std::string error;

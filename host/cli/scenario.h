@@ -3,7 +3,8 @@
 //
 //   # comment (also after a command)
 //   gauges DIR                       folder of the .gau files (relative to the scenario)
-//   panel FILE.cfg                   load a panel file (relative to the scenario)
+//   panel FILE.cfg                   load a panel file (relative to the scenario); what the
+//                                    load found wrong is noted as FILE:LINE: warning: ...
 //   place Module!Gauge [X Y [W H]] [param TEXT...]
 //                                    place a gauge on the scratch window
 //   set TOKEN VALUE | TOKEN=VALUE    set a host variable (by token or name: 304, left_tank_fuel_gal)
@@ -18,7 +19,8 @@
 //   drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, STEPS drag reports (default 4), release
 //   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
 //   hover GAUGE X Y                  print tooltip and cursor
-//   render FILE.png [window NN] [night]  the screen, or one window
+//   render FILE.png [window NN | vc NN] [night]
+//                                    the screen, one window, or a [VCockpitNN] section
 //   state [json]                     print what every placed gauge shows
 //   expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]
 //   expect state GAUGE ELEMENT N     icon state

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "module/dib.h"
+#include "draw/placeholder.h"
 #include "draw/text.h"
 
 namespace gh {
@@ -104,6 +105,7 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
     const uint8_t* bg = w.config.background;
     Image out(w.width, w.height, Rgba{bg[0], bg[1], bg[2], 255});
     if (w.background) out = image_from_dib(*w.background, false);
+    if (out.width() != w.width || out.height() != w.height) out = resize(out, w.width, w.height);  // window_size=
     if (options.night) tint(out, kDarkR, kDarkG, kDarkB);
     for (const auto& g : panel.instances()) {
         if (g->window != window) continue;
@@ -111,6 +113,7 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
         if (img.width() != g->pw || img.height() != g->ph) img = resize(img, g->pw, g->ph);
         blit(out, img, g->px, g->py);
     }
+    draw_skipped_gauges(out, panel, window);
     return out;
 }
 

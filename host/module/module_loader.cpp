@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/names.h"
 #include "base/paths.h"
 #include "module/services.h"
 
@@ -134,9 +135,15 @@ Module::~Module() {
 std::vector<GAUGEHDR*> Module::gauges() const { return gauge_table(linkage_); }
 
 GAUGEHDR* Module::gauge(const std::string& gauge_name) const {
-    for (GAUGEHDR* header : gauges())
-        if (header->gauge_name && gauge_name == header->gauge_name) return header;
-    return nullptr;
+    // As the simulator matches them: without regard to case, the exact
+    // spelling first where two gauges differ only in case.
+    GAUGEHDR* other = nullptr;
+    for (GAUGEHDR* header : gauges()) {
+        if (!header->gauge_name) continue;
+        if (gauge_name == header->gauge_name) return header;
+        if (!other && equal_nocase(gauge_name, header->gauge_name)) other = header;
+    }
+    return other;
 }
 
 const ModuleBitmap* Module::bitmap(uint32_t id) const {

@@ -33,7 +33,7 @@ class Module {
     GAUGESLINKAGE* linkage() const { return linkage_; }
     GAUGESIMPORT* import_table() const { return import_table_; }
     std::vector<GAUGEHDR*> gauges() const;             // table order, up to the NULL entry
-    GAUGEHDR* gauge(const std::string& gauge_name) const;
+    GAUGEHDR* gauge(const std::string& gauge_name) const;  // letter case aside; nullptr if none
     const std::vector<ModuleBitmap>& bitmaps() const { return bitmaps_; }  // by id
     const ModuleBitmap* bitmap(uint32_t id) const;
     const VersionInfo& version() const { return version_; }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/names.h"
+
 namespace gh {
 
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error) {
@@ -31,6 +33,49 @@ bool file_exists(const std::string& path) {
     if (!f) return false;
     std::fclose(f);
     return true;
+}
+
+std::string find_file_nocase(const std::string& folder, const std::string& relative) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : relative + "/") {
+        if (c == '/' || c == '\\') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (parts.empty()) return "";
+    std::string path = folder;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& want = parts[i];
+        bool last = i + 1 == parts.size();
+        if (want == "." || want == "..") {
+            path += "/" + want;
+            continue;
+        }
+        std::string prefix;
+        std::error_code ec;
+        std::filesystem::directory_iterator it(folder_to_list(path, &prefix), ec);
+        std::string exact, other;
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            bool wanted_kind = last ? it->is_regular_file(ec) : it->is_directory(ec);
+            if (!wanted_kind) continue;
+            std::string name;
+            try {
+                name = it->path().filename().string();
+            } catch (const std::exception&) {
+                continue;  // a name the narrow code page cannot spell is no name a panel file writes
+            }
+            if (name == want) exact = name;
+            else if (equal_nocase(name, want) && (other.empty() || name < other)) other = name;
+        }
+        std::string found = !exact.empty() ? exact : other;
+        if (found.empty()) return "";
+        path += "/" + found;
+    }
+    return path;
 }
 
 }  // namespace gh

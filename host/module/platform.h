@@ -22,6 +22,12 @@ bool file_exists(const std::string& path);
 // The name under which a folder can be listed (with std::filesystem):
 // the folder as given, or its Z: form; *prefix is what was put in front.
 std::string folder_to_list(const std::string& folder, std::string* prefix);
+// The file that `relative` ('/' or '\' between its parts) names under
+// `folder`, found as Windows finds it: each part matched without regard to the
+// case of ASCII letters, and spelt as the folder lists it (its own spelling
+// first where two differ only in case). "" when there is none. Both builds
+// list the folders themselves, so both find the same file by the same name.
+std::string find_file_nocase(const std::string& folder, const std::string& relative);
 
 // The folder of the running program.
 std::string program_folder();

@@ -38,7 +38,9 @@ ModuleCode::~ModuleCode() {
 
 bool ModuleCode::open(const std::string& gau_path, std::string* error) {
     std::string stem = file_stem(gau_path);
-    std::string so_path = native_module_dir() + "/" + stem + ".so";
+    // Named as Windows would match it: "TARVO5.GAU" runs Tarvo5.so.
+    std::string so_path = find_file_nocase(native_module_dir(), stem + ".so");
+    if (so_path.empty()) so_path = native_module_dir() + "/" + stem + ".so";
     handle_ = dlopen(so_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* why = dlerror();

@@ -1,10 +1,12 @@
 #include "panel/panel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/names.h"
 #include "module/dib.h"
 #include "module/platform.h"
 
@@ -15,6 +17,10 @@ int scaled(int units, double scale) { return static_cast<int>(std::round(units *
 
 // The largest window or gauge drawn: 64 million pixels (a 10000 x 6400 panel).
 constexpr long long kMaxPixels = 64LL * 1000 * 1000;
+
+// The placeholder of a skipped gauge whose line gives no width: a square of
+// this many window units.
+constexpr int kPlaceholderUnits = 100;
 
 }  // namespace
 
@@ -40,25 +46,47 @@ std::vector<std::string> Panel::default_gauge_dirs() {
     return dirs;
 }
 
-Module* Panel::find_module(const std::string& name, std::string* error) {
-    for (auto& m : modules_)
-        if (m->name() == name) return m.get();
-    std::vector<std::string> dirs = gauge_dirs_.empty() ? default_gauge_dirs() : gauge_dirs_;
-    for (const std::string& dir : dirs) {
-        std::string path = dir + "/" + name + ".gau";
-        if (!file_exists(path)) continue;
+std::vector<std::string> Panel::module_search_dirs() const {
+    std::vector<std::string> dirs;
+    if (!panel_folder_.empty()) dirs.push_back(panel_folder_);
+    for (const std::string& d : gauge_dirs_) dirs.push_back(d);
+    for (const std::string& d : default_gauge_dirs()) dirs.push_back(d);
+    std::vector<std::string> unique;
+    for (const std::string& d : dirs)
+        if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(d);
+    return unique;
+}
+
+Module* Panel::find_module(const std::string& name, std::string* error, bool* not_found) {
+    // One module per name, letter case and the kind of slash aside; and one
+    // per file, however it is spelt.
+    std::string key = ascii_lower(name);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    *not_found = false;
+    if (auto it = module_by_name_.find(key); it != module_by_name_.end()) return it->second;
+    if (auto it = module_failures_.find(key); it != module_failures_.end()) {
+        *error = it->second.first;
+        *not_found = it->second.second;
+        return nullptr;
+    }
+    for (const std::string& dir : module_search_dirs()) {
+        std::string path = find_file_nocase(dir, name + ".gau");
+        if (path.empty()) continue;
+        for (auto& m : modules_)
+            if (m->path() == path) return module_by_name_[key] = m.get();
         std::string load_error;
         auto module = load_module(path, &load_error);
         if (!module) {
+            module_failures_[key] = {load_error, false};
             *error = load_error;
             return nullptr;
         }
         modules_.push_back(std::move(module));
-        return modules_.back().get();
+        return module_by_name_[key] = modules_.back().get();
     }
-    *error = "module " + name + ".gau not found (searched";
-    for (const std::string& dir : dirs) *error += " " + dir;
-    *error += "; --gauges DIR names another folder)";
+    *error = "module " + name + ".gau not found";
+    module_failures_[key] = {*error, true};
+    *not_found = true;
     return nullptr;
 }
 
@@ -67,81 +95,189 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     w.config = config;
     w.number = config.number;
     w.ident = config.has_ident ? config.ident : static_cast<uint32_t>(config.number);
-    w.visible = config.visible;
+    w.visible = config.visible && !config.vcockpit;
     w.width = config.size_mm_x;
     w.height = config.size_mm_y;
-    if (!config.file_path.empty()) {
+    int size_x = config.size_mm_x, size_y = config.size_mm_y;
+    if (config.vcockpit) {
+        w.width = config.pixel_size_x;
+        w.height = config.pixel_size_y;
+    } else if (!config.file_path.empty()) {
         if (file_exists(config.file_path)) {
             std::string bmp_error;
             auto dib = read_bmp_file(config.file_path, &bmp_error);
-            if (!dib) {
-                *error = config.file_path + ": " + bmp_error;
-                return -1;
+            if (dib) {
+                w.width = dib->width;
+                w.height = dib->height;
+                w.background = std::move(*dib);
+            } else {
+                warn(config.line, config.label() + ": background " + config.file + " cannot be read (" + bmp_error +
+                                      "); Background_color stands in");
             }
-            w.width = dib->width;
-            w.height = dib->height;
-            w.background = std::move(*dib);
         } else {
-            std::fprintf(stderr, "gaugehost: note: background %s not found; [Window%02d] uses its Background_color\n",
-                         config.file_path.c_str(), config.number);
+            warn(config.line, config.label() + ": background " + config.file + " not found; Background_color stands in");
         }
     }
-    int size_y = config.size_mm_y;
-    if (size_y == 0) {
+    if (!config.vcockpit && size_x == 0) {
         if (!w.background) {
-            *error = where_prefix_ + std::to_string(config.size_mm_line) +
-                     ": size_mm needs a height (width,height) where the window has no background bitmap";
+            *error = "has no size_mm and no background to take it from";
             return -1;
         }
-        size_y = static_cast<int>(std::round(static_cast<double>(config.size_mm_x) * w.height / w.width));
+        size_x = w.width;
+        size_y = w.height;
+        warn(config.line, config.label() + " has no size_mm; the background's " + std::to_string(w.width) + " x " +
+                              std::to_string(w.height) + " pixels are its units");
+    }
+    if (size_y == 0) {
+        if (w.background) {
+            size_y = static_cast<int>(std::round(static_cast<double>(size_x) * w.height / w.width));
+        } else {
+            // The window's proportions on the 4:3 screen the panel files of
+            // the format were drawn for: window_size's where given, else the
+            // whole screen's.
+            double ratio = 3.0 / 4.0;
+            if (config.has_window_size) ratio = config.window_size[1] * 3.0 / (config.window_size[0] * 4.0);
+            size_y = static_cast<int>(std::round(size_x * ratio));
+            warn(config.size_mm_line, config.label() + ": size_mm gives no height and there is no background; " +
+                                          std::to_string(size_y) + " (" +
+                                          (config.has_window_size ? "from window_size" : "three quarters of the width") +
+                                          ") stands in");
+            w.height = size_y;
+        }
         if (size_y < 1) size_y = 1;
-    } else if (!w.background) {
+    } else if (!w.background && !config.vcockpit) {
         w.height = size_y;
     }
+    // Over the first window, window_size gives the window's size on the
+    // screen in fractions of it; its background is drawn to that size.
+    if (!config.vcockpit && config.has_window_size && has_2d_window()) {
+        w.width = std::max(1, static_cast<int>(std::round(config.window_size[0] * windows_[0].width)));
+        w.height = std::max(1, static_cast<int>(std::round(config.window_size[1] * windows_[0].height)));
+    }
     if (static_cast<long long>(w.width) * w.height > kMaxPixels) {
-        *error = where_prefix_ + std::to_string(config.line) + ": [Window" + std::to_string(config.number) + "] is " +
-                 std::to_string(w.width) + " x " + std::to_string(w.height) + " pixels, more than this host draws";
+        *error = "would be " + std::to_string(w.width) + " x " + std::to_string(w.height) +
+                 " pixels, more than this host draws";
         return -1;
     }
-    w.scale_x = static_cast<double>(w.width) / config.size_mm_x;
+    w.scale_x = static_cast<double>(w.width) / size_x;
     w.scale_y = static_cast<double>(w.height) / size_y;
     windows_.push_back(std::move(w));
     return static_cast<int>(windows_.size()) - 1;
 }
 
+void Panel::warn(int line, const std::string& what) {
+    diagnostics_.push_back({Diagnostic::Severity::Warning, panel_path_, line, what});
+}
+
 bool Panel::load(const PanelConfig& config, std::string* error) {
-    where_prefix_ = config.path + ":";
-    for (const PanelWindowConfig& wc : config.windows) {
-        int index = add_window(wc, error);
-        if (index < 0) return false;
-        for (const GaugePlacement& p : wc.gauges) {
-            std::string where = config.path + ":" + std::to_string(p.line);
-            if (!place(index, p, where, error)) return false;
+    panel_path_ = config.path;
+    panel_folder_ = config.folder;
+    diagnostics_.insert(diagnostics_.end(), config.diagnostics.begin(), config.diagnostics.end());
+    for (const Diagnostic& d : config.diagnostics)
+        if (d.severity == Diagnostic::Severity::Error) {
+            *error = d.text();
+            return false;
         }
+    // The 2D windows first, so that the first of them is the screen; then the
+    // virtual cockpit's sections.
+    for (bool vcockpit : {false, true})
+        for (const PanelWindowConfig& wc : config.windows) {
+            if (wc.vcockpit != vcockpit) continue;
+            std::string why;
+            int index = add_window(wc, &why);
+            if (index < 0) {
+                size_t n = wc.gauges.size();
+                warn(wc.line, wc.label() + " " + why + "; skipped" +
+                                  (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges")));
+                continue;
+            }
+            for (const GaugePlacement& p : wc.gauges) {
+                bool module_not_found = false;
+                if (!place_gauge(index, p, &why, &module_not_found)) {
+                    module_missing_ = module_missing_ || module_not_found;
+                    skip_gauge(index, p, why);
+                }
+            }
+        }
+    sort_by_line(&diagnostics_);
+    if (windows_.empty()) {
+        Diagnostic d{Diagnostic::Severity::Error, config.path, 0, "nothing to show: every window section was skipped"};
+        diagnostics_.push_back(d);
+        *error = d.text();
+        return false;
     }
     return true;
 }
 
+void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& why) {
+    SkippedGauge s;
+    s.window = window;
+    s.placement = p;
+    s.name = placement_name(p);
+    s.why = why;
+    // Where the line gives no size the box is a square of kPlaceholderUnits.
+    const PanelWindow& w = windows_[window];
+    int units_w = p.w ? *p.w : kPlaceholderUnits;
+    int units_h = p.h ? *p.h : units_w;
+    s.px = scaled(p.x, w.scale_x);
+    s.py = scaled(p.y, w.scale_y);
+    s.pw = std::max(1, scaled(units_w, w.scale_x));
+    s.ph = std::max(1, scaled(units_h, w.scale_y));
+    skipped_.push_back(s);
+    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + s.name + " is skipped");
+}
+
 GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::string& where, std::string* error) {
+    std::string why;
+    bool module_not_found = false;
+    GaugeInstance* g = place_gauge(window, p, &why, &module_not_found);
+    if (g) return g;
+    *error = where + ": " + why;
+    if (module_not_found) {
+        *error += " (searched";
+        for (const std::string& dir : module_search_dirs()) *error += " " + dir;
+        *error += "; --gauges DIR names another folder)";
+    }
+    return nullptr;
+}
+
+GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::string* error, bool* module_not_found) {
     std::string module_error;
-    Module* module = find_module(p.module, &module_error);
+    Module* module = find_module(p.module, &module_error, module_not_found);
     if (!module) {
-        *error = where + ": " + module_error;
+        *error = module_error;
         return nullptr;
     }
-    GAUGEHDR* header = module->gauge(p.gauge);
+    GAUGEHDR* header = nullptr;
+    if (p.gauge.empty()) {
+        // A bare module name places the module's first gauge.
+        std::vector<GAUGEHDR*> table = module->gauges();
+        if (table.empty()) {
+            *error = "module " + module->name() + " has no gauges";
+            return nullptr;
+        }
+        header = table[0];
+    } else {
+        header = module->gauge(p.gauge);
+    }
     if (!header) {
-        *error = where + ": module " + p.module + " has no gauge '" + p.gauge + "'";
+        *error = "module " + p.module + " has no gauge '" + p.gauge + "'";
+        std::vector<std::string> names;
+        for (GAUGEHDR* h : module->gauges())
+            if (h->gauge_name) names.push_back(h->gauge_name);
+        std::vector<std::string> near = nearest_names(p.gauge, names);
+        if (!near.empty()) *error += " (nearest: " + names_list(near) + ")";
         return nullptr;
     }
+    std::string gauge_name = header->gauge_name ? header->gauge_name : "";
     if (!header->elements_list || !header->elements_list[0]) {
-        *error = where + ": gauge " + p.gauge + " has no root element";
+        *error = "gauge " + gauge_name + " has no root element";
         return nullptr;
     }
     auto g = std::make_unique<GaugeInstance>();
     g->window = window;
     g->placement = p;
-    g->name = p.module + "!" + p.gauge;
+    g->name = module->name() + "!" + gauge_name;
     g->module = module;
     g->header = header;
     if (!p.parameter.empty()) {
@@ -152,7 +288,7 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
     const ModuleBitmap* root_bitmap =
         root->resource_id >= 0 ? module->bitmap(static_cast<uint32_t>(root->resource_id)) : nullptr;
     if (!root_bitmap) {
-        *error = where + ": gauge " + p.gauge + ": root bitmap " + std::to_string(root->resource_id) + " is missing";
+        *error = "gauge " + gauge_name + ": root bitmap " + std::to_string(root->resource_id) + " is missing";
         return nullptr;
     }
     g->native_w = root_bitmap->dib.width;
@@ -169,14 +305,14 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
     if (g->pw <= 0) g->pw = 1;
     if (g->ph <= 0) g->ph = 1;
     if (static_cast<long long>(g->pw) * g->ph > kMaxPixels) {
-        *error = where + ": " + p.gauge + " would be " + std::to_string(g->pw) + " x " + std::to_string(g->ph) +
+        *error = gauge_name + " would be " + std::to_string(g->pw) + " x " + std::to_string(g->ph) +
                  " pixels, more than this host draws";
         return nullptr;
     }
     g->elements = collect_elements(root);
     std::string mouse_error;
     if (header->mouse_rect && !build_mouse_map(header->mouse_rect, g->native_w, g->native_h, &g->mouse, &mouse_error)) {
-        *error = where + ": gauge " + p.gauge + ": mouse list: " + mouse_error;
+        *error = "gauge " + gauge_name + ": mouse list: " + mouse_error;
         return nullptr;
     }
     instances_.push_back(std::move(g));
@@ -208,7 +344,13 @@ void Panel::update() {
 
 int Panel::window_index(int number) const {
     for (size_t i = 0; i < windows_.size(); ++i)
-        if (windows_[i].config.number == number) return static_cast<int>(i);
+        if (!windows_[i].vcockpit() && windows_[i].config.number == number) return static_cast<int>(i);
+    return -1;
+}
+
+int Panel::vcockpit_index(int number) const {
+    for (size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i].vcockpit() && windows_[i].config.number == number) return static_cast<int>(i);
     return -1;
 }
 
@@ -218,13 +360,13 @@ bool Panel::window_visible(int index) const {
 
 const PanelWindow* Panel::window_by_ident(uint32_t ident) const {
     for (const PanelWindow& w : windows_)
-        if (w.ident == ident) return &w;
+        if (!w.vcockpit() && w.ident == ident) return &w;
     return nullptr;
 }
 
 bool Panel::toggle_window(uint32_t ident) {
     for (PanelWindow& w : windows_)
-        if (w.ident == ident) {
+        if (!w.vcockpit() && w.ident == ident) {
             w.visible = !w.visible;
             return true;
         }
@@ -242,7 +384,8 @@ GaugeInstance* Panel::find_instance(const std::string& ref) const {
     }
     int seen = 0;
     for (const auto& g : instances_)
-        if (g->name == name || g->placement.gauge == name)
+        if (g->name == name || g->placement.gauge == name || placement_name(g->placement) == name ||
+            (g->header->gauge_name && name == g->header->gauge_name))
             if (++seen == nth) return g.get();
     return nullptr;
 }
@@ -251,6 +394,9 @@ PIXPOINT Panel::screen_origin(int window) const {
     if (window <= 0 || windows_.empty()) return {0, 0};
     const PanelWindow& w = windows_[window];
     int screen_w = windows_[0].width, screen_h = windows_[0].height;
+    if (w.config.has_window_pos)
+        return {static_cast<int>(std::round(w.config.window_pos[0] * screen_w)),
+                static_cast<int>(std::round(w.config.window_pos[1] * screen_h))};
     int column = w.config.position % 3, row = w.config.position / 3;
     int x = column == 0 ? 0 : column == 1 ? (screen_w - w.width) / 2 : screen_w - w.width;
     int y = row == 0 ? 0 : row == 1 ? (screen_h - w.height) / 2 : screen_h - w.height;

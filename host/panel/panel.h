@@ -22,7 +22,7 @@ namespace gh {
 struct GaugeInstance {
     int window = 0;            // index into Panel::windows()
     GaugePlacement placement;
-    std::string name;          // "Tarvo5!SWland"
+    std::string name;          // "Tarvo5!SWland": the module's file and the gauge's own names
     Module* module = nullptr;
     GAUGEHDR* header = nullptr;
     std::vector<char> parameter;  // NUL-terminated text handed over in `parameters`; empty: none
@@ -33,7 +33,19 @@ struct GaugeInstance {
     int updates = 0;
 };
 
+// A gauge the load could not place: its module or gauge is missing, or the
+// module's records will not do. Its window keeps the place it would take.
+struct SkippedGauge {
+    int window = 0;            // index into Panel::windows()
+    GaugePlacement placement;
+    std::string name;          // as the file writes it: "Cessna!Airspeed"
+    std::string why;           // "module Cessna.gau not found"
+    int px = 0, py = 0, pw = 0, ph = 0;  // where it would stand on its window, pixels
+};
+
 // A panel window: what its section says, where it stands, whether it is open.
+// A [VCockpitNN] section is one too, drawn at its pixel_size; it is never
+// open on the 2D screen and has no ident.
 struct PanelWindow {
     PanelWindowConfig config;
     int number = 0;             // NN of [WindowNN]
@@ -42,6 +54,7 @@ struct PanelWindow {
     int width = 0, height = 0;  // pixels
     double scale_x = 1, scale_y = 1;  // pixels per window unit
     std::optional<Dib> background;  // decoded once; none: Background_color fills it
+    bool vcockpit() const { return config.vcockpit; }
 };
 
 // What a mouse action made the host do.
@@ -59,14 +72,28 @@ class Panel : public ServiceHandler {
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
-    // Folders searched for MODULE.gau, in order.
+    // Folders searched for MODULE.gau after the panel file's own, in order;
+    // the default folders follow them.
     void add_gauge_dir(const std::string& dir) { gauge_dirs_.push_back(dir); }
     static std::vector<std::string> default_gauge_dirs();
+    // Every folder searched: the panel file's, the added ones, the defaults.
+    std::vector<std::string> module_search_dirs() const;
 
+    // Loads what the simulator would: a window or gauge that cannot be used is
+    // skipped with a warning. False only when nothing is left to show (the
+    // error is in *error and in diagnostics()).
     bool load(const PanelConfig& config, std::string* error);
-    // A window of its own for gauges placed without a panel file.
+    // A window of its own for gauges placed without a panel file. -1 with
+    // *error when it cannot be drawn; what it guessed goes to diagnostics().
     int add_window(const PanelWindowConfig& config, std::string* error);
     GaugeInstance* place(int window, const GaugePlacement& placement, const std::string& where, std::string* error);
+
+    // What the reading and the load found, in line order.
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    const std::vector<SkippedGauge>& skipped() const { return skipped_; }
+    const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
+    // True when a gauge was skipped because its module was not found.
+    bool module_missing() const { return module_missing_; }
 
     // One update of the simulation and of every gauge.
     void update();
@@ -75,7 +102,10 @@ class Panel : public ServiceHandler {
     const SimState& sim() const { return sim_; }
     std::vector<PanelWindow>& windows() { return windows_; }
     const std::vector<PanelWindow>& windows() const { return windows_; }
-    int window_index(int number) const;  // by NN; -1 if none
+    int window_index(int number) const;     // [WindowNN] by NN; -1 if none
+    int vcockpit_index(int number) const;   // [VCockpitNN] by NN; -1 if none
+    // Whether there is a 2D window: it is then windows()[0], the screen.
+    bool has_2d_window() const { return !windows_.empty() && !windows_[0].vcockpit(); }
     bool window_visible(int index) const;
     const PanelWindow* window_by_ident(uint32_t ident) const;  // nullptr if none
     // Shows or hides the window with this ident; false if there is none.
@@ -107,16 +137,25 @@ class Panel : public ServiceHandler {
     BOOL32 is_panel_window_visible_ident(UINT32 panel_id) override;
 
   private:
-    Module* find_module(const std::string& name, std::string* error);
+    Module* find_module(const std::string& name, std::string* error, bool* not_found);
+    GaugeInstance* place_gauge(int window, const GaugePlacement& p, std::string* why, bool* module_not_found);
+    void skip_gauge(int window, const GaugePlacement& p, const std::string& why);
+    void warn(int line, const std::string& what);
     void act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags);
 
     SimState sim_;
     std::vector<std::string> gauge_dirs_;
     std::vector<std::unique_ptr<Module>> modules_;
+    std::map<std::string, Module*> module_by_name_;          // lower-case name as written
+    std::map<std::string, std::pair<std::string, bool>> module_failures_;  // lower-case name: why, not found
     std::vector<PanelWindow> windows_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;
-    std::string where_prefix_ = "panel:";  // "FILE:" of the panel file, for errors
+    std::vector<SkippedGauge> skipped_;
+    std::vector<Diagnostic> diagnostics_;
+    bool module_missing_ = false;
+    std::string panel_path_ = "panel";  // the panel file, for diagnostics
+    std::string panel_folder_;          // its folder, searched first for modules
     ServiceHandler* previous_handler_ = nullptr;
 };
 

@@ -4,18 +4,34 @@
 //   [Window Titles]
 //   window00=Main Panel
 //   [Window00]
-//   file=panel_main.bmp          background, relative to the panel file
-//   size_mm=1600,1000            the window's design units (a lone width: the
-//                                height follows the background's proportions)
+//   file=panel_main.bmp          background, relative to the panel file (file_1024= where
+//                                file= is absent)
+//   size_mm=1600,1000            the window's design units (a lone width: the height follows
+//                                the background's proportions)
 //   position=7                   where the window opens over the first: 0 top left .. 8 bottom right
+//   window_pos=0.5,0.0           or where, in fractions of the screen (over position=)
+//   window_size=0.5,0.4          how large it opens, in fractions of the screen
 //   visible=1
-//   ident=10000                  a number, or MAIN_PANEL (0)
+//   ident=10000                  a number, or a name such as MAIN_PANEL (0) or GPS_PANEL (225)
 //   Background_color=16,16,16    used where there is no background bitmap
 //   gauge00=Tarvo5!SWland, 100, 50, 75, 73
 //   gauge01=Tarvo5!SWToggle, 10, 10, 50, 50, 10001
+//   gauge02=Tarvo5.Clock, 10, 100          older forms: Module.Gauge, and a bare Module
+//   gauge03=Avionics\Radio!Com, 0, 0       a module in a subfolder of a gauge folder
+//   [VCockpit01]                 a texture of the virtual cockpit: size_mm, pixel_size,
+//   size_mm=512,512              Background_color and gauges, no bitmap
+//   pixel_size=512,512
 //
 // Gauge coordinates are in the window's size_mm units; the host scales them
-// to the pixels of the background bitmap.
+// to the pixels of the background bitmap (of pixel_size in a [VCockpitNN]).
+//
+// The reader loads what the simulator loads: a problem of one entry is a
+// warning (the entry is skipped, or a default stands in, and the reading goes
+// on), and only a file that cannot be read or has no window at all is an
+// error. A UTF-8 byte order mark is skipped; a file that is not UTF-8 is read
+// as Windows-1252 (the "ANSI" of the editors the files were written with).
+// `//` starts a comment, `;` a comment line. Messages name sections as the
+// file writes them.
 #pragma once
 
 #include <cstdint>
@@ -23,24 +39,30 @@
 #include <string>
 #include <vector>
 
+#include "panel/diagnostic.h"
+
 namespace gh {
 
 struct GaugePlacement {
     int number = 0;            // NN of gaugeNN
     int line = 0;              // where it stands in the file
-    std::string module;        // file name without extension, e.g. "Tarvo5"
-    std::string gauge;         // e.g. "SWland"
+    std::string module;        // as written, without ".gau": "Tarvo5", "Avionics\Radio"
+    std::string gauge;         // as written, e.g. "SWland"; "": the module's first gauge
     int x = 0, y = 0;          // window units
     std::optional<int> w, h;   // window units; absent: the gauge's default size
     std::string parameter;     // parameter text; empty: none
+    std::string key;           // "gauge03", as written; "" for a gauge placed without a file
 };
 
+// "Module!Gauge", or "Module" alone for its first gauge, as the file writes them.
+std::string placement_name(const GaugePlacement& p);
+
 struct PanelWindowConfig {
-    int number = 0;            // NN of [WindowNN]
+    int number = 0;            // NN of [WindowNN] or [VCockpitNN]
     int line = 0;
     std::string title;         // from [Window Titles]
     std::string file;          // background bitmap, as written
-    std::string file_path;     // resolved against the panel file's folder; "" if none
+    std::string file_path;     // found from the panel file's folder (letter case aside); "" if none
     int size_mm_x = 0, size_mm_y = 0;  // 0: not given (a missing height follows the background)
     int size_mm_line = 0;
     int position = 0;          // 0 top left, 1 top centre, ... 8 bottom right
@@ -49,17 +71,49 @@ struct PanelWindowConfig {
     bool has_ident = false;
     uint8_t background[3] = {0, 0, 0};  // r, g, b
     std::vector<GaugePlacement> gauges;  // in gaugeNN order
+    std::string section;       // the section's name as written: "Window00", "window0", "VCockpit01"
+    bool vcockpit = false;     // a [VCockpitNN] section rather than a 2D window
+    int pixel_size_x = 0, pixel_size_y = 0;  // [VCockpitNN] pixel_size=; 0: not given
+    bool has_window_pos = false, has_window_size = false;
+    double window_pos[2] = {0, 0};   // fractions of the screen: left, top
+    double window_size[2] = {0, 0};  // fractions of the screen: width, height
+    std::string ident_name;    // a named ident as written ("GPS_PANEL"); "" for a number
+
+    // "[Window00]", as the file writes it (a window made without a file: by its number).
+    std::string label() const;
+};
+
+// One line of the file that names a section or a key, for the checks of lint.
+struct PanelEntry {
+    int line = 0;
+    std::string section;       // as written
+    std::string key;           // as written; "" on the section's own line
+    std::string value;
 };
 
 struct PanelConfig {
     std::string path;
     std::string folder;        // the panel file's folder
-    std::vector<PanelWindowConfig> windows;  // in [WindowNN] order
+    std::vector<PanelWindowConfig> windows;  // in file order
+    std::vector<PanelEntry> entries;         // every section and key, in file order
+    std::vector<Diagnostic> diagnostics;     // what the reading found, in line order
 };
 
-// Reads a panel file. On a missing or malformed entry returns nullopt and sets
-// *error to "FILE:LINE: what is wrong".
+// Reads a panel file; never stops at a bad entry. The diagnostics say what was
+// skipped or guessed, and hold an error when the file could not be used.
+PanelConfig read_panel_config(const std::string& path);
+PanelConfig parse_panel_config(const std::string& text, const std::string& path);
+
+// The same, for callers that only care whether the file can be used: nullopt
+// on an error, with *error its text ("FILE: error: what"); warnings stay in
+// the config's diagnostics.
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
+
+// The window number a named ident stands for (MAIN_PANEL 0, GPS_PANEL 225,
+// MISC_POPUP_3 262, ...), letter case aside; -1 when it is no such name.
+long long window_ident_by_name(const std::string& name);
+// Idents given to windows whose ident= is a name the format does not know.
+constexpr uint32_t kFirstUserIdent = 10000, kLastUserIdent = 19999;
 
 }  // namespace gh

@@ -358,13 +358,31 @@ TEST(HostPanel, WindowUnitsScaleToTheBackground) {
     EXPECT_EQ(gy, 36);
 }
 
-TEST(HostPanel, LoneWidthNeedsABackground) {
-    auto config = gh::parse_panel_text("[Window00]\nsize_mm=800\n", "x/p.cfg", nullptr);
-    ASSERT_TRUE(config);
-    gh::Panel panel;
-    std::string error;
-    EXPECT_FALSE(panel.load(*config, &error));
-    EXPECT_EQ(error.rfind("x/p.cfg:2: size_mm needs a height", 0), 0u) << error;
+TEST(HostPanel, LoneWidthWithoutBackground) {
+    // Without a bitmap to give the proportions, a lone width is warned about
+    // and the height is three quarters of it (of the 4:3 screen), or follows
+    // window_size's proportions on that screen.
+    const struct {
+        const char* text;
+        int height;
+    } rows[] = {
+        {"[Window00]\nsize_mm=800\n", 600},
+        {"[Window00]\nsize_mm=800\nwindow_size=1.0,0.5\n", 300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto config = gh::parse_panel_text(row.text, "x/p.cfg", nullptr);
+        ASSERT_TRUE(config);
+        gh::Panel panel;
+        std::string error;
+        ASSERT_TRUE(panel.load(*config, &error)) << error;
+        EXPECT_EQ(panel.windows()[0].width, 800);
+        EXPECT_EQ(panel.windows()[0].height, row.height);
+        bool warned = false;
+        for (const gh::Diagnostic& d : panel.diagnostics())
+            warned = warned || d.text().rfind("x/p.cfg:2: warning: [Window00]: size_mm gives no height", 0) == 0;
+        EXPECT_TRUE(warned);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,21 @@
-// The panel file reader: what a good file gives, and an error naming file and
-// line for each kind of bad entry.
+// The panel file reader: what a good file gives, a warning naming file and
+// line for each kind of bad entry (the rest of the file still loads), the
+// constructs of real panel files, and an error only for a file with nothing
+// to show.
 #include <gtest/gtest.h>
 
 #include "panel/panel_file.h"
 
 namespace {
+
+// The diagnostics of a reading, one text each.
+std::vector<std::string> texts(const std::vector<gh::Diagnostic>& diagnostics) {
+    std::vector<std::string> out;
+    for (const gh::Diagnostic& d : diagnostics) out.push_back(d.text());
+    return out;
+}
+
+std::string fixture(const char* name) { return std::string(TARVO_SOURCE_DIR) + "/tests/panels/" + name; }
 
 const char* kGoodPanel =
     "// a comment\r\n"
@@ -86,52 +97,212 @@ TEST(PanelFile, ReadsWindowsGaugesAndParameters) {
     EXPECT_FALSE(config->windows[1].visible);
     EXPECT_EQ(config->windows[1].ident, 10001u);
     EXPECT_TRUE(config->windows[1].file_path.empty());
+    // Every window has a title but the last.
+    EXPECT_EQ(texts(config->diagnostics),
+              std::vector<std::string>{"dir/panel.cfg:26: warning: [Window02] has no title in [Window Titles]"});
 }
 
-TEST(PanelFile, BadEntriesNameFileAndLine) {
+TEST(PanelFile, BadEntriesAreWarnedAndTheRestLoads) {
     struct Row {
         const char* text;
-        const char* where;  // expected "file:line"
-        const char* what;   // part of the message
+        const char* where;  // expected "file:line" of a warning
+        const char* what;   // part of its message
     };
     const Row rows[] = {
-        {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5 SWland, 1, 2\n", "p.cfg:3", "Module!Gauge"},
+        {"[Window00]\nsize_mm=10,10\ngauge00=!SWland, 1, 2\n", "p.cfg:3", "Module!Gauge"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, one, 2\n", "p.cfg:3", "x 'one'"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1\n", "p.cfg:3", "needs x and y"},
+        {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2.75\n", "p.cfg:3", "y '2.75' is not a whole number; 2 stands in"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, 0, 5\n", "p.cfg:3", "width must be"},
         {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, 5x, 5\n", "p.cfg:3", "width '5x'"},
+        {"[Window00]\nsize_mm=10,10\ngauge00=Tarvo5!SWland, 1, 2, , 5\n", "p.cfg:3", "a height needs a width"},
         {"[Window00]\nsize_mm=10,10\ngauge01=Tarvo5!SWland, 1, 2\ngauge01=Tarvo5!SWnav, 1, 2\n", "p.cfg:4",
          "appears twice"},
         {"[Window00]\nsize_mm=10,10\ngaugeX=Tarvo5!SWland, 1, 2\n", "p.cfg:3", "gaugeNN"},
         {"[Window00]\nsize_mm=10,x\n", "p.cfg:2", "size_mm"},
         {"[Window00]\nsize_mm=0\n", "p.cfg:2", "size_mm"},
-        {"[Window00]\nvisible=1\n", "p.cfg:1", "no size_mm"},
         {"[Window00]\nsize_mm=10,10\nvisible=2\n", "p.cfg:3", "visible"},
-        {"[Window00]\nsize_mm=10,10\nident=main\n", "p.cfg:3", "MAIN_PANEL"},
+        {"[Window00]\nsize_mm=10,10\nident=main\n", "p.cfg:3", "[Window00] takes 10000"},
         {"[Window00]\nsize_mm=10,10\nBackground_color=1,2\n", "p.cfg:3", "Background_color"},
-        {"[Window00]\nsize_mm=10,10\nBackground_color=1,2,300\n", "p.cfg:3", "0 to 255"},
+        {"[Window00]\nsize_mm=10,10\nBackground_color=1,2,300\n", "p.cfg:3", "each 0 to 255"},
         {"[Window00]\nsize_mm=10,10\nposition=9\n", "p.cfg:3", "position"},
+        {"[Window00]\nsize_mm=10,10\nwindow_pos=2,0\n", "p.cfg:3", "window_pos"},
+        {"[Window00]\nsize_mm=10,10\nwindow_size=0,0.5\n", "p.cfg:3", "window_size"},
         {"[Window00]\nsize_mm=10,10\njust words\n", "p.cfg:3", "KEY=VALUE"},
         {"file=x.bmp\n[Window00]\nsize_mm=10,10\n", "p.cfg:1", "before any [section]"},
         {"[Window00\nsize_mm=10,10\n", "p.cfg:1", "closing ']'"},
-        {"[Window00]\nsize_mm=10,10\n[Window00]\nsize_mm=10,10\n", "p.cfg:3", "appears twice"},
-        {"[WindowAB]\n", "p.cfg:1", "[WindowNN]"},
+        {"[Window00]\nsize_mm=10,10\n[Window0]\nsize_mm=10,10\n", "p.cfg:3", "names the window of [Window00]"},
         {"[Window Titles]\ntitle=Main\n[Window00]\nsize_mm=1,1\n", "p.cfg:2", "windowNN"},
-        {"[Views]\nx=1\n", "p.cfg:1", "no [WindowNN]"},
+        {"[Window00]\nsize_mm=1,1\n[Window01]\nvisible=0\n", "p.cfg:3", "[Window01] has no size_mm"},
+        {"[VCockpit01]\ntexture=$VC01\n", "p.cfg:1", "[VCockpit01] has no size_mm and no pixel_size"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         std::string error;
-        EXPECT_FALSE(gh::parse_panel_text(row.text, "p.cfg", &error));
-        EXPECT_EQ(error.rfind(std::string(row.where) + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(row.what), std::string::npos) << error;
+        gh::PanelConfig config = gh::parse_panel_config(row.text, "p.cfg");
+        bool found = false;
+        for (const std::string& t : texts(config.diagnostics))
+            found = found || (t.rfind(std::string(row.where) + ": warning: ", 0) == 0 && t.find(row.what) != std::string::npos);
+        EXPECT_TRUE(found) << testing::PrintToString(texts(config.diagnostics));
     }
+}
+
+TEST(PanelFile, OnlyAFileWithNothingToShowIsAnError) {
+    const struct {
+        const char* text;
+        const char* error;
+    } rows[] = {
+        {"[Views]\nx=1\n", "p.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section"},
+        {"[WindowAB]\nsize_mm=1,1\n", "p.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section"},
+        {"[Window00]\nvisible=1\n", "p.cfg: error: nothing to show: every window section was skipped"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string error;
+        EXPECT_FALSE(gh::parse_panel_text(row.text, "p.cfg", &error));
+        EXPECT_EQ(error, row.error);
+    }
+    // One usable window is enough, whatever else is wrong.
+    std::string error;
+    auto config = gh::parse_panel_text("[Window00]\nsize_mm=10\nvisible=x\ngauge00=?\n[Window01]\n", "p.cfg", &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->windows.size(), 1u);
+}
+
+TEST(PanelFile, GaugeLinesOfEveryForm) {
+    const struct {
+        const char* value;
+        const char* module;
+        const char* gauge;  // "": the module's first gauge
+        int w, h;           // 0: not given
+        const char* parameter;
+    } rows[] = {
+        {"Tarvo5!SWland, 1, 2", "Tarvo5", "SWland", 0, 0, ""},
+        {"Tarvo5.Clock, 1, 2, 30", "Tarvo5", "Clock", 30, 0, ""},
+        {"tarvo1, 1, 2, 30, 40", "tarvo1", "", 30, 40, ""},
+        {"Tarvo5.gau!SWland, 1, 2", "Tarvo5", "SWland", 0, 0, ""},
+        {"KingRadio.GAU, 1, 2", "KingRadio", "", 0, 0, ""},
+        {"Avionics\\Radio!Com, 1, 2", "Avionics\\Radio", "Com", 0, 0, ""},
+        {"Old.Dir\\Radio, 1, 2", "Old.Dir\\Radio", "", 0, 0, ""},
+        {"\tTarvo5 ! SWToggle ,\t1 , 2 , 50 , 50 ,\t10001 ", "Tarvo5", "SWToggle", 50, 50, "10001"},
+        {"Tarvo5!SWland, 1, 2, 160 120", "Tarvo5", "SWland", 0, 0, "160 120"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        gh::PanelConfig config = gh::parse_panel_config(std::string("[Window00]\nsize_mm=100,100\ngauge00=") + row.value, "p.cfg");
+        ASSERT_EQ(config.windows.size(), 1u);
+        ASSERT_EQ(config.windows[0].gauges.size(), 1u) << testing::PrintToString(texts(config.diagnostics));
+        const gh::GaugePlacement& g = config.windows[0].gauges[0];
+        EXPECT_EQ(g.module, row.module);
+        EXPECT_EQ(g.gauge, row.gauge);
+        EXPECT_EQ(g.x, 1);
+        EXPECT_EQ(g.y, 2);
+        EXPECT_EQ(g.w.value_or(0), row.w);
+        EXPECT_EQ(g.h.value_or(0), row.h);
+        EXPECT_EQ(g.parameter, row.parameter);
+        EXPECT_EQ(g.key, "gauge00");
+    }
+}
+
+TEST(PanelFile, NamedIdents) {
+    const struct {
+        const char* name;
+        long long number;  // -1: no name of the format
+    } rows[] = {
+        {"MAIN_PANEL", 0},         {"main_panel_alt3", 3},    {"MAIN_PANEL_ALT9", 9},  {"MAIN_PANEL_ALT10", -1},
+        {"THROTTLE_PANEL", 10},    {"Radio_Stack_Panel", 50}, {"GPS_PANEL", 225},      {"WEAPONS_GAUGE", 257},
+        {"MISC_POPUP_1", 260},     {"MISC_POPUP_10", 269},    {"MISC_POPUP_11", -1},   {"MISC_POPUP_", -1},
+        {"LANDING_GEAR_PANEL", 256}, {"MAIN", -1},
+    };
+    for (const auto& row : rows) EXPECT_EQ(gh::window_ident_by_name(row.name), row.number) << row.name;
+    // A name the format does not know takes the lowest number of the user
+    // range that no other window of the file has, in the file's order.
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[Window00]\nsize_mm=1,1\nident=MINE\n[Window01]\nsize_mm=1,1\nident=10000\n"
+        "[Window02]\nsize_mm=1,1\nident=Yours\n[Window03]\nsize_mm=1,1\nident=ANNUNCIATOR2_PANEL\n",
+        "p.cfg");
+    ASSERT_EQ(config.windows.size(), 4u);
+    EXPECT_EQ(config.windows[0].ident, 10001u);
+    EXPECT_EQ(config.windows[1].ident, 10000u);
+    EXPECT_EQ(config.windows[2].ident, 10002u);
+    EXPECT_EQ(config.windows[3].ident, 150u);
+    ASSERT_EQ(config.diagnostics.size(), 3u);  // and no [Window Titles]
+    EXPECT_EQ(texts(config.diagnostics)[1],
+              "p.cfg:3: warning: ident: 'MINE' is neither a number nor a window name the format knows; [Window00] "
+              "takes 10001");
+}
+
+TEST(PanelFile, VirtualCockpitSections) {
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[VCockpit01]\nsize_mm=512,512\npixel_size=256,128\ntexture=$VC01\nBackground_color=1,2,3\n"
+        "gauge00=Tarvo5!Clock, 0, 0, 256, 256\n"
+        "[VCockpit02]\npixel_size=64,32\n",
+        "p.cfg");
+    ASSERT_EQ(config.windows.size(), 2u);
+    EXPECT_TRUE(config.diagnostics.empty()) << testing::PrintToString(texts(config.diagnostics));
+    const gh::PanelWindowConfig& vc = config.windows[0];
+    EXPECT_TRUE(vc.vcockpit);
+    EXPECT_EQ(vc.label(), "[VCockpit01]");
+    EXPECT_EQ(vc.pixel_size_x, 256);
+    EXPECT_EQ(vc.pixel_size_y, 128);
+    EXPECT_EQ(vc.background[2], 3);
+    EXPECT_EQ(vc.gauges.size(), 1u);
+    // Without size_mm the pixels are the units.
+    EXPECT_EQ(config.windows[1].size_mm_x, 64);
+    EXPECT_EQ(config.windows[1].size_mm_y, 32);
+}
+
+TEST(PanelFile, WindowKeysOfRealFiles) {
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[Window Titles]\nwindow00=A\nwindow01=B\n"
+        "[Window00]\nfile_1024=wide.bmp\nsize_mm=100\n"
+        "[Window01]\nfile=plain.bmp\nfile_1024=wide.bmp\nwindow_pos=0.25,0.5\nwindow_size=0.5,0.125\nsize_mm=10,10\n",
+        "dir/p.cfg");
+    ASSERT_EQ(config.windows.size(), 2u);
+    EXPECT_TRUE(config.diagnostics.empty()) << testing::PrintToString(texts(config.diagnostics));
+    EXPECT_EQ(config.windows[0].file, "wide.bmp");  // file_1024 stands in for file
+    EXPECT_EQ(config.windows[1].file, "plain.bmp");
+    const gh::PanelWindowConfig& w = config.windows[1];
+    EXPECT_TRUE(w.has_window_pos && w.has_window_size);
+    EXPECT_EQ(w.window_pos[0], 0.25);
+    EXPECT_EQ(w.window_pos[1], 0.5);
+    EXPECT_EQ(w.window_size[1], 0.125);
+    EXPECT_EQ(w.section, "Window01");
+}
+
+TEST(PanelFile, TextAsTheEditorsOfTheFormatSavedIt) {
+    // Windows-1252 (CRLF), UTF-8 with a byte order mark, CRLF with tabs.
+    const struct {
+        const char* file;
+        const char* title;  // of the first window, as UTF-8
+    } rows[] = {
+        {"ansi.cfg", "Panneau principal \xE2\x80\x93 \xC3\xA9t\xC3\xA9"},
+        {"bom.cfg", "Cockpit \xC3\xA0 bord"},
+        {"crlf_tabs.cfg", "Tabbed Panel"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        gh::PanelConfig config = gh::read_panel_config(fixture(row.file));
+        EXPECT_TRUE(config.diagnostics.empty()) << testing::PrintToString(texts(config.diagnostics));
+        ASSERT_FALSE(config.windows.empty());
+        EXPECT_EQ(config.windows[0].title, row.title);
+        EXPECT_EQ(config.windows[0].section, "Window00");
+        ASSERT_FALSE(config.windows[0].gauges.empty());
+        EXPECT_EQ(config.windows[0].gauges[0].module, "Tarvo5");
+    }
+    gh::PanelConfig tabs = gh::read_panel_config(fixture("crlf_tabs.cfg"));
+    const gh::GaugePlacement& toggle = tabs.windows[0].gauges[1];
+    EXPECT_EQ(toggle.gauge, "SWToggle");
+    EXPECT_EQ(toggle.x, 200);
+    EXPECT_EQ(toggle.h.value_or(0), 50);
+    EXPECT_EQ(toggle.parameter, "10000");
+    EXPECT_EQ(tabs.windows[0].background[1], 20);
 }
 
 TEST(PanelFile, MissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(gh::read_panel_file("no/such/panel.cfg", &error));
-    EXPECT_EQ(error, "no/such/panel.cfg: cannot be read");
+    EXPECT_EQ(error, "no/such/panel.cfg: error: cannot be read");
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// lint: what a panel file asks of the simulator that it will not get.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/describe.h"
+#include "cli/panel_options.h"
+#include "panel/lint.h"
+
+namespace gh {
+
+int command_lint(const std::vector<std::string>& args) {
+    std::vector<std::string> paths, gauge_dirs;
+    bool json = false, strict = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "usage: gaugehost lint PANEL.cfg... [--json] [--strict] [--gauges DIR]\n"
+                "\n"
+                "Loads each panel file as render and state do and prints, one line each,\n"
+                "FILE:LINE: warning: ... (or error:) for every warning of the load (entries it\n"
+                "could not read, missing modules and gauges with the nearest names, ...) and for\n"
+                "what a panel designer gets wrong that loads without a word: a gauge outside its\n"
+                "window or over another, a parameter of numbers apart by spaces (a lost comma),\n"
+                "gaps in the gauge numbering, two windows with one ident, a window button\n"
+                "(Tarvo5!SWToggle) whose parameter is no window's ident or that differs from\n"
+                "another of its module (they share one number), and sections and window keys\n"
+                "the format does not know, with the nearest known name. A count per file goes\n"
+                "to stderr. Exits 1 when a file has an error (cannot be read, or has nothing\n"
+                "to show), else 0.\n"
+                "\n"
+                "  --json        print {\"panels\": [{path, errors, warnings, findings: [{file,\n"
+                "                line, severity, what}]}]} instead\n"
+                "  --strict      exit 1 on warnings too\n"
+                "  --gauges DIR  folder of the .gau files (as for render; repeatable)\n");
+            return 0;
+        }
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--strict") {
+            strict = true;
+        } else if (arg == "--gauges") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "gaugehost lint: --gauges needs a folder\n");
+                return 2;
+            }
+            gauge_dirs.push_back(args[++i]);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "gaugehost lint: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: gaugehost lint PANEL.cfg... [--json] [--strict] (see --help)\n");
+        return 2;
+    }
+    binary_stdout();
+    bool failed = false;
+    Json panels = Json::array();
+    for (const std::string& path : paths) {
+        PanelConfig config = read_panel_config(path);
+        Panel panel;
+        for (const std::string& dir : gauge_dirs) panel.add_gauge_dir(dir);
+        std::string error;
+        bool loaded = panel.load(config, &error);
+        std::vector<Diagnostic> findings = panel.diagnostics();
+        std::vector<Diagnostic> more = lint_panel(config, loaded ? &panel : nullptr);
+        findings.insert(findings.end(), more.begin(), more.end());
+        sort_by_line(&findings);
+        size_t errors = 0;
+        for (const Diagnostic& d : findings) errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
+        size_t warnings = findings.size() - errors;
+        failed = failed || errors > 0 || (strict && warnings > 0);
+        if (json) {
+            Json p = Json::object();
+            p.set("path", path);
+            p.set("errors", errors);
+            p.set("warnings", warnings);
+            Json list = Json::array();
+            for (const Diagnostic& d : findings) list.push(describe_diagnostic(d));
+            p.set("findings", list);
+            panels.push(p);
+        } else {
+            for (const Diagnostic& d : findings) std::printf("%s\n", d.text().c_str());
+        }
+        print_diagnostics({}, &panel);
+        std::fprintf(stderr, "%s: %zu %s, %zu %s\n", path.c_str(), errors, errors == 1 ? "error" : "errors", warnings,
+                     warnings == 1 ? "warning" : "warnings");
+    }
+    if (json) {
+        Json out = Json::object();
+        out.set("panels", panels);
+        std::printf("%s\n", out.dump(2).c_str());
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace gh

@@ -1,0 +1,30 @@
+// What loading a panel file found wrong, as compilers report it:
+//   panel.cfg:12: warning: gauge03: module Cessna.gau not found; Cessna!Airspeed is skipped
+//   panel.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section
+// A warning names what the load skipped or guessed, and the load goes on; an
+// error is what leaves nothing to load. The reader and the panel collect them;
+// the commands decide where they are printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gh {
+
+struct Diagnostic {
+    enum class Severity { Warning, Error };
+    Severity severity = Severity::Warning;
+    std::string file;
+    int line = 0;  // 0: the file as a whole
+    std::string what;
+
+    const char* severity_word() const { return severity == Severity::Error ? "error" : "warning"; }
+    // "FILE:LINE: warning: what" ("FILE: error: what" without a line).
+    std::string text() const;
+};
+
+bool has_error(const std::vector<Diagnostic>& diagnostics);
+// In the order of the file's lines; those of one line in the order found.
+void sort_by_line(std::vector<Diagnostic>* diagnostics);
+
+}  // namespace gh

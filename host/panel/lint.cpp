@@ -1,0 +1,253 @@
+#include "panel/lint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "base/names.h"
+
+namespace gh {
+namespace {
+
+// The sections of the format, and the keys of its window and virtual-cockpit
+// sections, as the format writes them; a name ending in NN takes a number.
+// The host reads some of them and passes over the rest.
+constexpr const char* kSections[] = {"Window Titles", "WindowNN", "VCockpitNN", "Views", "Default View", "Color"};
+constexpr const char* kWindowKeys[] = {
+    "file",          "file_640",   "file_800",    "file_1024",  "file_1280",        "file_1600",
+    "size_mm",       "pixel_size", "texture",     "position",   "window_pos",       "window_size",
+    "window_size_ratio", "visible", "ident",      "zorder",     "alpha_blend",      "type",
+    "no_luminous",   "nomenu",     "render_3d_window", "child_3d", "Background_color", "gaugeNN",
+};
+
+// The gauges of this project whose parameter text is the ident of the window
+// they show and hide; every instance of one module shares one window number.
+struct WindowButton {
+    const char* module;
+    const char* gauge;
+};
+constexpr WindowButton kWindowButtons[] = {{"Tarvo5", "SWToggle"}};
+
+Diagnostic warning(const PanelConfig& config, int line, const std::string& what) {
+    return {Diagnostic::Severity::Warning, config.path, line, what};
+}
+
+// A name split into its stem and a trailing number: "gauge03" -> "gauge", "03".
+void split_number(const std::string& name, std::string* stem, std::string* digits) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    *stem = name.substr(0, end);
+    *digits = name.substr(end);
+}
+
+// Whether `name` is one of the format's names, and if not, the nearest ones
+// (a numbered name keeps its own number).
+bool known_name(const std::string& name, const std::vector<std::string>& known, std::vector<std::string>* nearest) {
+    std::string stem, digits;
+    split_number(name, &stem, &digits);
+    std::vector<std::string> candidates;
+    for (const std::string& k : known) {
+        bool numbered = k.size() > 2 && k.compare(k.size() - 2, 2, "NN") == 0;
+        std::string k_stem = numbered ? k.substr(0, k.size() - 2) : k;
+        if (numbered ? !digits.empty() && equal_nocase(stem, k_stem) : equal_nocase(name, k)) return true;
+        candidates.push_back(numbered ? k_stem + (digits.empty() ? "NN" : digits) : k);
+    }
+    *nearest = nearest_names(name, candidates);
+    return false;
+}
+
+std::string did_you_mean(const std::vector<std::string>& nearest, const char* open = "", const char* close = "") {
+    if (nearest.empty()) return "";
+    std::vector<std::string> shown;
+    for (const std::string& n : nearest) shown.push_back(open + n + close);
+    return " (did you mean " + names_list(shown) + "?)";
+}
+
+void check_names(const PanelConfig& config, std::vector<Diagnostic>* out) {
+    std::vector<std::string> sections(std::begin(kSections), std::end(kSections));
+    std::vector<std::string> keys(std::begin(kWindowKeys), std::end(kWindowKeys));
+    bool window_section = false;
+    for (const PanelEntry& e : config.entries) {
+        std::vector<std::string> nearest;
+        if (e.key.empty()) {
+            std::string lower = ascii_lower(e.section);
+            window_section = false;
+            bool known = known_name(e.section, sections, &nearest);
+            if (known) {
+                window_section = lower.rfind("window titles", 0) != 0 && lower != "views" && lower != "default view" &&
+                                 lower != "color";
+            } else {
+                out->push_back(warning(config, e.line,
+                                       "unknown section [" + e.section + "]" + did_you_mean(nearest, "[", "]")));
+            }
+            continue;
+        }
+        if (!window_section) continue;
+        if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
+        if (!known_name(e.key, keys, &nearest))
+            out->push_back(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
+                                                       did_you_mean(nearest, "'", "'")));
+    }
+}
+
+// "160 120": numbers apart by spaces, the comma between them lost.
+bool numbers_without_commas(const std::string& text) {
+    int numbers = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i == text.size()) break;
+        if (text[i] == '-' || text[i] == '+') ++i;
+        size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == digits || (i < text.size() && text[i] != ' ' && text[i] != '\t')) return false;
+        ++numbers;
+    }
+    return numbers >= 2;
+}
+
+void check_placements(const PanelConfig& config, std::vector<Diagnostic>* out) {
+    for (const PanelWindowConfig& w : config.windows) {
+        for (const GaugePlacement& g : w.gauges) {
+            if (numbers_without_commas(g.parameter))
+                out->push_back(warning(config, g.line,
+                                       g.key + ": the parameter '" + g.parameter +
+                                           "' is numbers apart by spaces: a comma between them is missing?"));
+        }
+    }
+    // Gaps in the numbering of each window's gaugeNN keys, as written (a line
+    // the reader could not use still holds its number).
+    struct Key {
+        int number;
+        int line;
+        std::string text;
+    };
+    std::map<std::string, std::vector<Key>> keys;  // by section as written
+    for (const PanelEntry& e : config.entries) {
+        std::string lower = ascii_lower(e.key);
+        if (lower.size() <= 5 || lower.rfind("gauge", 0) != 0) continue;
+        std::string digits = lower.substr(5);
+        if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        keys[e.section].push_back({std::atoi(digits.c_str()), e.line, e.key});
+    }
+    for (const PanelWindowConfig& w : config.windows) {
+        std::vector<Key>& list = keys[w.section];
+        std::stable_sort(list.begin(), list.end(), [](const Key& a, const Key& b) { return a.number < b.number; });
+        int expected = 0;
+        for (const Key& k : list) {
+            if (k.number > expected) {
+                char first[24], last[24];
+                std::snprintf(first, sizeof first, "gauge%02d", expected);
+                std::snprintf(last, sizeof last, "gauge%02d", k.number - 1);
+                std::string what = expected + 1 == k.number ? std::string("no ") + first
+                                                            : std::string("no ") + first + " to " + last;
+                out->push_back(warning(config, k.line, w.label() + ": the gauge numbering breaks before " + k.text +
+                                                           " (" + what + ")"));
+            }
+            expected = std::max(expected, k.number + 1);
+        }
+    }
+    // Two windows with one ident: showing or hiding it finds the first.
+    std::map<uint32_t, const PanelWindowConfig*> by_ident;
+    for (const PanelWindowConfig& w : config.windows) {
+        if (w.vcockpit) continue;
+        uint32_t ident = w.has_ident ? w.ident : static_cast<uint32_t>(w.number);
+        auto [it, fresh] = by_ident.emplace(ident, &w);
+        if (!fresh)
+            out->push_back(warning(config, w.line, w.label() + " has ident " + std::to_string(ident) + ", as " +
+                                                       it->second->label() + " (line " +
+                                                       std::to_string(it->second->line) +
+                                                       ") has: a window button finds only the first"));
+    }
+}
+
+std::string box_text(int x, int y, int w, int h) {
+    return std::to_string(x) + "," + std::to_string(y) + " to " + std::to_string(x + w) + "," + std::to_string(y + h);
+}
+
+bool is_window_button(const GaugeInstance& g) {
+    for (const WindowButton& b : kWindowButtons)
+        if (equal_nocase(g.module->name(), b.module) && g.header->gauge_name && equal_nocase(g.header->gauge_name, b.gauge))
+            return true;
+    return false;
+}
+
+// The window number a button's parameter text gives, read as the button
+// reads it: leading spaces, a sign, decimal digits.
+long long button_ident(const std::string& text, bool* is_number) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    size_t digits = i;
+    long long v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 0x100000000LL) v = v * 10 + (text[i++] - '0');
+    *is_number = i > digits && i == text.size();
+    long long wrapped = (negative ? -v : v) & 0xFFFFFFFFLL;
+    return wrapped;
+}
+
+void check_gauges(const PanelConfig& config, const Panel& panel, std::vector<Diagnostic>* out) {
+    const auto& instances = panel.instances();
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const GaugeInstance& g = *instances[i];
+        const PanelWindow& w = panel.windows()[g.window];
+        const std::string who = g.placement.key + ": " + g.name;
+        if (g.px < 0 || g.py < 0 || g.px + g.pw > w.width || g.py + g.ph > w.height)
+            out->push_back(warning(config, g.placement.line,
+                                   who + " (pixels " + box_text(g.px, g.py, g.pw, g.ph) + ") reaches outside " +
+                                       w.config.label() + " (" + std::to_string(w.width) + " x " +
+                                       std::to_string(w.height) + " pixels)"));
+        for (size_t j = 0; j < i; ++j) {
+            const GaugeInstance& o = *instances[j];
+            if (o.window != g.window) continue;
+            bool apart = g.px >= o.px + o.pw || o.px >= g.px + g.pw || g.py >= o.py + o.ph || o.py >= g.py + g.ph;
+            if (!apart)
+                out->push_back(warning(config, g.placement.line,
+                                       who + " lies over " + o.placement.key + " " + o.name + " (line " +
+                                           std::to_string(o.placement.line) + ")"));
+        }
+    }
+    // Window buttons: each module keeps one window number, which the last
+    // button placed with a parameter sets for all of its buttons.
+    std::map<const Module*, const GaugeInstance*> last;
+    for (const auto& g : instances)
+        if (is_window_button(*g) && !g->placement.parameter.empty()) last[g->module] = g.get();
+    for (const auto& g : instances) {
+        if (!is_window_button(*g) || g->placement.parameter.empty()) continue;
+        const std::string who = g->placement.key + ": " + g->name;
+        bool is_number = false;
+        long long ident = button_ident(g->placement.parameter, &is_number);
+        if (!is_number)
+            out->push_back(warning(config, g->placement.line,
+                                   who + ": the parameter '" + g->placement.parameter +
+                                       "' is not a window ident; the button reads it as " + std::to_string(ident)));
+        if (!panel.window_by_ident(static_cast<uint32_t>(ident)))
+            out->push_back(warning(config, g->placement.line,
+                                   who + " shows and hides window " + std::to_string(ident) +
+                                       ", but no window of the file has that ident"));
+        const GaugeInstance* setter = last[g->module];
+        bool setter_number = false;
+        long long set = button_ident(setter->placement.parameter, &setter_number);
+        if (setter != g.get() && set != ident)
+            out->push_back(warning(config, g->placement.line,
+                                   who + " asks for window " + std::to_string(ident) + ", but the buttons of " +
+                                       g->module->name() + " share one window number: " + setter->placement.key +
+                                       " (line " + std::to_string(setter->placement.line) + "), placed last, sets " +
+                                       std::to_string(set) + " for all of them"));
+    }
+}
+
+}  // namespace
+
+std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel) {
+    std::vector<Diagnostic> out;
+    check_names(config, &out);
+    check_placements(config, &out);
+    if (panel) check_gauges(config, *panel, &out);
+    sort_by_line(&out);
+    return out;
+}
+
+}  // namespace gh
