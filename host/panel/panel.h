@@ -93,7 +93,24 @@ class Panel : public ServiceHandler {
     // The topmost gauge of a visible window under a window pixel.
     GaugeInstance* instance_at(int window, int x, int y, int* gx, int* gy) const;
 
-    // Mouse input on a gauge, in gauge pixels. Each returns the actions taken.
+    // Pointer input, one event at a time, in gauge pixels; each returns the
+    // actions taken. A press takes the child under the pointer (a click for a
+    // MOUSE_LEFTSINGLE child); until the release that child keeps the pointer:
+    // every move is a drag report to it (MOUSE_LEFTDRAG), relative to its box
+    // and unclipped wherever the pointer goes, a repeat reaches it where it
+    // repeats (MOUSE_DOWN_REPEAT) and the release ends the press
+    // (MOUSE_LEFTRELEASE). Moves and repeats without a press do nothing.
+    std::vector<HostAction> press(GaugeInstance& g, int x, int y);
+    std::vector<HostAction> move(int x, int y);
+    std::vector<HostAction> repeat();
+    std::vector<HostAction> release(int x, int y);
+    // The gauge and child that the last press took; nullptr when none.
+    GaugeInstance* pressed_gauge() const { return pressed_.gauge; }
+    const MouseChild* pressed_child() const { return pressed_.child; }
+
+    // The same events in sequence: a click presses and releases, a drag
+    // presses, moves in `steps` even steps and releases at the end, a hold
+    // presses, repeats and releases.
     std::vector<HostAction> click(GaugeInstance& g, int x, int y);
     std::vector<HostAction> drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps);
     std::vector<HostAction> hold(GaugeInstance& g, int x, int y, int repeats);
@@ -116,6 +133,11 @@ class Panel : public ServiceHandler {
     std::vector<PanelWindow> windows_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;
+    struct Press {
+        GaugeInstance* gauge = nullptr;
+        const MouseChild* child = nullptr;
+        PIXPOINT relative{};  // the last point, relative to the child's box
+    } pressed_;
     std::string where_prefix_ = "panel:";  // "FILE:" of the panel file, for errors
     ServiceHandler* previous_handler_ = nullptr;
 };
