@@ -12,5 +12,6 @@ int command_render(const std::vector<std::string>& args);
 int command_state(const std::vector<std::string>& args);
 int command_run(const std::vector<std::string>& args);
 int command_golden(const std::vector<std::string>& args);
+int command_serve(const std::vector<std::string>& args);
 
 }  // namespace gh

@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"state", "print what every placed gauge of a panel shows", gh::command_state},
     {"run", "run scenario files: place, set, fail, click, drag, expect, render", gh::command_run},
     {"golden", "check (or --accept) the golden image list: renders and pixel hashes", gh::command_golden},
+    {"serve", "a live preview in the browser: fly the panel, edit its file and see it follow", gh::command_serve},
 };
 
 void print_usage(FILE* out) {

@@ -1,0 +1,18 @@
+// What the preview server needs of the platform, behind one interface:
+// serve_platform_posix.cpp and serve_platform_win32.cpp.
+#pragma once
+
+#include <string>
+
+namespace gh {
+
+// From now on Ctrl-C (and SIGTERM; on Windows also Ctrl-Break and closing
+// the console) only asks the server to stop: stop_requested() turns true and
+// the server winds down. A second Ctrl-C ends the program at once.
+void install_stop_handler();
+bool stop_requested();
+
+// Opens the URL in the user's browser (xdg-open; on Windows the shell).
+bool open_in_browser(const std::string& url, std::string* error);
+
+}  // namespace gh
