@@ -12,6 +12,14 @@ cmake --build --preset win32
 cmake --preset native >/dev/null
 cmake --build --preset native
 
+# The browser tests' tools, as package-lock.json pins them (no browser of
+# their own: they drive Debian's chromium).
+lock=tests/browser/package-lock.json
+if [ ! -d tests/browser/node_modules/playwright-core ] || [ "$lock" -nt tests/browser/node_modules/.package-lock.json ]; then
+  echo "== npm ci in tests/browser"
+  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi
+
 # One Wine prefix for the 32-bit tree, and one wineserver kept alive for the
 # whole run, so Wine starts once rather than once per program.
 export WINEPREFIX="$PWD/build/win32/.wineprefix"

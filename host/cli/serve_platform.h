@@ -12,6 +12,9 @@ namespace gh {
 void install_stop_handler();
 bool stop_requested();
 
+// This process's id, for names of its own temporary files.
+unsigned long process_id();
+
 // Opens the URL in the user's browser (xdg-open; on Windows the shell).
 bool open_in_browser(const std::string& url, std::string* error);
 

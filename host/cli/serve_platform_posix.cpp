@@ -35,6 +35,8 @@ void install_stop_handler() {
 
 bool stop_requested() { return stop_flag != 0; }
 
+unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+
 bool open_in_browser(const std::string& url, std::string* error) {
     pid_t pid = 0;
     std::string program = "xdg-open";

@@ -28,6 +28,8 @@ void install_stop_handler() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 bool stop_requested() { return stop_flag.load(); }
 
+unsigned long process_id() { return GetCurrentProcessId(); }
+
 bool open_in_browser(const std::string& url, std::string* error) {
     auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -10,6 +11,7 @@
 #include "base/paths.h"
 #include "cli/describe.h"
 #include "cli/panel_options.h"
+#include "cli/serve_platform.h"
 #include "cli/serve_ranges.h"
 #include "draw/png.h"
 #include "draw/render.h"
@@ -121,15 +123,61 @@ int floor_div(long long a, long long b) {
 }  // namespace
 
 Session::Session(std::string panel_path, std::vector<std::string> gauge_dirs)
-    : panel_path_(std::move(panel_path)), gauge_dirs_(std::move(gauge_dirs)) {}
+    : panel_path_(std::move(panel_path)), gauge_dirs_(std::move(gauge_dirs)) {
+    if (gauge_dirs_.empty()) gauge_dirs_ = Panel::default_gauge_dirs();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    static int sessions = 0;
+    fs::path folder = fs::temp_directory_path(ec) /
+                      ("gaugehost-serve-" + std::to_string(process_id()) + "-" + std::to_string(++sessions));
+    fs::remove_all(folder, ec);
+    if (fs::create_directories(folder, ec)) copies_ = folder.string();
+}
 
-Session::~Session() = default;
+Session::~Session() {
+    panel_.reset();
+    if (!copies_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(copies_, ec);
+    }
+}
 
 std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* error) {
+    // Each module runs from a copy in the session's own folder, so that the
+    // .gau stays free to be built anew while the preview runs (Windows locks
+    // a loaded DLL's file).
+    modules_.clear();
+    std::vector<std::pair<std::string, std::string>> copied;  // copy, original
+    for (const PanelWindowConfig& w : config.windows)
+        for (const GaugePlacement& p : w.gauges) {
+            bool seen = false;
+            for (const std::string& m : modules_) seen = seen || file_stem(m) == p.module;
+            if (seen) continue;
+            for (const std::string& dir : gauge_dirs_) {
+                std::string path = dir + "/" + p.module + ".gau";
+                if (!file_exists(path)) continue;
+                modules_.push_back(path);
+                if (copies_.empty()) break;
+                std::string copy = copies_ + "/" + p.module + ".gau";
+                std::string ignored;
+                auto bytes = read_file_bytes(path, &ignored);
+                std::FILE* out = bytes ? open_file(copy, "wb") : nullptr;
+                bool written = out && std::fwrite(bytes->data(), 1, bytes->size(), out) == bytes->size();
+                if (out) written = std::fclose(out) == 0 && written;
+                if (written) copied.push_back({copy, path});
+                break;
+            }
+        }
     auto panel = std::make_unique<Panel>();
+    if (!copies_.empty()) panel->add_gauge_dir(copies_);
     for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
-    if (!panel->load(config, error)) return nullptr;
-    return panel;
+    if (panel->load(config, error)) return panel;
+    // Messages name the modules as the user knows them.
+    for (const auto& [copy, original] : copied)
+        for (size_t at; (at = error->find(copy)) != std::string::npos;) error->replace(at, copy.size(), original);
+    for (size_t at; !copies_.empty() && (at = error->find(" " + copies_)) != std::string::npos;)
+        error->erase(at, copies_.size() + 1);
+    return nullptr;
 }
 
 bool Session::open(std::string* error) {
@@ -171,14 +219,10 @@ void Session::watch(const PanelConfig& config) {
     add(config.path, false);
     for (const PanelWindowConfig& w : config.windows)
         if (!w.file_path.empty()) add(w.file_path, false);
-    if (panel_) {
-        std::set<const Module*> seen;
-        for (const auto& g : panel_->instances()) {
-            if (!seen.insert(g->module).second) continue;
-            add(g->module->path(), true);
-            std::string native = native_module_dir();
-            if (!native.empty()) add(native + "/" + file_stem(g->module->path()) + ".so", true);
-        }
+    for (const std::string& module : modules_) {
+        add(module, true);
+        std::string native = native_module_dir();
+        if (!native.empty()) add(native + "/" + file_stem(module) + ".so", true);
     }
     watched_ = std::move(files);
 }

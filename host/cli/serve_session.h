@@ -12,7 +12,8 @@
 // repeats after kRepeatDelayTicks, then every kRepeatEveryTicks.
 //
 // Reload: the panel file, each window's background bitmap and each module's
-// .gau (natively also its .so) are watched. When one changes the panel is
+// .gau (natively also its .so) are watched; the modules run from copies in a
+// folder of the session's own, so that a .gau can be built anew meanwhile. When one changes the panel is
 // loaded anew, with new modules and instances, keeping the sim state, the
 // night setting and the windows the user opened or closed. A panel file that
 // no longer reads leaves the panel as it is; one that reads but no longer
@@ -131,6 +132,8 @@ class Session {
 
     std::string panel_path_;
     std::vector<std::string> gauge_dirs_;
+    std::string copies_;                // the folder the modules run from
+    std::vector<std::string> modules_;  // the .gau files of the last load
     std::unique_ptr<Panel> panel_;
     std::optional<PanelConfig> last_good_;
     std::vector<WatchedFile> watched_;
