@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole suite: builds what is missing, then the tests of the native
 # build (under AddressSanitizer and UndefinedBehaviorSanitizer) and of the
-# 32-bit build, whose programs run under Wine against the real .gau files.
+# 32-bit build, whose programs run under Wine against the real .gau files;
+# the native tests include the live preview's, in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 

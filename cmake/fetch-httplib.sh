@@ -40,6 +40,7 @@ if [ "$got" != "$orig_sha256" ]; then
   echo "  expected $orig_sha256" >&2
   echo "  got      ${got:-(no such file: Debian now has another upstream version)}" >&2
   echo "  the build stops here; check the new version before changing the checksum in $0" >&2
+  rm -rf "$work"
   exit 1
 fi
 

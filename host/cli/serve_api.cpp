@@ -27,6 +27,13 @@ ApiReply error_reply(int status, const std::string& message) {
     return json_reply(j, status);
 }
 
+// A POST's answer carries the revision that shows its change, so that the
+// page can tell an older picture of the state from a newer one.
+ApiReply done(const Session& session, Json j) {
+    j.set("revision", session.revision());
+    return json_reply(j);
+}
+
 ApiReply no_panel(const Session& session) {
     Json j = Json::object();
     j.set("error", "no panel is loaded");
@@ -264,7 +271,7 @@ ApiReply post_pointer(Session& session, const ApiRequest& request) {
     }
     j.set("cursor", cursor_name(a.cursor));
     j.set("pressed", a.pressed.empty() ? Json(nullptr) : Json(a.pressed));
-    return json_reply(j);
+    return done(session, j);
 }
 
 bool token_text(const std::string& text, long long* out) {
@@ -299,7 +306,7 @@ ApiReply post_set(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("token", token);
     j.set("value", value);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_fail(Session& session, const ApiRequest& request) {
@@ -313,7 +320,7 @@ ApiReply post_fail(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("key", key);
     j.set("on", on);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_select(Session& session, const ApiRequest& request) {
@@ -324,7 +331,7 @@ ApiReply post_select(Session& session, const ApiRequest& request) {
     session.select(seq);
     Json j = Json::object();
     j.set("selection", seq);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_event(Session& session, const ApiRequest& request) {
@@ -339,7 +346,7 @@ ApiReply post_event(Session& session, const ApiRequest& request) {
     j.set("id", r.id);
     j.set("value", r.value);
     j.set("effect", r.effect);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_night(Session& session, const ApiRequest& request) {
@@ -349,7 +356,7 @@ ApiReply post_night(Session& session, const ApiRequest& request) {
     session.set_night(on);
     Json j = Json::object();
     j.set("night", on);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_pause(Session& session, const ApiRequest& request) {
@@ -359,7 +366,7 @@ ApiReply post_pause(Session& session, const ApiRequest& request) {
     session.set_paused(on);
     Json j = Json::object();
     j.set("paused", on);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_step(Session& session, const ApiRequest& request) {
@@ -371,7 +378,7 @@ ApiReply post_step(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("updates", updates);
     j.set("total_updates", session.updates());
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_speed(Session& session, const ApiRequest& request) {
@@ -381,7 +388,7 @@ ApiReply post_speed(Session& session, const ApiRequest& request) {
     session.set_speed(factor);
     Json j = Json::object();
     j.set("speed", factor);
-    return json_reply(j);
+    return done(session, j);
 }
 
 ApiReply post_window(Session& session, const ApiRequest& request) {
@@ -394,7 +401,7 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("ident", ident);
     j.set("open", open);
-    return json_reply(j);
+    return done(session, j);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ function pixels([x, y, w, h]) {
     return hash;
   }, [x, y, w, h]);
 }
+// Until the page shows the server's newest frame.
+const shown = () => until("the newest frame on the page", async () =>
+  Number(await page.evaluate(() => document.getElementById("screen").dataset.frame)) === (await live()).frame);
 const pixelsChange = (box, before) => until(`the pixels of ${box} to change`, async () => (await pixels(box)) !== before);
 
 test("a click on SWland puts its lever up, in the state and on the screen", async () => {
@@ -122,16 +125,22 @@ test("SWToggle opens and closes the fuel sub panel", async () => {
 });
 
 test("failure 20 from the side panel makes the clock's texts vanish", async () => {
+  // Paused, the screen changes only with the step after the failure.
+  await page.locator("#pause").check();
+  await until("paused", async () => (await live()).paused);
+  await shown();
   const clock = gauge("Tarvo5!Clock").box;
   const before = await pixels(clock);
   await page.locator("summary", { hasText: "Failures" }).click();
   await page.locator("#fail-20").check();
+  await page.locator("#step").click();
   await until("the clock's strings hidden", async () => {
     const s = await state();
     return !elementOf(s, "Tarvo5!Clock", "string#1").drawn && !elementOf(s, "Tarvo5!Clock", "string#2").drawn;
   });
   await pixelsChange(clock, before);
   await page.locator("#fail-20").uncheck();
+  await page.locator("#pause").uncheck();
   await until("the clock's strings back", async () => elementOf(await state(), "Tarvo5!Clock", "string#1").drawn);
 });
 
