@@ -27,6 +27,7 @@ namespace {
 constexpr int kDefaultPort = 8018;
 constexpr auto kLongestWait = std::chrono::seconds(25);
 constexpr auto kWatchEvery = std::chrono::seconds(1);
+constexpr auto kTrimEvery = std::chrono::seconds(10);
 
 // Work handed to the session's thread, and the revision it last published
 // for the requests that wait for a change.
@@ -157,9 +158,25 @@ void print_help() {
         "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
         "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n",
         kUpdatesPerSecond, kDefaultPort);
-    for (const ApiRoute& r : api_routes())
-        std::printf("  %-4s %s%s\n         %s\n", r.method, r.path,
-                    r.takes[0] ? (std::string(r.takes[0] == '?' ? "" : " ") + r.takes).c_str() : "", r.summary);
+    for (const ApiRoute& r : api_routes()) {
+        std::printf("  %-4s %s%s\n", r.method, r.path,
+                    r.takes[0] ? (std::string(r.takes[0] == '?' ? "" : " ") + r.takes).c_str() : "");
+        // The summary in lines of at most 80 columns.
+        std::string line, word, text = std::string(r.summary) + " ";
+        for (char c : text) {
+            if (c != ' ') {
+                word += c;
+                continue;
+            }
+            if (!line.empty() && 9 + line.size() + 1 + word.size() > 80) {
+                std::printf("         %s\n", line.c_str());
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            word.clear();
+        }
+        if (!line.empty()) std::printf("         %s\n", line.c_str());
+    }
 }
 
 }  // namespace
@@ -285,6 +302,7 @@ int command_serve(const std::vector<std::string>& args) {
     const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / kUpdatesPerSecond));
     auto next_tick = clock::now() + period;
     auto next_watch = clock::now() + kWatchEvery;
+    auto next_trim = clock::now() + kTrimEvery;
     while (!stop_requested()) {
         loop.serve_until(std::min(next_tick, next_watch), session, true);
         auto now = clock::now();
@@ -296,6 +314,10 @@ int command_serve(const std::vector<std::string>& args) {
         if (now >= next_watch) {
             session.watch_files();
             next_watch = now + kWatchEvery;
+        }
+        if (now >= next_trim) {
+            release_free_memory();
+            next_trim = now + kTrimEvery;
         }
         loop.publish(session.revision());
     }

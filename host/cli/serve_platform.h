@@ -12,6 +12,10 @@ namespace gh {
 void install_stop_handler();
 bool stop_requested();
 
+// Hands memory that the allocator keeps free back to the system: frames of
+// megabytes, freed on many threads, would otherwise keep the process large.
+void release_free_memory();
+
 // This process's id, for names of its own temporary files.
 unsigned long process_id();
 

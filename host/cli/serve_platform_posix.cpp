@@ -1,4 +1,7 @@
 #include <signal.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,12 @@ void install_stop_handler() {
 }
 
 bool stop_requested() { return stop_flag != 0; }
+
+void release_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 

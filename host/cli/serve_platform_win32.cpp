@@ -28,6 +28,8 @@ void install_stop_handler() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 bool stop_requested() { return stop_flag.load(); }
 
+void release_free_memory() { HeapCompact(GetProcessHeap(), 0); }
+
 unsigned long process_id() { return GetCurrentProcessId(); }
 
 bool open_in_browser(const std::string& url, std::string* error) {

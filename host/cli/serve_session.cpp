@@ -467,7 +467,14 @@ uint64_t Session::page_signature() const {
     }
     for (int key : sim.failures()) s.add(key);
     s.add(sim.selection());
-    s.add(sim.event_log().size());
+    // The newest event, not only the count: a bounded log stops growing.
+    const auto& log = sim.event_log();
+    s.add(log.size());
+    if (!log.empty()) {
+        s.add(log.back().id);
+        s.add(log.back().value);
+        s.add(log.back().effect);
+    }
     s.add(panel_->pressed_gauge());
     return s.h;
 }
@@ -541,7 +548,7 @@ Json Session::live() const {
     for (int token : tokens_read()) variables.set(std::to_string(token), sim.get(token));
     variables.set(std::to_string(kVarPanelLights), sim.get(kVarPanelLights));
     j.set("variables", variables);
-    const std::vector<EventRecord>& log = sim.event_log();
+    const auto& log = sim.event_log();  // only its newest entries are read
     size_t first = log.size() > static_cast<size_t>(kNewestEvents) ? log.size() - kNewestEvents : 0;
     Json events = Json::array();
     for (size_t i = log.size(); i-- > first;) {  // newest first
