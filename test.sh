@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole suite: builds what is missing, then the tests of the native
 # build (under AddressSanitizer and UndefinedBehaviorSanitizer) and of the
-# 32-bit build, whose programs run under Wine against the real .gau files.
+# 32-bit build, whose programs run under Wine against the real .gau files;
+# the native tests include the live preview's, in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,14 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32
 cmake --preset native >/dev/null
 cmake --build --preset native
+
+# The browser tests' tools, as package-lock.json pins them (no browser of
+# their own: they drive Debian's chromium).
+lock=tests/browser/package-lock.json
+if [ ! -d tests/browser/node_modules/playwright-core ] || [ "$lock" -nt tests/browser/node_modules/.package-lock.json ]; then
+  echo "== npm ci in tests/browser"
+  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi
 
 # One Wine prefix for the 32-bit tree, and one wineserver kept alive for the
 # whole run, so Wine starts once rather than once per program.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, the Debian packages that building and testing
-# need, when any is missing. Does nothing when all are there.
+# need, when any is missing; then unpacks cpp-httplib's single header from
+# Debian's source package into build/third_party (cmake/fetch-httplib.sh).
+# Does nothing when all are there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -10,7 +13,13 @@ packages=(
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
   fonts-dejavu-core fonts-dseg
+  nlohmann-json3-dev dpkg-dev xz-utils
+  chromium
 )
+# The browser tests run on Node.js with npm; a machine that has them from
+# elsewhere keeps its own.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,16 +27,19 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}"
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=sudo
-else
-  sudo=
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=sudo
+  else
+    sudo=
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
-fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+
+cmake/fetch-httplib.sh build/third_party/cpp-httplib

@@ -52,20 +52,13 @@ int command_state(const std::vector<std::string>& args) {
     }
     binary_stdout();
     int window = 0;
+    // With --json the warnings go into the JSON instead of onto stderr.
     std::vector<Diagnostic> warnings;
     auto panel = open_panel("state", options, &window, json ? &warnings : nullptr);
     if (!panel) return 1;
     int only = options.window >= 0 || options.vc >= 0 ? window : -1;
-    std::string text;
-    if (json) {
-        Json state = describe_panel_state(*panel, only);
-        Json list = Json::array();
-        for (const Diagnostic& d : warnings) list.push(describe_diagnostic(d));
-        state.set("warnings", list);
-        text = state.dump(2) + "\n";
-    } else {
-        text = describe_panel_state_text(*panel, only);
-    }
+    std::string text = json ? describe_state_with_warnings(*panel, only).dump(2) + "\n"
+                            : describe_panel_state_text(*panel, only);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

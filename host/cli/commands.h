@@ -15,5 +15,6 @@ int command_golden(const std::vector<std::string>& args);
 int command_vars(const std::vector<std::string>& args);
 int command_doc(const std::vector<std::string>& args);
 int command_lint(const std::vector<std::string>& args);
+int command_serve(const std::vector<std::string>& args);
 
 }  // namespace gh

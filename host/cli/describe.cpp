@@ -150,6 +150,14 @@ Json describe_element_state(const ElementState& s) {
     return j;
 }
 
+Json describe_state_with_warnings(const Panel& panel, int only_window) {
+    Json state = describe_panel_state(panel, only_window);
+    Json list = Json::array();
+    for (const Diagnostic& d : panel.diagnostics()) list.push(describe_diagnostic(d));
+    state.set("warnings", list);
+    return state;
+}
+
 Json describe_panel_state(const Panel& panel, int only_window) {
     Json j = Json::object();
     Json windows = Json::array();

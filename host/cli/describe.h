@@ -25,4 +25,8 @@ std::string describe_panel_state_text(const Panel& panel, int only_window);
 // A diagnostic of a panel file: file, line, severity, what.
 Json describe_diagnostic(const Diagnostic& d);
 
+// What `state --json` prints (and the live preview serves): the panel's state
+// with the warnings of its load in "warnings".
+Json describe_state_with_warnings(const Panel& panel, int only_window);
+
 }  // namespace gh

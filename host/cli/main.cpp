@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"vars", "list the host's variables: token, name, unit, default, which placed gauges read them", gh::command_vars},
     {"doc", "write the reference of modules: a Markdown card with pictures per gauge", gh::command_doc},
     {"lint", "find what a panel file gets wrong: its load's warnings and a designer's mistakes", gh::command_lint},
+    {"serve", "a live preview in the browser: fly the panel, edit its file and see it follow", gh::command_serve},
 };
 
 void print_usage(FILE* out) {

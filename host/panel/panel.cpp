@@ -48,6 +48,7 @@ std::vector<std::string> Panel::default_gauge_dirs() {
 
 std::vector<std::string> Panel::module_search_dirs() const {
     std::vector<std::string> dirs;
+    if (!first_dir_.empty()) dirs.push_back(first_dir_);
     if (!panel_folder_.empty()) dirs.push_back(panel_folder_);
     for (const std::string& d : gauge_dirs_) dirs.push_back(d);
     for (const std::string& d : default_gauge_dirs()) dirs.push_back(d);
@@ -55,6 +56,18 @@ std::vector<std::string> Panel::module_search_dirs() const {
     for (const std::string& d : dirs)
         if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(d);
     return unique;
+}
+
+std::pair<std::string, std::string> Panel::module_file(const std::string& name, const std::string& panel_folder) const {
+    std::vector<std::string> dirs;
+    if (!panel_folder.empty()) dirs.push_back(panel_folder);
+    for (const std::string& d : gauge_dirs_) dirs.push_back(d);
+    for (const std::string& d : default_gauge_dirs()) dirs.push_back(d);
+    for (const std::string& dir : dirs) {
+        std::string path = find_file_nocase(dir, name + ".gau");
+        if (!path.empty()) return {path, dir};
+    }
+    return {};
 }
 
 Module* Panel::find_module(const std::string& name, std::string* error, bool* not_found) {
@@ -448,47 +461,73 @@ void Panel::act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FL
     }
 }
 
-std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
+std::vector<HostAction> Panel::press(GaugeInstance& g, int x, int y) {
     actions_.clear();
+    pressed_ = {};
     if (!window_visible(g.window)) return {{"the window is closed"}};
     MouseHit hit = hit_test(g.mouse, x, y);
-    if (hit.child && (static_cast<uint32_t>(hit.child->rect->mouse_flags) & MOUSE_LEFTSINGLE))
+    if (!hit.child) return std::move(actions_);
+    pressed_ = {&g, hit.child, hit.relative};
+    if (static_cast<uint32_t>(hit.child->rect->mouse_flags) & MOUSE_LEFTSINGLE)
         act(g, *hit.child, hit.relative, MOUSE_LEFTSINGLE);
     return std::move(actions_);
 }
 
-std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps) {
+std::vector<HostAction> Panel::move(int x, int y) {
     actions_.clear();
-    if (!window_visible(g.window)) return {{"the window is closed"}};
-    MouseHit hit = hit_test(g.mouse, x0, y0);
-    const MouseChild* captured = hit.child;
-    if (!captured) return std::move(actions_);
-    uint32_t flags = static_cast<uint32_t>(captured->rect->mouse_flags);
-    if (flags & MOUSE_LEFTSINGLE) act(g, *captured, hit.relative, MOUSE_LEFTSINGLE);
-    // The pressed child keeps the pointer for the whole drag: every report
-    // goes to it, relative to its box, wherever the pointer has gone.
-    if (steps < 1) steps = 1;
-    for (int k = 1; k <= steps; ++k) {
-        int x = x0 + (x1 - x0) * k / steps;
-        int y = y0 + (y1 - y0) * k / steps;
-        if (flags & MOUSE_LEFTDRAG)
-            act(g, *captured, {x - captured->box.x, y - captured->box.y}, MOUSE_LEFTDRAG);
-    }
-    if (flags & MOUSE_LEFTRELEASE)
-        act(g, *captured, {x1 - captured->box.x, y1 - captured->box.y}, MOUSE_LEFTRELEASE);
+    if (!pressed_.child) return std::move(actions_);
+    const MouseChild& child = *pressed_.child;
+    pressed_.relative = {x - child.box.x, y - child.box.y};
+    if (static_cast<uint32_t>(child.rect->mouse_flags) & MOUSE_LEFTDRAG)
+        act(*pressed_.gauge, child, pressed_.relative, MOUSE_LEFTDRAG);
     return std::move(actions_);
 }
 
-std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats) {
+std::vector<HostAction> Panel::repeat() {
     actions_.clear();
-    if (!window_visible(g.window)) return {{"the window is closed"}};
-    MouseHit hit = hit_test(g.mouse, x, y);
-    if (!hit.child) return std::move(actions_);
-    uint32_t flags = static_cast<uint32_t>(hit.child->rect->mouse_flags);
-    if (flags & MOUSE_LEFTSINGLE) act(g, *hit.child, hit.relative, MOUSE_LEFTSINGLE);
-    for (int r = 0; r < repeats; ++r)
-        if (flags & MOUSE_DOWN_REPEAT) act(g, *hit.child, hit.relative, MOUSE_DOWN_REPEAT);
+    if (!pressed_.child) return std::move(actions_);
+    if (static_cast<uint32_t>(pressed_.child->rect->mouse_flags) & MOUSE_DOWN_REPEAT)
+        act(*pressed_.gauge, *pressed_.child, pressed_.relative, MOUSE_DOWN_REPEAT);
     return std::move(actions_);
+}
+
+std::vector<HostAction> Panel::release(int x, int y) {
+    actions_.clear();
+    Press was = pressed_;
+    pressed_ = {};
+    if (!was.child) return std::move(actions_);
+    if (static_cast<uint32_t>(was.child->rect->mouse_flags) & MOUSE_LEFTRELEASE)
+        act(*was.gauge, *was.child, {x - was.child->box.x, y - was.child->box.y}, MOUSE_LEFTRELEASE);
+    return std::move(actions_);
+}
+
+namespace {
+
+void append(std::vector<HostAction>& to, std::vector<HostAction> more) {
+    for (HostAction& a : more) to.push_back(std::move(a));
+}
+
+}  // namespace
+
+std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
+    std::vector<HostAction> out = press(g, x, y);
+    append(out, release(x, y));
+    return out;
+}
+
+std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps) {
+    std::vector<HostAction> out = press(g, x0, y0);
+    if (steps < 1) steps = 1;
+    for (int k = 1; k <= steps; ++k) append(out, move(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps));
+    append(out, release(x1, y1));
+    return out;
+}
+
+std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats) {
+    std::vector<HostAction> out = press(g, x, y);
+    for (int r = 0; r < repeats; ++r) append(out, repeat());
+    append(out, release(x, y));
+    return out;
 }
 
 BOOL32 Panel::panel_window_toggle(UINT32 panel_id) {

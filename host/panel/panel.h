@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/display.h"
@@ -76,8 +77,16 @@ class Panel : public ServiceHandler {
     // the default folders follow them.
     void add_gauge_dir(const std::string& dir) { gauge_dirs_.push_back(dir); }
     static std::vector<std::string> default_gauge_dirs();
-    // Every folder searched: the panel file's, the added ones, the defaults.
+    // A folder searched before all others: the live preview runs modules
+    // from copies there.
+    void search_first(const std::string& dir) { first_dir_ = dir; }
+    // Every folder searched: the one searched first, the panel file's, the
+    // added ones, the defaults.
     std::vector<std::string> module_search_dirs() const;
+    // The file that a module name ("Tarvo5", "Avionics\\tarvo1") names for a
+    // panel file in `panel_folder`, letter case aside, and the folder it was
+    // found in; both empty if none.
+    std::pair<std::string, std::string> module_file(const std::string& name, const std::string& panel_folder) const;
 
     // Loads what the simulator would: a window or gauge that cannot be used is
     // skipped with a warning. False only when nothing is left to show (the
@@ -123,7 +132,24 @@ class Panel : public ServiceHandler {
     // The topmost gauge of a visible window under a window pixel.
     GaugeInstance* instance_at(int window, int x, int y, int* gx, int* gy) const;
 
-    // Mouse input on a gauge, in gauge pixels. Each returns the actions taken.
+    // Pointer input, one event at a time, in gauge pixels; each returns the
+    // actions taken. A press takes the child under the pointer (a click for a
+    // MOUSE_LEFTSINGLE child); until the release that child keeps the pointer:
+    // every move is a drag report to it (MOUSE_LEFTDRAG), relative to its box
+    // and unclipped wherever the pointer goes, a repeat reaches it where it
+    // repeats (MOUSE_DOWN_REPEAT) and the release ends the press
+    // (MOUSE_LEFTRELEASE). Moves and repeats without a press do nothing.
+    std::vector<HostAction> press(GaugeInstance& g, int x, int y);
+    std::vector<HostAction> move(int x, int y);
+    std::vector<HostAction> repeat();
+    std::vector<HostAction> release(int x, int y);
+    // The gauge and child that the last press took; nullptr when none.
+    GaugeInstance* pressed_gauge() const { return pressed_.gauge; }
+    const MouseChild* pressed_child() const { return pressed_.child; }
+
+    // The same events in sequence: a click presses and releases, a drag
+    // presses, moves in `steps` even steps and releases at the end, a hold
+    // presses, repeats and releases.
     std::vector<HostAction> click(GaugeInstance& g, int x, int y);
     std::vector<HostAction> drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps);
     std::vector<HostAction> hold(GaugeInstance& g, int x, int y, int repeats);
@@ -156,6 +182,12 @@ class Panel : public ServiceHandler {
     bool module_missing_ = false;
     std::string panel_path_ = "panel";  // the panel file, for diagnostics
     std::string panel_folder_;          // its folder, searched first for modules
+    std::string first_dir_;             // searched before the panel's folder
+    struct Press {
+        GaugeInstance* gauge = nullptr;
+        const MouseChild* child = nullptr;
+        PIXPOINT relative{};  // the last point, relative to the child's box
+    } pressed_;
     ServiceHandler* previous_handler_ = nullptr;
 };
 

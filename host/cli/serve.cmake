@@ -1,0 +1,42 @@
+# The live preview (gaugehost serve), part of the cli room: its sources, the
+# page built into the program, and the HTTP and JSON libraries from Debian:
+# cpp-httplib's single header, unpacked from Debian's source package by
+# scripts/install-deps.sh (cmake/fetch-httplib.sh), and nlohmann-json.
+set(TARVO_HTTPLIB_DIR ${CMAKE_SOURCE_DIR}/build/third_party/cpp-httplib CACHE PATH
+    "Folder of cpp-httplib's single header httplib.h")
+if(NOT EXISTS ${TARVO_HTTPLIB_DIR}/httplib.h)
+  message(FATAL_ERROR "cpp-httplib's header is not in ${TARVO_HTTPLIB_DIR}: run scripts/install-deps.sh")
+endif()
+find_path(TARVO_NLOHMANN_ROOT nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Only nlohmann's folder, not the rest of the host's /usr/include, reaches the
+# compiler (the 32-bit build has its own system headers).
+set(json_include ${CMAKE_CURRENT_BINARY_DIR}/json_include)
+file(MAKE_DIRECTORY ${json_include})
+file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOLIC)
+
+set(page ${CMAKE_CURRENT_SOURCE_DIR}/cli/serve_page.html)
+set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
+add_custom_command(OUTPUT ${page_source}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${page} -DOUTPUT=${page_source} -DSYMBOL=kPreviewPage
+    -P ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
+  DEPENDS ${page} ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
+  COMMENT "Building the preview page into the program")
+
+if(WIN32)
+  set(serve_platform cli/serve_platform_win32.cpp)
+else()
+  set(serve_platform cli/serve_platform_posix.cpp)
+endif()
+target_sources(gaugehost_cli PRIVATE
+  cli/command_serve.cpp cli/serve_api.cpp cli/serve_session.cpp cli/serve_ranges.cpp ${serve_platform} ${page_source})
+target_include_directories(gaugehost_cli SYSTEM PRIVATE ${TARVO_HTTPLIB_DIR} ${json_include})
+# The standard library's regex code that the HTTP library uses warns under the sanitizers.
+set_source_files_properties(cli/command_serve.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+if(WIN32)
+  # cpp-httplib needs the socket API of Windows 8 and later.
+  target_compile_definitions(gaugehost_cli PRIVATE _WIN32_WINNT=0x0602)
+  target_link_libraries(gaugehost_cli PUBLIC ws2_32)
+else()
+  find_package(Threads REQUIRED)
+  target_link_libraries(gaugehost_cli PUBLIC Threads::Threads)
+endif()

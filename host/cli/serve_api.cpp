@@ -1,0 +1,476 @@
+#include "cli/serve_api.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "base/numbers.h"
+#include "cli/panel_options.h"
+#include "panel/sim_state.h"
+
+namespace gh {
+
+extern const unsigned char kPreviewPage[];
+extern const unsigned long kPreviewPageSize;
+
+namespace {
+
+ApiReply json_reply(const Json& j, int status = 200) {
+    ApiReply r;
+    r.status = status;
+    r.body = j.dump(-1) + "\n";
+    return r;
+}
+
+ApiReply error_reply(int status, const std::string& message) {
+    Json j = Json::object();
+    j.set("error", message);
+    return json_reply(j, status);
+}
+
+// A POST's answer carries the revision that shows its change, so that the
+// page can tell an older picture of the state from a newer one.
+ApiReply done(const Session& session, Json j) {
+    j.set("revision", session.revision());
+    return json_reply(j);
+}
+
+ApiReply no_panel(const Session& session) {
+    Json j = Json::object();
+    j.set("error", "no panel is loaded");
+    Json messages = Json::array();
+    for (const std::string& m : session.messages()) messages.push(m);
+    j.set("messages", messages);
+    return json_reply(j, 503);
+}
+
+std::string number_text(double v) { return format_double(v); }
+
+// A POST body: one JSON object whose fields are the route's, each read once
+// with its type and range. The first thing wrong is the answer.
+class Body {
+  public:
+    Body(const ApiRequest& request, std::initializer_list<const char*> fields) : fields_(fields) {
+        try {
+            json_ = nlohmann::json::parse(request.body);
+        } catch (const nlohmann::json::parse_error& e) {
+            // "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
+            std::string what = e.what();
+            size_t at = what.find("] ");
+            fail("the body is not JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
+            return;
+        }
+        if (!json_.is_object()) {
+            fail("the body must be a JSON object with the fields " + field_list());
+            return;
+        }
+        for (auto it = json_.begin(); it != json_.end(); ++it) {
+            bool known = false;
+            for (const char* f : fields_) known = known || it.key() == f;
+            if (!known) {
+                fail("unknown field '" + it.key() + "' (this request takes " + field_list() + ")");
+                return;
+            }
+        }
+    }
+
+    bool ok() const { return error_.empty(); }
+    ApiReply error() const { return error_reply(400, error_); }
+
+    bool has(const char* name) const { return ok() && json_.contains(name); }
+
+    long long integer(const char* name, long long low, long long high) {
+        const nlohmann::json* v = field(name);
+        if (!v) return 0;
+        if (!v->is_number_integer()) {
+            fail("'" + std::string(name) + "' must be a whole number, got " + v->dump());
+            return 0;
+        }
+        long long n = v->is_number_unsigned() && v->get<unsigned long long>() > 0x7FFFFFFFFFFFFFFFull
+                          ? high + 1
+                          : v->get<long long>();
+        if (n < low || n > high) {
+            fail("'" + std::string(name) + "' must be from " + std::to_string(low) + " to " + std::to_string(high) +
+                 ", got " + v->dump());
+            return 0;
+        }
+        return n;
+    }
+
+    double number(const char* name, double low, double high) {
+        const nlohmann::json* v = field(name);
+        if (!v) return 0;
+        if (!v->is_number()) {
+            fail("'" + std::string(name) + "' must be a number, got " + v->dump());
+            return 0;
+        }
+        double d = v->get<double>();
+        if (!(d >= low && d <= high)) {
+            fail("'" + std::string(name) + "' must be from " + number_text(low) + " to " + number_text(high) +
+                 ", got " + v->dump());
+            return 0;
+        }
+        return d;
+    }
+
+    bool boolean(const char* name) {
+        const nlohmann::json* v = field(name);
+        if (!v) return false;
+        if (!v->is_boolean()) {
+            fail("'" + std::string(name) + "' must be true or false, got " + v->dump());
+            return false;
+        }
+        return v->get<bool>();
+    }
+
+    // One of a few words.
+    std::string word(const char* name, std::initializer_list<const char*> words) {
+        const nlohmann::json* v = field(name);
+        if (!v) return "";
+        std::string list;
+        for (const char* w : words) list += std::string(list.empty() ? "" : ", ") + w;
+        if (v->is_string())
+            for (const char* w : words)
+                if (v->get<std::string>() == w) return w;
+        fail("'" + std::string(name) + "' must be one of " + list + ", got " + v->dump());
+        return "";
+    }
+
+    // A host number given as a number or by name: a number within
+    // [low, high], or a string that `parse` accepts.
+    template <class Parse>
+    long long number_or_name(const char* name, long long low, long long high, const char* what, Parse parse) {
+        const nlohmann::json* v = field(name);
+        if (!v) return 0;
+        if (v->is_string()) {
+            long long n = 0;
+            if (parse(v->get<std::string>(), &n) && n >= low && n <= high) return n;
+            fail("'" + std::string(name) + "' must be " + what + ", got " + v->dump());
+            return 0;
+        }
+        if (v->is_number_integer()) return integer(name, low, high);
+        fail("'" + std::string(name) + "' must be " + what + ", got " + v->dump());
+        return 0;
+    }
+
+  private:
+    const nlohmann::json* field(const char* name) {
+        if (!ok()) return nullptr;
+        auto it = json_.find(name);
+        if (it == json_.end()) {
+            fail("'" + std::string(name) + "' is missing (this request takes " + field_list() + ")");
+            return nullptr;
+        }
+        return &*it;
+    }
+    void fail(const std::string& message) {
+        if (error_.empty()) error_ = message;
+    }
+    std::string field_list() const {
+        std::string out;
+        for (const char* f : fields_) out += std::string(out.empty() ? "" : ", ") + f;
+        return out;
+    }
+
+    std::vector<const char*> fields_;
+    nlohmann::json json_;
+    std::string error_;
+};
+
+// GET routes take no query but the ones they name.
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
+    for (const auto& [key, value] : request.query) {
+        bool known = false;
+        for (const char* n : names) known = known || key == n;
+        if (!known) {
+            std::string list;
+            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
+                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
+            return false;
+        }
+    }
+    return true;
+}
+
+ApiReply get_page(Session&, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {}, &r)) return r;
+    r.content_type = "text/html; charset=utf-8";
+    r.body = preview_page();
+    return r;
+}
+
+ApiReply get_state(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {}, &r)) return r;
+    if (!session.has_panel()) return no_panel(session);
+    r.body = session.state().dump(2) + "\n";  // as `state --json` prints it
+    return r;
+}
+
+ApiReply get_screen(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {}, &r)) return r;
+    const std::vector<uint8_t>& png = session.screen_png();
+    if (png.empty()) return no_panel(session);
+    r.content_type = "image/png";
+    r.body.assign(png.begin(), png.end());
+    return r;
+}
+
+ApiReply get_live(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {"since"}, &r)) return r;
+    uint64_t since = 0;
+    if (!wait_since(request, &since)) return error_reply(400, "'since' must be a revision number (0 or more)");
+    return json_reply(session.live());
+}
+
+ApiReply get_panel(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {}, &r)) return r;
+    return json_reply(session.description());
+}
+
+Json action_json(const HostAction& a) {
+    Json j = Json::object();
+    j.set("text", a.text);
+    if (a.is_event) {
+        j.set("event", a.event_id);
+        j.set("value", a.value);
+    }
+    return j;
+}
+
+ApiReply post_pointer(Session& session, const ApiRequest& request) {
+    Body body(request, {"x", "y", "action"});
+    int x = static_cast<int>(body.integer("x", -100000, 100000));
+    int y = static_cast<int>(body.integer("y", -100000, 100000));
+    std::string action = body.word("action", {"press", "move", "release"});
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    PointerAnswer a = session.pointer(x, y,
+                                      action == "press"  ? PointerAction::Press
+                                      : action == "move" ? PointerAction::Move
+                                                         : PointerAction::Release);
+    Json j = Json::object();
+    Json actions = Json::array();
+    for (const HostAction& h : a.actions) actions.push(action_json(h));
+    j.set("actions", actions);
+    if (a.gauge.empty()) {
+        j.set("under", nullptr);
+    } else {
+        Json u = Json::object();
+        u.set("gauge", a.gauge);
+        u.set("x", a.gauge_x);
+        u.set("y", a.gauge_y);
+        u.set("tooltip", a.tooltip ? Json(a.tooltip) : Json(nullptr));
+        const char* text = a.tooltip ? help_text(a.tooltip) : nullptr;
+        u.set("tooltip_text", text ? Json(text) : Json(nullptr));
+        j.set("under", u);
+    }
+    j.set("cursor", cursor_name(a.cursor));
+    j.set("pressed", a.pressed.empty() ? Json(nullptr) : Json(a.pressed));
+    return done(session, j);
+}
+
+bool token_text(const std::string& text, long long* out) {
+    int token = 0;
+    if (!parse_token(text, &token)) return false;
+    *out = token;
+    return true;
+}
+
+bool failure_text(const std::string& text, long long* out) {
+    int key = 0;
+    if (!parse_failure_key(text, &key)) return false;
+    *out = key;
+    return true;
+}
+
+bool event_text(const std::string& text, long long* out) {
+    uint32_t id = 0;
+    if (!parse_event_id(text, &id)) return false;
+    *out = id;
+    return true;
+}
+
+ApiReply post_set(Session& session, const ApiRequest& request) {
+    Body body(request, {"token", "value"});
+    int token = static_cast<int>(
+        body.number_or_name("token", 1, 0x7FFFFFFF, "a variable's token (1 or more) or name", token_text));
+    double value = body.number("value", -1e300, 1e300);
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.set_variable(token, value);
+    Json j = Json::object();
+    j.set("token", token);
+    j.set("value", value);
+    return done(session, j);
+}
+
+ApiReply post_fail(Session& session, const ApiRequest& request) {
+    Body body(request, {"key", "on"});
+    int key = static_cast<int>(
+        body.number_or_name("key", 1, 0x7FFFFFFF, "a failure key (1 or more) or its name", failure_text));
+    bool on = body.boolean("on");
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.set_failure(key, on);
+    Json j = Json::object();
+    j.set("key", key);
+    j.set("on", on);
+    return done(session, j);
+}
+
+ApiReply post_select(Session& session, const ApiRequest& request) {
+    Body body(request, {"seq"});
+    int seq = static_cast<int>(body.integer("seq", 0, 0x7FFFFFFF));
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.select(seq);
+    Json j = Json::object();
+    j.set("selection", seq);
+    return done(session, j);
+}
+
+ApiReply post_event(Session& session, const ApiRequest& request) {
+    Body body(request, {"id", "value"});
+    uint32_t id = static_cast<uint32_t>(
+        body.number_or_name("id", 0, 0xFFFFFFFFLL, "an event id or an event's name", event_text));
+    int32_t value = body.has("value") ? static_cast<int32_t>(body.integer("value", -2147483648LL, 2147483647LL)) : 0;
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    EventRecord r = session.perform_event(id, value);
+    Json j = Json::object();
+    j.set("id", r.id);
+    j.set("value", r.value);
+    j.set("effect", r.effect);
+    return done(session, j);
+}
+
+ApiReply post_night(Session& session, const ApiRequest& request) {
+    Body body(request, {"on"});
+    bool on = body.boolean("on");
+    if (!body.ok()) return body.error();
+    session.set_night(on);
+    Json j = Json::object();
+    j.set("night", on);
+    return done(session, j);
+}
+
+ApiReply post_pause(Session& session, const ApiRequest& request) {
+    Body body(request, {"on"});
+    bool on = body.boolean("on");
+    if (!body.ok()) return body.error();
+    session.set_paused(on);
+    Json j = Json::object();
+    j.set("paused", on);
+    return done(session, j);
+}
+
+ApiReply post_step(Session& session, const ApiRequest& request) {
+    Body body(request, {"updates"});
+    int updates = static_cast<int>(body.integer("updates", 1, kMaxStepUpdates));
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.step(updates);
+    Json j = Json::object();
+    j.set("updates", updates);
+    j.set("total_updates", session.updates());
+    return done(session, j);
+}
+
+ApiReply post_speed(Session& session, const ApiRequest& request) {
+    Body body(request, {"factor"});
+    double factor = body.number("factor", kMinSpeed, kMaxSpeed);
+    if (!body.ok()) return body.error();
+    session.set_speed(factor);
+    Json j = Json::object();
+    j.set("speed", factor);
+    return done(session, j);
+}
+
+ApiReply post_window(Session& session, const ApiRequest& request) {
+    Body body(request, {"ident", "open"});
+    uint32_t ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
+    bool open = body.boolean("open");
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    if (!session.set_window(ident, open)) return error_reply(400, "the panel has no window with ident " + std::to_string(ident));
+    Json j = Json::object();
+    j.set("ident", ident);
+    j.set("open", open);
+    return done(session, j);
+}
+
+}  // namespace
+
+const std::vector<ApiRoute>& api_routes() {
+    static const std::vector<ApiRoute> routes = {
+        // method  path               takes                                   what it does
+        {"GET", "/", "", "the page", get_page},
+        {"GET", "/api/state", "", "what every placed gauge shows: the JSON of `state --json`", get_state},
+        {"GET", "/api/screen.png", "", "the screen as the page shows it, PNG", get_screen},
+        {"GET", "/api/live", "?since=REVISION",
+         "counters, controls, variables, failures, windows, newest events and messages; waits up to 25 s "
+         "for a revision after `since`",
+         get_live, true},
+        {"GET", "/api/panel", "",
+         "what changes only with a load: windows, variables read with their ranges, failure keys, gauges "
+         "with their mouse regions, needle calibration and element boxes",
+         get_panel},
+        {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release"})",
+         "pointer input in screen pixels; answers the actions it caused and what lies under the pointer",
+         post_pointer},
+        {"POST", "/api/set", R"({"token":TOKEN|"name","value":NUMBER})", "set a host variable", post_set},
+        {"POST", "/api/fail", R"({"key":KEY|"name","on":true|false})", "put a failure in force or end it", post_fail},
+        {"POST", "/api/select", R"({"seq":SEQ})", "the selection sequence (0: none)", post_select},
+        {"POST", "/api/event", R"({"id":ID|"name","value":VALUE})", "perform a host event (value: 0 if left out)",
+         post_event},
+        {"POST", "/api/night", R"({"on":true|false})", "draw at night", post_night},
+        {"POST", "/api/pause", R"({"on":true|false})", "stop or start the real-time updates", post_pause},
+        {"POST", "/api/step", R"({"updates":N})", "run N updates now (1 to 10000)", post_step},
+        {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (0.125 to 8)", post_speed},
+        {"POST", "/api/window", R"({"ident":IDENT,"open":true|false})", "open or close a panel window", post_window},
+    };
+    return routes;
+}
+
+bool wait_since(const ApiRequest& request, uint64_t* since) {
+    *since = 0;
+    for (const auto& [key, value] : request.query)
+        if (key == "since") {
+            long long n = 0;
+            if (!parse_integer(value, &n) || n < 0) return false;
+            *since = static_cast<uint64_t>(n);
+        }
+    return true;
+}
+
+ApiReply handle_api(Session& session, const ApiRequest& request) {
+    std::string allow;
+    for (const ApiRoute& route : api_routes()) {
+        if (request.path != route.path) continue;
+        if (request.method == route.method || (request.method == "HEAD" && std::string(route.method) == "GET")) {
+            if (std::string(route.method) == "POST" &&
+                request.content_type.rfind("application/json", 0) != 0)
+                return error_reply(415, "send the body as application/json");
+            return route.run(session, request);
+        }
+        allow += std::string(allow.empty() ? "" : ", ") + route.method;
+    }
+    if (!allow.empty()) {
+        ApiReply r = error_reply(405, request.method + " " + request.path + ": this path takes " + allow);
+        r.allow = allow;
+        return r;
+    }
+    return error_reply(404, "no such path: " + request.path + " (the page is at /, the API under /api/)");
+}
+
+const std::string& preview_page() {
+    static const std::string page(reinterpret_cast<const char*>(kPreviewPage), kPreviewPageSize);
+    return page;
+}
+
+}  // namespace gh

@@ -1,0 +1,57 @@
+// The live preview's HTTP API as plain functions of a session: a request's
+// method, path, query and body in; status, content type and body out. Bodies
+// are JSON both ways (POST bodies as application/json); an answer that is not
+// 200 is {"error": "what is wrong"}: 400 for a body that is not JSON, an
+// unknown field, a missing one, a value of the wrong type or out of range;
+// 404 for an unknown path, 405 for a known path with another method, 415 for
+// a POST body of another type, 503 while no panel is loaded.
+//
+// The routes are the rows of api_routes(), each with what it takes and does;
+// `gaugehost serve --help` prints them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/serve_session.h"
+
+namespace gh {
+
+struct ApiRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // "/api/state"
+    std::vector<std::pair<std::string, std::string>> query;
+    std::string content_type;
+    std::string body;
+};
+
+struct ApiReply {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+    std::string allow;  // the methods of the path, on a 405
+};
+
+struct ApiRoute {
+    const char* method;
+    const char* path;
+    const char* takes;    // the body or query it takes, as the user writes it
+    const char* summary;
+    ApiReply (*run)(Session& session, const ApiRequest& request);
+    bool waits_for_change = false;  // the server holds it until revision > since
+};
+
+const std::vector<ApiRoute>& api_routes();
+
+// Finds the route and runs it; 404, 405 and 415 as above.
+ApiReply handle_api(Session& session, const ApiRequest& request);
+
+// The `since` of a route that waits: 0 when absent, false when malformed
+// (the route itself then answers 400).
+bool wait_since(const ApiRequest& request, uint64_t* since);
+
+// The page, as built into the program.
+const std::string& preview_page();
+
+}  // namespace gh

@@ -1,0 +1,25 @@
+// What the preview server needs of the platform, behind one interface:
+// serve_platform_posix.cpp and serve_platform_win32.cpp.
+#pragma once
+
+#include <string>
+
+namespace gh {
+
+// From now on Ctrl-C (and SIGTERM; on Windows also Ctrl-Break and closing
+// the console) only asks the server to stop: stop_requested() turns true and
+// the server winds down. A second Ctrl-C ends the program at once.
+void install_stop_handler();
+bool stop_requested();
+
+// Hands memory that the allocator keeps free back to the system: frames of
+// megabytes, freed on many threads, would otherwise keep the process large.
+void release_free_memory();
+
+// This process's id, for names of its own temporary files.
+unsigned long process_id();
+
+// Opens the URL in the user's browser (xdg-open; on Windows the shell).
+bool open_in_browser(const std::string& url, std::string* error);
+
+}  // namespace gh

@@ -1,0 +1,158 @@
+// The live preview's panel: loaded from its file, updated in real time,
+// driven by pointer events in screen pixels and by the side panel, and
+// loaded anew when one of its files changes on disk.
+//
+// Real time: the loop calls tick() kUpdatesPerSecond times a second; each
+// tick runs `speed` updates (fractions carry over) unless paused. A paused
+// panel takes input, and shows it at the next update (step).
+//
+// Pointer: a press goes to the gauge under the pointer on the topmost open
+// window; while pressed, moves and the release go to the pressed gauge, in
+// its pixels wherever the pointer is. A press held on a repeating child
+// repeats after kRepeatDelayTicks, then every kRepeatEveryTicks.
+//
+// Reload: the panel file, each window's background bitmap and each module's
+// .gau (natively also its .so) are watched; the modules run from copies in a
+// folder of the session's own, so that a .gau can be built anew meanwhile. When one changes the panel is
+// loaded anew, with new modules and instances, keeping the sim state, the
+// night setting and the windows the user opened or closed. A panel file that
+// no longer reads leaves the panel as it is; one that reads but leaves
+// nothing to show brings back the last good panel; either way messages() says
+// what is wrong until a load succeeds. A load that succeeds shows its
+// warnings there (a gauge skipped, a value guessed), as the simulator would
+// load such a file.
+//
+// Counters for the page: revision() grows with every change that the page
+// shows, frame() with every change of the screen's pixels, generation() with
+// every load.
+//
+// Only one thread calls a session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "panel/panel.h"
+#include "panel/panel_file.h"
+
+namespace gh {
+
+constexpr int kRepeatDelayTicks = kUpdatesPerSecond / 2;  // half a second
+constexpr int kRepeatEveryTicks = 3;                      // then six a second
+constexpr int kMaxStepUpdates = 10000;
+constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
+constexpr int kNewestEvents = 40;  // of the event log, on the page
+
+enum class PointerAction { Press, Move, Release };
+
+struct PointerAnswer {
+    std::vector<HostAction> actions;
+    // Under the pointer: the gauge (empty: none), its pixel, the tooltip of
+    // the region there and the cursor (the pressed child's while pressed).
+    std::string gauge;
+    int gauge_x = 0, gauge_y = 0;
+    ID tooltip = 0;
+    ENUM cursor = CURSOR_NONE;
+    std::string pressed;  // the gauge that holds the pointer; empty: none
+};
+
+class Session {
+  public:
+    Session(std::string panel_path, std::vector<std::string> gauge_dirs);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The first load; false with *error when the panel does not load.
+    bool open(std::string* error);
+
+    void tick();
+    // Looks at the watched files; loads the panel anew when one changed.
+    void watch_files();
+    void reload();
+
+    bool has_panel() const { return panel_ != nullptr; }
+    const std::vector<std::string>& messages() const { return messages_; }
+    const std::string& panel_path() const { return panel_path_; }
+
+    PointerAnswer pointer(int x, int y, PointerAction action);
+    void set_variable(int token, double value);
+    void set_failure(int key, bool on);
+    void select(int seq);
+    EventRecord perform_event(uint32_t id, int32_t value);
+    void set_night(bool on);
+    void set_paused(bool on);
+    void set_speed(double factor);
+    void step(int updates);
+    bool set_window(uint32_t ident, bool open);  // false: no window with that ident
+
+    bool paused() const { return paused_; }
+    bool night() const { return night_; }
+    double speed() const { return speed_; }
+    uint64_t revision() const { return revision_; }
+    uint64_t frame() const { return frame_; }
+    uint64_t generation() const { return generation_; }
+    uint64_t updates() const { return updates_; }
+
+    // The screen of the current frame as PNG, drawn once per frame; the last
+    // good one while there is no panel; empty before the first.
+    const std::vector<uint8_t>& screen_png();
+    // What `state --json` prints. Needs a panel.
+    Json state() const;
+    // What changes as the panel runs: counters, controls, variables the
+    // gauges read, failures, selection, windows, newest events, messages.
+    Json live() const;
+    // What changes only with a load: the screen, windows, the variables the
+    // placed gauges read with their ranges, failure keys and what they act
+    // on, selections, events, and per gauge its place and the overlays'
+    // geometry (mouse regions and children, needle calibration, element boxes).
+    Json description() const;
+
+  private:
+    struct WatchedFile {
+        std::string path;
+        bool module = false;  // a .gau or the native build of one
+        bool exists = false;
+        int64_t stamp = 0;
+        uint64_t size = 0;
+    };
+
+    std::unique_ptr<Panel> load(const PanelConfig& config, std::string* error);
+    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config);
+    void watch(const PanelConfig& config);
+    void run_updates(int count);
+    void changed();
+    uint64_t screen_signature() const;
+    uint64_t page_signature() const;
+    std::vector<int> tokens_read() const;
+    GaugeInstance* gauge_at(int x, int y, int* gx, int* gy) const;
+    void to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+
+    std::string panel_path_;
+    std::vector<std::string> gauge_dirs_;
+    std::string copies_;                // the folder the modules run from
+    std::vector<std::string> modules_;  // the .gau files of the last load
+    std::unique_ptr<Panel> panel_;
+    std::optional<PanelConfig> last_good_;
+    std::vector<WatchedFile> watched_;
+    std::vector<std::string> messages_;
+    SimState sim_kept_;  // the sim state while there is no panel
+
+    bool paused_ = false;
+    bool night_ = false;
+    double speed_ = 1;
+    double update_credit_ = 0;
+    int held_ticks_ = 0;
+    uint64_t updates_ = 0;
+
+    uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
+    uint64_t screen_signature_ = 0, page_signature_ = 0;
+    uint64_t png_frame_ = 0;
+    std::vector<uint8_t> png_;
+};
+
+}  // namespace gh

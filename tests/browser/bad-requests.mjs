@@ -1,0 +1,47 @@
+// Requests the preview's API must refuse, with the status and a piece of the
+// message each gets. Every answer is JSON {"error": ...}; the server goes on.
+export const badRequests = [
+  // id                      method  path              body (a string goes out as it is)        status  message has
+  ["not json",               "POST", "/api/pointer",   "{\"x\": 1,",                              400, "not JSON"],
+  ["not an object",          "POST", "/api/set",       "[1, 2]",                                  400, "must be a JSON object"],
+  ["empty body",             "POST", "/api/pause",     "",                                        400, "not JSON"],
+  ["unknown field",          "POST", "/api/pointer",   { x: 1, y: 2, action: "press", z: 3 },     400, "unknown field 'z'"],
+  ["missing field",          "POST", "/api/pointer",   { x: 1, action: "press" },                 400, "'y' is missing"],
+  ["unknown action",         "POST", "/api/pointer",   { x: 1, y: 2, action: "jump" },            400, "'action' must be one of press, move, release"],
+  ["x not whole",            "POST", "/api/pointer",   { x: 1.5, y: 2, action: "move" },          400, "'x' must be a whole number"],
+  ["x out of range",         "POST", "/api/pointer",   { x: 1e6, y: 2, action: "move" },          400, "'x' must be from -100000 to 100000"],
+  ["token zero",             "POST", "/api/set",       { token: 0, value: 1 },                    400, "'token' must be from 1"],
+  ["token unknown name",     "POST", "/api/set",       { token: "no_such_variable", value: 1 },   400, "'token' must be a variable's token"],
+  ["value not a number",     "POST", "/api/set",       { token: 14, value: "1" },                 400, "'value' must be a number"],
+  ["failure key negative",   "POST", "/api/fail",      { key: -2, on: true },                     400, "'key' must be from 1"],
+  ["on not a boolean",       "POST", "/api/fail",      { key: 20, on: 1 },                        400, "'on' must be true or false"],
+  ["selection negative",     "POST", "/api/select",    { seq: -1 },                               400, "'seq' must be from 0"],
+  ["event unknown name",     "POST", "/api/event",     { id: "no_such_event" },                   400, "'id' must be an event id"],
+  ["event value too big",    "POST", "/api/event",     { id: 65751, value: 2147483648 },          400, "'value' must be from"],
+  ["night null",             "POST", "/api/night",     { on: null },                              400, "'on' must be true or false"],
+  ["step zero",              "POST", "/api/step",      { updates: 0 },                            400, "'updates' must be from 1 to 10000"],
+  ["step too many",          "POST", "/api/step",      { updates: 10001 },                        400, "'updates' must be from 1 to 10000"],
+  ["speed too fast",         "POST", "/api/speed",     { factor: 100 },                           400, "'factor' must be from 0.125 to 8"],
+  ["window unknown",         "POST", "/api/window",    { ident: 4242, open: true },               400, "no window with ident 4242"],
+  ["since not a number",     "GET",  "/api/live?since=soon", undefined,                           400, "'since' must be a revision number"],
+  ["unknown query",          "GET",  "/api/state?all=1", undefined,                               400, "unknown query parameter 'all'"],
+  ["unknown path",           "GET",  "/api/nothing",   undefined,                                 404, "no such path: /api/nothing"],
+  ["unknown page",           "GET",  "/index.php",     undefined,                                 404, "no such path"],
+  ["wrong method",           "GET",  "/api/pointer",   undefined,                                 405, "this path takes POST"],
+  ["post to a get path",     "POST", "/api/state",     {},                                        405, "this path takes GET"],
+  ["not sent as json",       "POST", "/api/pause",     "{\"on\": true}",                          415, "application/json", "text/plain"],
+];
+
+// Sends one row; resolves to { status, body }.
+export async function send(url, [, method, path, body, , , contentType]) {
+  const options = { method };
+  if (body !== undefined) {
+    options.body = typeof body === "string" ? body : JSON.stringify(body);
+    options.headers = { "Content-Type": contentType ?? "application/json" };
+  }
+  const res = await fetch(new URL(path, url), options);
+  const text = await res.text();
+  let parsed = null;
+  try { parsed = JSON.parse(text); } catch { /* left null: the test says so */ }
+  return { status: res.status, body: parsed, text };
+}

@@ -1,0 +1,85 @@
+// What the browser tests share: starting gaugehost serve on a free port of
+// 127.0.0.1, Debian's Chromium driven by playwright-core (never a browser of
+// Playwright's own), and small waits that poll until a condition holds.
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, existsSync, accessSync, constants } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, delimiter } from "node:path";
+import { chromium } from "playwright-core";
+
+export const sourceDir = process.env.TARVO_SOURCE_DIR ?? new URL("../..", import.meta.url).pathname;
+export const nativeHost = process.env.TARVO_GAUGEHOST ?? join(sourceDir, "build/native/gaugehost");
+export const win32Dir = process.env.TARVO_WIN32_DIR ?? join(sourceDir, "build/win32");
+
+// Starts `gaugehost serve PANEL --port 0 ARGS...` (under Wine when `wine`),
+// and resolves once it prints where it listens.
+export async function startServer({ panel, args = [], wine = false, env = {} }) {
+  const command = wine ? join(sourceDir, "cmake/wine-run.sh") : nativeHost;
+  const argv = wine ? [join(win32Dir, "gaugehost.exe"), "serve", panel, "--port", "0", ...args]
+                    : ["serve", panel, "--port", "0", "--gauges", win32Dir, ...args];
+  const proc = spawn(command, argv, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "pipe"] });
+  let stdout = "", stderr = "";
+  proc.stdout.on("data", (d) => { stdout += d; });
+  proc.stderr.on("data", (d) => { stderr += d; });
+  const exited = new Promise((resolve) => proc.on("exit", (code, signal) => resolve({ code, signal })));
+  const url = await new Promise((resolve, reject) => {
+    const timer = setInterval(() => {
+      const m = /at (http:\/\/\S+\/)/.exec(stdout);
+      if (m) { clearInterval(timer); resolve(m[1]); }
+    }, 50);
+    exited.then((how) => { clearInterval(timer); reject(new Error(`gaugehost serve ended (${JSON.stringify(how)}): ${stderr}`)); });
+  });
+  return {
+    url, proc, exited,
+    output: () => ({ stdout, stderr }),
+    // Ctrl-C, and how it ended.
+    async stop() {
+      if (proc.exitCode === null && proc.signalCode === null) proc.kill("SIGINT");
+      return exited;
+    },
+  };
+}
+
+function onPath(name) {
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    const candidate = join(dir, name);
+    try { accessSync(candidate, constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  throw new Error(`${name} is not on PATH (scripts/install-deps.sh installs Debian's chromium)`);
+}
+
+// Headless Chromium with a fresh profile and nothing that reaches the network.
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), "tarvo-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: onPath("chromium"),
+    headless: true,
+    viewport: { width: 1800, height: 1000 },
+    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+  return {
+    context,
+    newPage: () => context.newPage(),
+    async close() { await context.close(); rmSync(profile, { recursive: true, force: true }); },
+  };
+}
+
+export async function json(url, path, body) {
+  const res = await fetch(new URL(path, url), body === undefined ? {} : {
+    method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
+  });
+  return { status: res.status, body: await res.json() };
+}
+
+// Polls `probe` until it returns something truthy; fails after `ms`.
+export async function until(what, probe, ms = 20000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

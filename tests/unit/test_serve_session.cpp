@@ -1,0 +1,252 @@
+// The live preview's session without the HTTP server: pointer input in screen
+// pixels, repeats counted in ticks, what counts as a new frame, and loading
+// anew when the panel file, a background or a module changes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#if defined(_WIN32)
+#include <process.h>
+#define tarvo_process_id _getpid
+#else
+#include <unistd.h>
+#define tarvo_process_id getpid
+#endif
+
+#include "cli/serve_session.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 24-bit bitmap of one colour.
+void write_bmp(const fs::path& path, int w, int h, uint8_t grey) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    const uint32_t data = static_cast<uint32_t>(row * h), size = 54 + data;
+    std::vector<uint8_t> b(size, grey);
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(30, 0, 4);
+    put(34, data, 4);
+    for (size_t i = 38; i < 54; ++i) b[i] = 0;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+const char* const kPanel =
+    "[Window Titles]\n"
+    "window00=Main\n"
+    "window01=Clock\n"
+    "[Window00]\n"
+    "size_mm=400,300\n"
+    "visible=1\n"
+    "ident=1\n"
+    "Background_color=40,40,40\n"
+    "gauge00=Tarvo5!SWland, 10, 10, 90, 88\n"
+    "gauge01=Tarvo5!Mescla, 200, 10, 96, 158\n"
+    "[Window01]\n"
+    "file=back.bmp\n"
+    "size_mm=100,100\n"
+    "position=8\n"
+    "visible=0\n"
+    "ident=2\n"
+    "gauge00=Tarvo5!Clock, 0, 0, 100, 100\n";
+
+// A panel file and its background in a folder of this test process, with
+// the modules copied beside them.
+struct Fixture {
+    fs::path folder;
+    std::unique_ptr<gh::Session> session;
+
+    explicit Fixture(const char* name) {
+        folder = fs::temp_directory_path() / ("tarvo_serve_" + std::string(name) + "_" +
+                                              std::to_string(static_cast<long>(tarvo_process_id())));
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+        write_panel(kPanel);
+        write_bmp(folder / "back.bmp", 100, 100, 90);
+        fs::copy_file(module_path("Tarvo5.gau"), folder / "Tarvo5.gau");
+        session = std::make_unique<gh::Session>((folder / "panel.cfg").string(),
+                                                std::vector<std::string>{folder.string()});
+        std::string error;
+        EXPECT_TRUE(session->open(&error)) << error;
+    }
+    ~Fixture() {
+        session.reset();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    void write_panel(const std::string& text) { std::ofstream(folder / "panel.cfg", std::ios::binary) << text; }
+
+    // A gauge's box on the screen and its own size, from the description.
+    gh::Json gauge(const std::string& name, int nth = 1) const {
+        const gh::Json description = session->description();
+        for (const gh::Json& g : description.find("gauges")->items())
+            if (g.find("name")->as_string() == "Tarvo5!" + name && --nth == 0) return g;
+        ADD_FAILURE() << "no gauge " << name;
+        return gh::Json::object();
+    }
+    // A pixel of a gauge, on the screen.
+    std::pair<int, int> at(const std::string& name, int gx, int gy) const {
+        gh::Json g = gauge(name);
+        const gh::Json& box = *g.find("box");
+        const gh::Json& native = *g.find("native");
+        // The middle of the gauge pixel (the gauges here are drawn larger than their own size).
+        return {static_cast<int>(box[0].as_int() + (gx + 0.5) * box[2].as_double() / native[0].as_double()),
+                static_cast<int>(box[1].as_int() + (gy + 0.5) * box[3].as_double() / native[1].as_double())};
+    }
+    gh::PointerAnswer pointer(const std::string& name, int gx, int gy, gh::PointerAction action) {
+        auto [x, y] = at(name, gx, gy);
+        return session->pointer(x, y, action);
+    }
+    double var(int token) const { return session->live().find("variables")->find(std::to_string(token))->as_double(); }
+};
+
+using gh::PointerAction;
+
+TEST(ServeSession, PointerInScreenPixelsGoesToThePressedGauge) {
+    Fixture f("pointer");
+    gh::PointerAnswer over = f.pointer("SWland", 40, 40, PointerAction::Move);
+    EXPECT_EQ(over.gauge, "Tarvo5!SWland");
+    EXPECT_EQ(over.tooltip, kHelpLandingLight);
+    EXPECT_EQ(over.cursor, CURSOR_HAND);
+    EXPECT_TRUE(over.actions.empty());  // a move without a press does nothing
+
+    f.pointer("SWland", 40, 40, PointerAction::Press);
+    EXPECT_EQ(f.var(kVarLandingLight), 1);
+    f.pointer("SWland", 40, 40, PointerAction::Release);
+
+    gh::PointerAnswer pressed = f.pointer("Mescla", 30, 45, PointerAction::Press);
+    EXPECT_EQ(pressed.pressed, "Tarvo5!Mescla");
+    EXPECT_EQ(f.var(kVarMixtureLever), 8193);
+    // Far above the gauge, off the screen: still the lever's, in its pixels.
+    gh::PointerAnswer away = f.session->pointer(f.at("Mescla", 30, 0).first, -40, PointerAction::Move);
+    EXPECT_TRUE(away.gauge.empty());
+    EXPECT_EQ(away.cursor, CURSOR_HAND);  // the pressed child's
+    EXPECT_EQ(f.var(kVarMixtureLever), 16383);
+    EXPECT_TRUE(f.session->pointer(0, 0, PointerAction::Release).pressed.empty());
+    f.pointer("Mescla", 30, 45, PointerAction::Move);
+    EXPECT_EQ(f.var(kVarMixtureLever), 16383);
+}
+
+TEST(ServeSession, AHeldZoneRepeatsAfterADelayCountedInTicks) {
+    Fixture f("repeat");
+    ASSERT_TRUE(f.session->set_window(2, true));
+    f.session->set_paused(true);  // repeats do not wait for updates
+    const double minutes = f.var(kVarClockMinutes);
+    f.pointer("Clock", 140, 150, PointerAction::Press);  // minutes up: one step on the press
+    EXPECT_EQ(f.var(kVarClockMinutes), minutes + 1);
+    for (int i = 1; i < gh::kRepeatDelayTicks; ++i) f.session->tick();
+    EXPECT_EQ(f.var(kVarClockMinutes), minutes + 1);
+    f.session->tick();
+    EXPECT_EQ(f.var(kVarClockMinutes), minutes + 2);
+    for (int i = 0; i < gh::kRepeatEveryTicks; ++i) f.session->tick();
+    EXPECT_EQ(f.var(kVarClockMinutes), minutes + 3);
+    f.pointer("Clock", 140, 150, PointerAction::Release);
+    for (int i = 0; i < 3 * gh::kRepeatEveryTicks; ++i) f.session->tick();
+    EXPECT_EQ(f.var(kVarClockMinutes), minutes + 3);
+}
+
+TEST(ServeSession, AFrameIsAChangeOfTheScreen) {
+    Fixture f("frames");
+    f.session->set_paused(true);
+    const uint64_t frame = f.session->frame(), revision = f.session->revision();
+    for (int i = 0; i < 5; ++i) f.session->tick();
+    EXPECT_EQ(f.session->frame(), frame);
+    EXPECT_EQ(f.session->revision(), revision);
+    f.session->set_variable(kVarLandingLight, 1);  // shown at the next update
+    EXPECT_EQ(f.session->frame(), frame);
+    EXPECT_GT(f.session->revision(), revision);
+    f.session->step(1);
+    EXPECT_EQ(f.session->frame(), frame + 1);
+    f.session->set_night(true);
+    EXPECT_EQ(f.session->frame(), frame + 2);
+    const std::vector<uint8_t>& png = f.session->screen_png();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+}
+
+TEST(ServeSession, AnEditedPanelFileLoadsAnewKeepingTheSimStateAndOpenWindows) {
+    Fixture f("reload");
+    f.session->set_variable(kVarMixtureLever, 4000);
+    ASSERT_TRUE(f.session->set_window(2, true));
+    const uint64_t generation = f.session->generation();
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), generation);  // nothing changed
+
+    std::string moved = kPanel;
+    moved.replace(moved.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
+    f.write_panel(moved);
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), generation + 1);
+    EXPECT_TRUE(f.session->messages().empty());
+    EXPECT_EQ((*f.gauge("SWland").find("box"))[0].as_int(), 100);
+    EXPECT_EQ(f.var(kVarMixtureLever), 4000);
+    const gh::Json windows = *f.session->live().find("windows");
+    EXPECT_TRUE(windows[1].find("visible")->as_bool());
+}
+
+TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
+    Fixture f("broken");
+    f.session->set_variable(kVarMixtureLever, 700);
+    const uint64_t generation = f.session->generation();
+    std::string text = kPanel;
+
+    // Nothing to show: the panel as it was, and why.
+    f.write_panel("[Window Titles]\nwindow00=Nothing\n");
+    f.session->watch_files();
+    ASSERT_EQ(f.session->messages().size(), 2u);
+    EXPECT_NE(f.session->messages()[0].find("error:"), std::string::npos) << f.session->messages()[0];
+    EXPECT_EQ(f.session->messages()[1], "the panel stays as it was");
+    EXPECT_EQ(f.session->generation(), generation);
+    EXPECT_TRUE(f.session->has_panel());
+    EXPECT_EQ(f.gauge("SWland").find("name")->as_string(), "Tarvo5!SWland");
+    EXPECT_EQ(f.var(kVarMixtureLever), 700);
+
+    // A gauge that is not there loads as the simulator loads it: skipped,
+    // with its warning on the page.
+    std::string missing = text;
+    missing.replace(missing.find("Tarvo5!SWland"), 13, "Tarvo5!NoSuch");
+    f.write_panel(missing);
+    f.session->watch_files();
+    EXPECT_GT(f.session->generation(), generation);
+    ASSERT_EQ(f.session->messages().size(), 1u);
+    EXPECT_NE(f.session->messages()[0].find("panel.cfg:9: warning:"), std::string::npos) << f.session->messages()[0];
+    EXPECT_NE(f.session->messages()[0].find("no gauge 'NoSuch'"), std::string::npos) << f.session->messages()[0];
+    EXPECT_EQ(f.var(kVarMixtureLever), 700);
+
+    f.write_panel(text + "\n");
+    f.session->watch_files();
+    EXPECT_TRUE(f.session->messages().empty());
+}
+
+TEST(ServeSession, ANewBackgroundOrModuleLoadsAnew) {
+    Fixture f("files");
+    uint64_t generation = f.session->generation();
+    write_bmp(f.folder / "back.bmp", 100, 50, 200);
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), ++generation);
+    EXPECT_EQ((*f.session->description().find("windows"))[1].find("box")->items()[3].as_int(), 50);
+
+    const fs::path gau = f.folder / "Tarvo5.gau";
+    fs::last_write_time(gau, fs::last_write_time(gau) + std::chrono::seconds(5));
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), ++generation);
+    EXPECT_TRUE(f.session->messages().empty());
+}
+
+}  // namespace
