@@ -9,8 +9,13 @@ packages=(
   wine wine32:i386
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
+  zlib1g-dev libz-mingw-w64-dev
   fonts-dejavu-core fonts-dseg
 )
+
+# One query for all of them: the usual case, everything there, costs one call.
+installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
+[ "$installed" -eq ${#packages[@]} ] && exit 0
 
 missing=()
 for p in "${packages[@]}"; do
