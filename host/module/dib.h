@@ -31,5 +31,8 @@ struct Dib {
 std::optional<Dib> decode_dib(const uint8_t* data, size_t size, std::string* error);        // resource form, no file header
 std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error);  // with BITMAPFILEHEADER
 std::optional<Dib> read_bmp_file(const std::string& path, std::string* error);
+// A .bmp file's size, depth and palette, read from its first bytes, with every check but those
+// of the pixels' palette indices; no pixels (rgb and indices stay empty).
+std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* error);
 
 }  // namespace gh

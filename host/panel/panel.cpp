@@ -73,14 +73,14 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     if (!config.file_path.empty()) {
         if (file_exists(config.file_path)) {
             std::string bmp_error;
-            auto dib = read_bmp_file(config.file_path, &bmp_error);
+            auto dib = read_bmp_file_header(config.file_path, &bmp_error);
             if (!dib) {
                 *error = config.file_path + ": " + bmp_error;
                 return -1;
             }
             w.width = dib->width;
             w.height = dib->height;
-            w.background = std::move(*dib);
+            w.has_background = true;
         } else {
             std::fprintf(stderr, "gaugehost: note: background %s not found; [Window%02d] uses its Background_color\n",
                          config.file_path.c_str(), config.number);
@@ -88,14 +88,14 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     }
     int size_y = config.size_mm_y;
     if (size_y == 0) {
-        if (!w.background) {
+        if (!w.has_background) {
             *error = where_prefix_ + std::to_string(config.size_mm_line) +
                      ": size_mm needs a height (width,height) where the window has no background bitmap";
             return -1;
         }
         size_y = static_cast<int>(std::round(static_cast<double>(config.size_mm_x) * w.height / w.width));
         if (size_y < 1) size_y = 1;
-    } else if (!w.background) {
+    } else if (!w.has_background) {
         w.height = size_y;
     }
     if (static_cast<long long>(w.width) * w.height > kMaxPixels) {

@@ -1,0 +1,468 @@
+#include "draw/layers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "module/dib.h"
+#include "draw/text.h"
+
+namespace gh {
+namespace {
+
+// Night light: the panel lights' warm glow on luminous elements, and the
+// bluish darkness of everything unlit.
+constexpr double kLitR = 1.0, kLitG = 0.80, kLitB = 0.55;
+constexpr double kDarkR = 0.30, kDarkG = 0.30, kDarkB = 0.36;
+
+struct Light {
+    double r, g, b;
+};
+
+Light light_of(LightKind kind) {
+    switch (kind) {
+        case LightKind::Lit: return {kLitR, kLitG, kLitB};
+        case LightKind::Dark: return {kDarkR, kDarkG, kDarkB};
+        default: return {1, 1, 1};
+    }
+}
+
+LightKind light_for(FLAGS image_flags, LightMode mode) {
+    if (!mode.night) return LightKind::Plain;
+    if (image_flags & IMAGE_USE_LUMINOUS) return mode.panel_lights_on ? LightKind::Lit : LightKind::Dark;
+    if (image_flags & IMAGE_USE_BRIGHT) return LightKind::Plain;
+    return LightKind::Dark;
+}
+
+Rgba colour(COLORREF32 c, LightKind kind, bool transparent_black) {
+    Rgba out{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+             static_cast<uint8_t>((c >> 16) & 0xFF), 255};
+    if (transparent_black && out.r == 0 && out.g == 0 && out.b == 0) out.a = 0;
+    if (kind != LightKind::Plain && out.a) {
+        const Light light = light_of(kind);
+        out = tinted(out, light.r, light.g, light.b);
+    }
+    return out;
+}
+
+bool transparent(const ELEMENT_HEADER* e) { return (e->image_flags & IMAGE_USE_TRANSPARENCY) != 0; }
+
+// The bitmap an element draws now; -1 for none.
+ID image_of(const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_SLIDER:
+        case ELEMENT_TYPE_NEEDLE: return e->resource_id;
+        case ELEMENT_TYPE_ICON: return s.icon_has_bitmap ? e->resource_id + s.icon_state : -1;
+        default: return -1;
+    }
+}
+
+uint64_t bits_of(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+bool same_point(const PIXPOINT& a, const PIXPOINT& b) { return a.x == b.x && a.y == b.y; }
+
+bool same_look(const ElementLook& l, const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    if (l.element != e || l.drawn != s.drawn || l.type != e->element_type || l.image != image_of(s) ||
+        l.flags != e->image_flags || !same_point(l.position, e->position) || !same_point(l.ofs, e->ofs))
+        return false;
+    if (!s.drawn) return true;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_SLIDER: return l.offset_x == s.offset_x && l.offset_y == s.offset_y;
+        case ELEMENT_TYPE_NEEDLE: return l.angle_bits == bits_of(s.angle_deg);
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            return l.text == s.text && l.hilite_first == s.hilite_first && l.hilite_last == s.hilite_last &&
+                   same_point(l.box, str->box_size) && l.fore == str->fore_color && l.back == str->back_color &&
+                   l.hilite == str->hilite_color && std::memcmp(l.font.data(), str->font_name, l.font.size()) == 0 &&
+                   l.weight == str->font_weight && l.char_height == str->char_height &&
+                   l.text_flags == str->draw_text_flags && l.num_chars == str->num_chars;
+        }
+        default: return true;
+    }
+}
+
+void take_look(ElementLook& l, const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    l.element = e;
+    l.drawn = s.drawn;
+    l.type = e->element_type;
+    l.image = image_of(s);
+    l.flags = e->image_flags;
+    l.position = e->position;
+    l.ofs = e->ofs;
+    l.offset_x = s.offset_x;
+    l.offset_y = s.offset_y;
+    l.angle_bits = bits_of(s.angle_deg);
+    l.text.assign(s.text);  // keeps its buffer
+    l.hilite_first = s.hilite_first;
+    l.hilite_last = s.hilite_last;
+    if (e->element_type == ELEMENT_TYPE_STRING) {
+        auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+        l.box = str->box_size;
+        l.fore = str->fore_color;
+        l.back = str->back_color;
+        l.hilite = str->hilite_color;
+        std::memcpy(l.font.data(), str->font_name, l.font.size());
+        l.weight = str->font_weight;
+        l.char_height = str->char_height;
+        l.text_flags = str->draw_text_flags;
+        l.num_chars = str->num_chars;
+    }
+}
+
+const Image& element_image(const ElementState& s, const Module& module, LightMode mode, ElementBitmaps& bitmaps) {
+    const ELEMENT_HEADER* e = s.element;
+    return bitmaps.get(module, image_of(s), transparent(e), light_for(e->image_flags, mode));
+}
+
+// The pixels of the canvas an element may draw.
+Rect element_bounds(const ElementState& s, const Module& module, LightMode mode, ElementBitmaps& bitmaps,
+                    const Rect& canvas) {
+    if (!s.drawn) return {};
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_ICON:
+        case ELEMENT_TYPE_SLIDER: {
+            const Image& img = element_image(s, module, mode, bitmaps);
+            const int dx = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_x : 0;
+            const int dy = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_y : 0;
+            return Rect::at(e->position.x + dx, e->position.y + dy, img.width(), img.height()).intersect(canvas);
+        }
+        case ELEMENT_TYPE_NEEDLE: {
+            const Image& img = element_image(s, module, mode, bitmaps);
+            return rotated_bounds(canvas.width(), canvas.height(), img.width(), img.height(), e->position.x,
+                                  e->position.y, e->ofs.x, e->ofs.y, s.angle_deg);
+        }
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            return Rect::at(e->position.x, e->position.y, std::max(0, str->box_size.x), std::max(0, str->box_size.y))
+                .intersect(canvas);
+        }
+        default: return {};
+    }
+}
+
+// One element, drawn within clip: children over parents, in tree order.
+void draw_element(Image& canvas, const ElementState& s, const Module& module, LightMode mode,
+                  ElementBitmaps& bitmaps, const Rect& clip) {
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_ICON:
+            blit(canvas, element_image(s, module, mode, bitmaps), e->position.x, e->position.y, clip);
+            break;
+        case ELEMENT_TYPE_SLIDER:
+            blit(canvas, element_image(s, module, mode, bitmaps), e->position.x + s.offset_x,
+                 e->position.y + s.offset_y, clip);
+            break;
+        case ELEMENT_TYPE_NEEDLE:
+            blit_rotated(canvas, element_image(s, module, mode, bitmaps), e->position.x, e->position.y, e->ofs.x,
+                         e->ofs.y, s.angle_deg, true, clip);
+            break;
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            const LightKind light = light_for(e->image_flags, mode);
+            TextStyle style;
+            style.font_name.assign(str->font_name, strnlen(str->font_name, sizeof str->font_name));
+            style.weight = str->font_weight;
+            style.char_height = str->char_height;
+            style.num_chars = str->num_chars;
+            style.fore = colour(str->fore_color, light, false);
+            style.back = colour(str->back_color, light, transparent(e));
+            style.hilite = colour(str->hilite_color, light, false);
+            style.draw_text_flags = str->draw_text_flags;
+            draw_text(canvas, e->position.x, e->position.y, str->box_size.x, str->box_size.y, s.text, s.hilite_first,
+                      s.hilite_last, style, clip);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Rows of the canvas compared at a time when looking for what a redraw changed: the changed
+// pixels' bounding box per band follows a slanted needle closely.
+constexpr int kBandRows = 8;
+
+}  // namespace
+
+const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_black, LightKind light) {
+    const auto key = std::make_tuple(&module, id, transparent_black, light);
+    auto found = images_.find(key);
+    if (found != images_.end()) return found->second;
+    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    Image img;
+    if (bitmap) {
+        img = image_from_dib(bitmap->dib, transparent_black);
+        if (light != LightKind::Plain) {
+            const Light l = light_of(light);
+            tint(img, l.r, l.g, l.b);
+        }
+    }
+    return images_.emplace(key, std::move(img)).first->second;
+}
+
+void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip) {
+    fill(canvas_, clip, Rgba{});
+    for (size_t i = 0; i < g.elements.size(); ++i) {
+        const ElementState& s = g.elements[i];
+        if (!s.drawn || bounds_[i].intersect(clip).empty()) continue;
+        draw_element(canvas_, s, *g.module, mode_, bitmaps, clip);
+    }
+}
+
+void GaugeLayers::refresh(const GaugeInstance& g, LightMode mode, ElementBitmaps& bitmaps, bool with_box,
+                          std::vector<Rect>* changed) {
+    bool fresh = !valid_ || module_ != g.module || !(mode_ == mode) || canvas_.width() != g.native_w ||
+                 canvas_.height() != g.native_h || looks_.size() != g.elements.size() ||
+                 (with_box && (resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph));
+    for (size_t i = 0; !fresh && i < looks_.size(); ++i) fresh = looks_[i].element != g.elements[i].element;
+
+    if (fresh) {
+        valid_ = true;
+        module_ = g.module;
+        mode_ = mode;
+        canvas_.reshape(g.native_w, g.native_h);  // every pixel is drawn below
+        looks_.resize(g.elements.size());
+        bounds_.resize(g.elements.size());
+        for (size_t i = 0; i < g.elements.size(); ++i) {
+            take_look(looks_[i], g.elements[i]);
+            bounds_[i] = element_bounds(g.elements[i], *g.module, mode_, bitmaps, canvas_.rect());
+        }
+        redraw(g, bitmaps, canvas_.rect());
+        if (with_box) {
+            if (resampler_.src_width() != canvas_.width() || resampler_.src_height() != canvas_.height() ||
+                resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph)
+                resampler_ = Resampler(canvas_.width(), canvas_.height(), g.pw, g.ph);
+            if (!resampler_.identity()) {
+                box_.reshape(g.pw, g.ph);
+                resampler_.resample(canvas_, box_, box_.rect());
+            }
+            if (changed) changed->push_back(Rect::at(0, 0, g.pw, g.ph));
+        }
+        return;
+    }
+
+    // What changed: each element that shows something else dirties where it was and where
+    // it is now. Rectangles that meet are merged, so no pixel is drawn twice.
+    dirty_.clear();
+    for (size_t i = 0; i < looks_.size(); ++i) {
+        const ElementState& s = g.elements[i];
+        if (same_look(looks_[i], s)) continue;
+        Rect area = bounds_[i];
+        take_look(looks_[i], s);
+        bounds_[i] = element_bounds(s, *g.module, mode_, bitmaps, canvas_.rect());
+        area = area.unite(bounds_[i]).intersect(canvas_.rect());
+        if (area.empty()) continue;
+        for (size_t k = 0; k < dirty_.size();) {
+            if (dirty_[k].intersect(area).empty()) {
+                ++k;
+                continue;
+            }
+            area = area.unite(dirty_[k]);
+            dirty_[k] = dirty_.back();
+            dirty_.pop_back();
+            k = 0;
+        }
+        dirty_.push_back(area);
+    }
+    if (dirty_.empty()) return;
+
+    if (before_.width() != canvas_.width() || before_.height() != canvas_.height())
+        before_.reshape(canvas_.width(), canvas_.height());
+    for (const Rect& area : dirty_) {
+        copy_pixels(before_, canvas_, area, 0, 0);
+        redraw(g, bitmaps, area);
+    }
+    if (!with_box) return;
+
+    // Only the pixels that came out different go on into the box, band by band.
+    for (const Rect& area : dirty_)
+        for (int y0 = area.y0; y0 < area.y1; y0 += kBandRows) {
+            const int y1 = std::min(area.y1, y0 + kBandRows);
+            Rect band;
+            for (int y = y0; y < y1; ++y) {
+                const Rgba* now = canvas_.row(y);
+                const Rgba* was = before_.row(y);
+                int x0 = area.x0, x1 = area.x1;
+                while (x0 < x1 && now[x0] == was[x0]) ++x0;
+                while (x1 > x0 && now[x1 - 1] == was[x1 - 1]) --x1;
+                if (x0 < x1) band = band.unite({x0, y, x1, y + 1});
+            }
+            if (band.empty()) continue;
+            const Rect out = resampler_.affected(band);
+            if (!resampler_.identity()) resampler_.resample(canvas_, box_, out);
+            if (changed && !out.empty()) changed->push_back(out);
+        }
+}
+
+void WindowLayers::load_background(const PanelWindow& w, bool night) {
+    width_ = w.width;
+    height_ = w.height;
+    has_background_ = w.has_background;
+    file_ = w.config.file_path;
+    night_ = night;
+    fill_ = Rgba{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+    background_ = Image(w.width, w.height, fill_);
+    if (w.has_background) {
+        std::string error;
+        if (std::optional<Dib> dib = read_bmp_file(w.config.file_path, &error))
+            background_ = image_from_dib(*dib, false);
+        else
+            std::fprintf(stderr, "gaugehost: note: %s; [Window%02d] uses its Background_color\n", error.c_str(),
+                         w.config.number);
+    }
+    if (night) tint(background_, kDarkR, kDarkG, kDarkB);
+}
+
+void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
+                           std::map<const GaugeInstance*, GaugeLayers>& gauges, std::vector<Rect>* changed) {
+    const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
+    const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+    bool full = !valid_;
+    if (!valid_ || width_ != w.width || height_ != w.height || has_background_ != w.has_background ||
+        night_ != options.night || file_ != w.config.file_path || !(fill_ == fill)) {
+        load_background(w, options.night);
+        full = true;
+    }
+
+    // The window's gauges, in the order they are drawn, and their boxes.
+    size_t n = 0;
+    for (const auto& g : panel.instances()) {
+        if (g->window != window) continue;
+        const Rect box = Rect::at(g->px, g->py, g->pw, g->ph);
+        if (n >= gauges_.size() || gauges_[n] != g.get() || !(boxes_[n] == box)) {
+            gauges_.resize(n);
+            boxes_.resize(n);
+            gauges_.push_back(g.get());
+            boxes_.push_back(box);
+            full = true;
+        }
+        ++n;
+    }
+    if (n != gauges_.size()) {
+        gauges_.resize(n);
+        boxes_.resize(n);
+        full = true;
+    }
+    if (full) {
+        overlaps_.assign(n, {});
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j)
+                if (!boxes_[i].intersect(boxes_[j]).empty()) overlaps_[i].push_back(j);
+    }
+
+    const LightMode mode{options.night, options.panel_lights_on};
+    gauge_changes_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const GaugeInstance* g = gauges_[i];
+        box_changes_.clear();
+        gauges[g].refresh(*g, mode, bitmaps, true, &box_changes_);
+        for (const Rect& r : box_changes_) gauge_changes_.emplace_back(i, r.moved(g->px, g->py));
+    }
+
+    const Rect whole = background_.rect();
+    if (full) {
+        valid_ = true;
+        picture_ = background_;
+        for (const GaugeInstance* g : gauges_) blit(picture_, gauges[g].boxed(), g->px, g->py);
+        if (changed) changed->push_back(whole);
+        return;
+    }
+    // A change lies within its gauge's box: only the gauges over that box are composed again.
+    for (const auto& [gauge, change] : gauge_changes_) {
+        const Rect area = change.intersect(whole);
+        if (area.empty()) continue;
+        copy_pixels(picture_, background_, area, 0, 0);
+        for (size_t j : overlaps_[gauge]) {
+            if (boxes_[j].intersect(area).empty()) continue;
+            const GaugeInstance* g = gauges_[j];
+            blit(picture_, gauges[g].boxed(), g->px, g->py, area);
+        }
+        if (changed) changed->push_back(area);
+    }
+}
+
+PanelLayers& PanelLayers::of(const Panel& panel) {
+    auto* layers = dynamic_cast<PanelLayers*>(panel.draw_cache());
+    if (!layers) {
+        auto made = std::make_unique<PanelLayers>();
+        layers = made.get();
+        panel.set_draw_cache(std::move(made));
+    }
+    return *layers;
+}
+
+const Image& PanelLayers::window(const Panel& panel, int window, const RenderOptions& options) {
+    if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
+    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, nullptr);
+    return windows_[static_cast<size_t>(window)].picture();
+}
+
+const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& options) {
+    if (panel.windows().empty()) {
+        screen_ = Image();
+        screen_valid_ = false;
+        return screen_;
+    }
+    if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
+
+    // The windows on the screen, bottom first, and where each stands.
+    bool full = !screen_valid_;
+    size_t n = 0;
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        if (i != 0 && !panel.window_visible(static_cast<int>(i))) continue;
+        const PIXPOINT origin = panel.screen_origin(static_cast<int>(i));
+        const Rect area = Rect::at(origin.x, origin.y, panel.windows()[i].width, panel.windows()[i].height);
+        if (n >= screen_windows_.size() || screen_windows_[n] != static_cast<int>(i) || !(screen_areas_[n] == area)) {
+            screen_windows_.resize(n);
+            screen_areas_.resize(n);
+            screen_windows_.push_back(static_cast<int>(i));
+            screen_areas_.push_back(area);
+            full = true;
+        }
+        ++n;
+    }
+    if (n != screen_windows_.size()) {
+        screen_windows_.resize(n);
+        screen_areas_.resize(n);
+        full = true;
+    }
+
+    changes_.clear();
+    for (size_t k = 0; k < screen_windows_.size(); ++k) {
+        window_changes_.clear();
+        windows_[static_cast<size_t>(screen_windows_[k])].refresh(panel, screen_windows_[k], options, bitmaps_,
+                                                                 gauges_, &window_changes_);
+        for (const Rect& r : window_changes_) changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
+    }
+    const Image& bottom = windows_[0].picture();
+    if (screen_.width() != bottom.width() || screen_.height() != bottom.height()) full = true;
+
+    auto window_picture = [&](size_t k) -> const Image& { return windows_[static_cast<size_t>(screen_windows_[k])].picture(); };
+    if (full) {
+        screen_valid_ = true;
+        screen_ = bottom;
+        for (size_t k = 1; k < screen_windows_.size(); ++k)
+            blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0);
+        return screen_;
+    }
+    for (const Rect& change : changes_) {
+        const Rect area = change.intersect(screen_.rect());
+        if (area.empty()) continue;
+        copy_pixels(screen_, bottom, area, 0, 0);
+        for (size_t k = 1; k < screen_windows_.size(); ++k)
+            if (!screen_areas_[k].intersect(area).empty())
+                blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0, area);
+    }
+    return screen_;
+}
+
+}  // namespace gh
