@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "module/dib.h"
 #include "draw/text.h"
@@ -121,50 +122,65 @@ const Image& element_image(const ElementState& s, const Module& module, LightMod
     return bitmaps.get(module, image_of(s), transparent(e), light_for(e->image_flags, mode));
 }
 
-// The pixels of the canvas an element may draw.
-Rect element_bounds(const ElementState& s, const Module& module, LightMode mode, ElementBitmaps& bitmaps,
-                    const Rect& canvas) {
-    if (!s.drawn) return {};
+// Where an element may draw on the canvas.
+// The size of the bitmap an element draws now (0 x 0 for none), without converting it.
+void image_size(const ElementState& s, const Module& module, int* w, int* h) {
+    const ID id = image_of(s);
+    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    const bool some = bitmap && bitmap->dib.width > 0 && bitmap->dib.height > 0;  // as Image counts them
+    *w = some ? bitmap->dib.width : 0;
+    *h = some ? bitmap->dib.height : 0;
+}
+
+Footprint footprint_of(const ElementState& s, const Module& module, const Rect& canvas) {
+    Footprint f;
+    if (!s.drawn) return f;
     const ELEMENT_HEADER* e = s.element;
     switch (e->element_type) {
         case ELEMENT_TYPE_STATIC_IMAGE:
         case ELEMENT_TYPE_ICON:
         case ELEMENT_TYPE_SLIDER: {
-            const Image& img = element_image(s, module, mode, bitmaps);
+            int w = 0, h = 0;
+            image_size(s, module, &w, &h);
             const int dx = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_x : 0;
             const int dy = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_y : 0;
-            return Rect::at(e->position.x + dx, e->position.y + dy, img.width(), img.height()).intersect(canvas);
+            f.bounds = Rect::at(e->position.x + dx, e->position.y + dy, w, h).intersect(canvas);
+            break;
         }
         case ELEMENT_TYPE_NEEDLE: {
-            const Image& img = element_image(s, module, mode, bitmaps);
-            return rotated_bounds(canvas.width(), canvas.height(), img.width(), img.height(), e->position.x,
-                                  e->position.y, e->ofs.x, e->ofs.y, s.angle_deg);
+            int w = 0, h = 0;
+            image_size(s, module, &w, &h);
+            f.rotated = true;
+            f.rotation = RotatedFootprint(canvas.width(), canvas.height(), w, h, e->position.x, e->position.y,
+                                          e->ofs.x, e->ofs.y, s.angle_deg);
+            f.bounds = f.rotation.bounds();
+            break;
         }
         case ELEMENT_TYPE_STRING: {
             auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
-            return Rect::at(e->position.x, e->position.y, std::max(0, str->box_size.x), std::max(0, str->box_size.y))
-                .intersect(canvas);
+            f.bounds = Rect::at(e->position.x, e->position.y, std::max(0, str->box_size.x), std::max(0, str->box_size.y))
+                           .intersect(canvas);
+            break;
         }
-        default: return {};
+        default:
+            break;
     }
+    return f;
 }
 
-// One element, drawn within clip: children over parents, in tree order.
-void draw_element(Image& canvas, const ElementState& s, const Module& module, LightMode mode,
-                  ElementBitmaps& bitmaps, const Rect& clip) {
+// One element, drawn within clip with its bitmap: children over parents, in tree order.
+void draw_element(Image& canvas, const ElementState& s, const Image& image, LightMode mode, const Rect& clip) {
     const ELEMENT_HEADER* e = s.element;
     switch (e->element_type) {
         case ELEMENT_TYPE_STATIC_IMAGE:
         case ELEMENT_TYPE_ICON:
-            blit(canvas, element_image(s, module, mode, bitmaps), e->position.x, e->position.y, clip);
+            blit(canvas, image, e->position.x, e->position.y, clip);
             break;
         case ELEMENT_TYPE_SLIDER:
-            blit(canvas, element_image(s, module, mode, bitmaps), e->position.x + s.offset_x,
-                 e->position.y + s.offset_y, clip);
+            blit(canvas, image, e->position.x + s.offset_x, e->position.y + s.offset_y, clip);
             break;
         case ELEMENT_TYPE_NEEDLE:
-            blit_rotated(canvas, element_image(s, module, mode, bitmaps), e->position.x, e->position.y, e->ofs.x,
-                         e->ofs.y, s.angle_deg, true, clip);
+            blit_rotated(canvas, image, e->position.x, e->position.y, e->ofs.x, e->ofs.y, s.angle_deg, true, clip);
             break;
         case ELEMENT_TYPE_STRING: {
             auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
@@ -193,10 +209,22 @@ constexpr int kBandRows = 8;
 
 }  // namespace
 
+void Footprint::row(int y, int* x0, int* x1) const {
+    if (rotated) return rotation.row(y, x0, x1);
+    const bool inside = y >= bounds.y0 && y < bounds.y1;
+    *x0 = bounds.x0;
+    *x1 = inside ? bounds.x1 : bounds.x0;
+}
+
 const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_black, LightKind light) {
     const auto key = std::make_tuple(&module, id, transparent_black, light);
-    auto found = images_.find(key);
-    if (found != images_.end()) return found->second;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = images_.find(key);
+        if (found != images_.end()) return found->second;
+    }
+    // Converted outside the lock; should another thread have made it meanwhile, its copy
+    // (the same pixels) is kept.
     const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
     Image img;
     if (bitmap) {
@@ -206,6 +234,7 @@ const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_b
             tint(img, l.r, l.g, l.b);
         }
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     return images_.emplace(key, std::move(img)).first->second;
 }
 
@@ -213,75 +242,112 @@ void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const 
     fill(canvas_, clip, Rgba{});
     for (size_t i = 0; i < g.elements.size(); ++i) {
         const ElementState& s = g.elements[i];
-        if (!s.drawn || bounds_[i].intersect(clip).empty()) continue;
-        draw_element(canvas_, s, *g.module, mode_, bitmaps, clip);
+        if (!s.drawn || drew_[i].bounds.intersect(clip).empty()) continue;
+        if (!images_[i]) images_[i] = &element_image(s, *g.module, mode_, bitmaps);
+        draw_element(canvas_, s, *images_[i], mode_, clip);
     }
 }
 
-void GaugeLayers::refresh(const GaugeInstance& g, LightMode mode, ElementBitmaps& bitmaps, bool with_box,
-                          std::vector<Rect>* changed) {
-    bool fresh = !valid_ || module_ != g.module || !(mode_ == mode) || canvas_.width() != g.native_w ||
-                 canvas_.height() != g.native_h || looks_.size() != g.elements.size() ||
-                 (with_box && (resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph));
-    for (size_t i = 0; !fresh && i < looks_.size(); ++i) fresh = looks_[i].element != g.elements[i].element;
+bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
+    changes_.clear();
+    dirty_.clear();
+    whole_ = !valid_ || module_ != g.module || !(mode_ == mode) || canvas_.width() != g.native_w ||
+             canvas_.height() != g.native_h || looks_.size() != g.elements.size() || with_box_ != with_box ||
+             (with_box && (resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph));
+    for (size_t i = 0; !whole_ && i < looks_.size(); ++i) whole_ = looks_[i].element != g.elements[i].element;
 
-    if (fresh) {
+    if (whole_) {
         valid_ = true;
         module_ = g.module;
         mode_ = mode;
-        canvas_.reshape(g.native_w, g.native_h);  // every pixel is drawn below
+        with_box_ = with_box;
+        canvas_.reshape(g.native_w, g.native_h);  // every pixel is drawn
         looks_.resize(g.elements.size());
-        bounds_.resize(g.elements.size());
+        drew_.resize(g.elements.size());
+        images_.assign(g.elements.size(), nullptr);  // looked up as they are drawn
         for (size_t i = 0; i < g.elements.size(); ++i) {
             take_look(looks_[i], g.elements[i]);
-            bounds_[i] = element_bounds(g.elements[i], *g.module, mode_, bitmaps, canvas_.rect());
+            drew_[i] = footprint_of(g.elements[i], *g.module, canvas_.rect());
         }
-        redraw(g, bitmaps, canvas_.rect());
         if (with_box) {
             if (resampler_.src_width() != canvas_.width() || resampler_.src_height() != canvas_.height() ||
                 resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph)
                 resampler_ = Resampler(canvas_.width(), canvas_.height(), g.pw, g.ph);
-            if (!resampler_.identity()) {
-                box_.reshape(g.pw, g.ph);
-                resampler_.resample(canvas_, box_, box_.rect());
-            }
-            if (changed) changed->push_back(Rect::at(0, 0, g.pw, g.ph));
+            if (!resampler_.identity()) box_.reshape(g.pw, g.ph);
         }
-        return;
+        return true;
     }
 
     // What changed: each element that shows something else dirties where it was and where
-    // it is now. Rectangles that meet are merged, so no pixel is drawn twice.
-    dirty_.clear();
+    // it is now, row by row. The dirty rows are cut into bands; in each band, the stretches
+    // the changes cover (merged where they meet) are the rectangles drawn again, so no pixel
+    // is drawn twice and a slanted needle dirties little more than itself.
+    changed_.clear();
+    Rect reach;
     for (size_t i = 0; i < looks_.size(); ++i) {
         const ElementState& s = g.elements[i];
         if (same_look(looks_[i], s)) continue;
-        Rect area = bounds_[i];
+        changed_.push_back(drew_[i]);
         take_look(looks_[i], s);
-        bounds_[i] = element_bounds(s, *g.module, mode_, bitmaps, canvas_.rect());
-        area = area.unite(bounds_[i]).intersect(canvas_.rect());
-        if (area.empty()) continue;
-        for (size_t k = 0; k < dirty_.size();) {
-            if (dirty_[k].intersect(area).empty()) {
-                ++k;
-                continue;
-            }
-            area = area.unite(dirty_[k]);
-            dirty_[k] = dirty_.back();
-            dirty_.pop_back();
-            k = 0;
-        }
-        dirty_.push_back(area);
+        images_[i] = nullptr;
+        drew_[i] = footprint_of(s, *g.module, canvas_.rect());
+        changed_.push_back(drew_[i]);
+        reach = reach.unite(changed_[changed_.size() - 2].bounds).unite(drew_[i].bounds);
     }
-    if (dirty_.empty()) return;
-
+    reach = reach.intersect(canvas_.rect());
+    for (int y0 = reach.y0; y0 < reach.y1; y0 += kBandRows) {
+        const int y1 = std::min(reach.y1, y0 + kBandRows);
+        stretches_.clear();
+        for (const Footprint& f : changed_) {
+            const int from = std::max(y0, f.bounds.y0), to = std::min(y1, f.bounds.y1);
+            int a = std::numeric_limits<int>::max(), b = std::numeric_limits<int>::min();
+            for (int y = from; y < to; ++y) {
+                int x0 = 0, x1 = 0;
+                f.row(y, &x0, &x1);
+                if (x0 >= x1) continue;
+                a = std::min(a, x0);
+                b = std::max(b, x1);
+            }
+            if (a >= b) continue;
+            Rect stretch{a, y0, b, y1};
+            for (size_t k = 0; k < stretches_.size();) {
+                if (stretches_[k].x1 < stretch.x0 || stretch.x1 < stretches_[k].x0) {
+                    ++k;
+                    continue;
+                }
+                stretch = stretch.unite(stretches_[k]);
+                stretches_[k] = stretches_.back();
+                stretches_.pop_back();
+                k = 0;
+            }
+            stretches_.push_back(stretch);
+        }
+        for (const Rect& r : stretches_) {
+            const Rect area = r.intersect(canvas_.rect());
+            if (!area.empty()) dirty_.push_back(area);
+        }
+    }
+    if (dirty_.empty()) return false;
     if (before_.width() != canvas_.width() || before_.height() != canvas_.height())
         before_.reshape(canvas_.width(), canvas_.height());
+    return true;
+}
+
+void GaugeLayers::draw(const GaugeInstance& g, ElementBitmaps& bitmaps) {
+    if (whole_) {
+        whole_ = false;
+        redraw(g, bitmaps, canvas_.rect());
+        if (with_box_) {
+            if (!resampler_.identity()) resampler_.resample(canvas_, box_, box_.rect());
+            changes_.push_back(Rect::at(0, 0, g.pw, g.ph));
+        }
+        return;
+    }
     for (const Rect& area : dirty_) {
         copy_pixels(before_, canvas_, area, 0, 0);
         redraw(g, bitmaps, area);
     }
-    if (!with_box) return;
+    if (!with_box_) return;
 
     // Only the pixels that came out different go on into the box, band by band.
     for (const Rect& area : dirty_)
@@ -299,38 +365,43 @@ void GaugeLayers::refresh(const GaugeInstance& g, LightMode mode, ElementBitmaps
             if (band.empty()) continue;
             const Rect out = resampler_.affected(band);
             if (!resampler_.identity()) resampler_.resample(canvas_, box_, out);
-            if (changed && !out.empty()) changed->push_back(out);
+            if (!out.empty()) changes_.push_back(out);
         }
 }
 
-void WindowLayers::load_background(const PanelWindow& w, bool night) {
+void WindowLayers::note_background(const PanelWindow& w, bool night) {
     width_ = w.width;
     height_ = w.height;
     has_background_ = w.has_background;
     file_ = w.config.file_path;
     night_ = night;
     fill_ = Rgba{w.config.background[0], w.config.background[1], w.config.background[2], 255};
-    background_ = Image(w.width, w.height, fill_);
-    if (w.has_background) {
+}
+
+void WindowLayers::load_background(const PanelWindow& w) {
+    background_ = Image(width_, height_, fill_);
+    if (has_background_) {
         std::string error;
-        if (std::optional<Dib> dib = read_bmp_file(w.config.file_path, &error))
+        if (std::optional<Dib> dib = read_bmp_file(file_, &error))
             background_ = image_from_dib(*dib, false);
         else
             std::fprintf(stderr, "gaugehost: note: %s; [Window%02d] uses its Background_color\n", error.c_str(),
                          w.config.number);
     }
-    if (night) tint(background_, kDarkR, kDarkG, kDarkB);
+    if (night_) tint(background_, kDarkR, kDarkG, kDarkB);
 }
 
 void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
-                           std::map<const GaugeInstance*, GaugeLayers>& gauges, std::vector<Rect>* changed) {
+                           std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers,
+                           std::vector<Rect>* changed) {
     const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
     const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
     bool full = !valid_;
+    bool new_background = false;
     if (!valid_ || width_ != w.width || height_ != w.height || has_background_ != w.has_background ||
         night_ != options.night || file_ != w.config.file_path || !(fill_ == fill)) {
-        load_background(w, options.night);
-        full = true;
+        note_background(w, options.night);
+        new_background = full = true;
     }
 
     // The window's gauges, in the order they are drawn, and their boxes.
@@ -359,20 +430,38 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
                 if (!boxes_[i].intersect(boxes_[j]).empty()) overlaps_[i].push_back(j);
     }
 
-    const LightMode mode{options.night, options.panel_lights_on};
-    gauge_changes_.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const GaugeInstance* g = gauges_[i];
-        box_changes_.clear();
-        gauges[g].refresh(*g, mode, bitmaps, true, &box_changes_);
-        for (const Rect& r : box_changes_) gauge_changes_.emplace_back(i, r.moved(g->px, g->py));
+    if (full) {
+        layers_.resize(n);
+        for (size_t i = 0; i < n; ++i) layers_[i] = &gauges[gauges_[i]];
     }
+
+    // Each gauge works out what it must draw; those with drawing to do draw at once, on the
+    // workers; then their changes are composed.
+    const LightMode mode{options.night, options.panel_lights_on};
+    to_draw_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (layers_[i]->plan(*gauges_[i], mode, true)) to_draw_.push_back(i);
+    // A new background is made meanwhile, as one more item.
+    const auto draw_one = [&](size_t k) {
+        if (k < to_draw_.size())
+            layers_[to_draw_[k]]->draw(*gauges_[to_draw_[k]], bitmaps);
+        else
+            load_background(w);
+    };
+    const size_t items = to_draw_.size() + (new_background ? 1 : 0);
+    if (workers)
+        workers->run(items, draw_one);
+    else
+        for (size_t k = 0; k < items; ++k) draw_one(k);
+    gauge_changes_.clear();
+    for (size_t i : to_draw_)
+        for (const Rect& r : layers_[i]->changes()) gauge_changes_.emplace_back(i, r.moved(gauges_[i]->px, gauges_[i]->py));
 
     const Rect whole = background_.rect();
     if (full) {
         valid_ = true;
         picture_ = background_;
-        for (const GaugeInstance* g : gauges_) blit(picture_, gauges[g].boxed(), g->px, g->py);
+        for (size_t i = 0; i < n; ++i) blit(picture_, layers_[i]->boxed(), gauges_[i]->px, gauges_[i]->py);
         if (changed) changed->push_back(whole);
         return;
     }
@@ -381,11 +470,8 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
         const Rect area = change.intersect(whole);
         if (area.empty()) continue;
         copy_pixels(picture_, background_, area, 0, 0);
-        for (size_t j : overlaps_[gauge]) {
-            if (boxes_[j].intersect(area).empty()) continue;
-            const GaugeInstance* g = gauges_[j];
-            blit(picture_, gauges[g].boxed(), g->px, g->py, area);
-        }
+        for (size_t j : overlaps_[gauge])
+            if (!boxes_[j].intersect(area).empty()) blit(picture_, layers_[j]->boxed(), gauges_[j]->px, gauges_[j]->py, area);
         if (changed) changed->push_back(area);
     }
 }
@@ -402,7 +488,7 @@ PanelLayers& PanelLayers::of(const Panel& panel) {
 
 const Image& PanelLayers::window(const Panel& panel, int window, const RenderOptions& options) {
     if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
-    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, nullptr);
+    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, &Workers::shared(), nullptr);
     return windows_[static_cast<size_t>(window)].picture();
 }
 
@@ -440,10 +526,15 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
     for (size_t k = 0; k < screen_windows_.size(); ++k) {
         window_changes_.clear();
         windows_[static_cast<size_t>(screen_windows_[k])].refresh(panel, screen_windows_[k], options, bitmaps_,
-                                                                 gauges_, &window_changes_);
+                                                                 gauges_, &Workers::shared(), &window_changes_);
         for (const Rect& r : window_changes_) changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
     }
     const Image& bottom = windows_[0].picture();
+    if (screen_windows_.size() == 1) {  // the first window alone is the screen
+        screen_valid_ = false;
+        screen_ = Image();
+        return bottom;
+    }
     if (screen_.width() != bottom.width() || screen_.height() != bottom.height()) full = true;
 
     auto window_picture = [&](size_t k) -> const Image& { return windows_[static_cast<size_t>(screen_windows_[k])].picture(); };

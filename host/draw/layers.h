@@ -19,12 +19,14 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "draw/raster.h"
 #include "draw/render.h"
+#include "draw/workers.h"
 #include "panel/panel.h"
 
 namespace gh {
@@ -33,12 +35,15 @@ namespace gh {
 enum class LightKind : uint8_t { Plain, Lit, Dark };
 
 // Element bitmaps as images, converted (black keyed out, tinted) once per module and light.
+// Safe to use from several threads.
 class ElementBitmaps {
   public:
-    // The bitmap `id` of the module; an empty image where the module has none.
+    // The bitmap `id` of the module; an empty image where the module has none. The image
+    // stays where it is for as long as this lives.
     const Image& get(const Module& module, ID id, bool transparent, LightKind light);
 
   private:
+    std::mutex mutex_;
     std::map<std::tuple<const Module*, ID, bool, LightKind>, Image> images_;
 };
 
@@ -69,13 +74,28 @@ struct LightMode {
     friend bool operator==(const LightMode&, const LightMode&) = default;
 };
 
+// Where an element drew on its gauge's canvas: a rectangle, or a needle's rotated footprint.
+struct Footprint {
+    Rect bounds;
+    bool rotated = false;
+    RotatedFootprint rotation;
+    // The columns [*x0, *x1) of row y it covers.
+    void row(int y, int* x0, int* x1) const;
+};
+
 class GaugeLayers {
   public:
-    // Brings the layers up to what the gauge shows now. Appends to *changed the rectangles of
-    // the box (box coordinates) whose pixels may differ from the last frame's. with_box: also
-    // keep the box (render_gauge wants only the canvas).
-    void refresh(const GaugeInstance& g, LightMode mode, ElementBitmaps& bitmaps, bool with_box,
-                 std::vector<Rect>* changed);
+    // Compares what the gauge shows with what it showed at the last frame and works out what
+    // to draw again. with_box: also keep the box (render_gauge wants only the canvas). True if
+    // there is drawing to do.
+    bool plan(const GaugeInstance& g, LightMode mode, bool with_box);
+    // Does the drawing planned. Besides this gauge's own buffers it uses only the bitmaps and
+    // the fonts, each under its own lock, so the gauges of a frame can be drawn on several
+    // threads at once.
+    void draw(const GaugeInstance& g, ElementBitmaps& bitmaps);
+    // The rectangles of the box whose pixels the last draw may have changed.
+    const std::vector<Rect>& changes() const { return changes_; }
+
     const Image& canvas() const { return canvas_; }
     // The gauge at its box's size.
     const Image& boxed() const { return resampler_.identity() ? canvas_ : box_; }
@@ -86,9 +106,15 @@ class GaugeLayers {
     bool valid_ = false;
     const Module* module_ = nullptr;
     LightMode mode_;
+    bool with_box_ = false;
+    bool whole_ = false;  // the plan: draw everything
     std::vector<ElementLook> looks_;
-    std::vector<Rect> bounds_;  // where each element drew on the canvas
-    std::vector<Rect> dirty_;   // scratch: what a frame redraws
+    std::vector<Footprint> drew_;        // where each element drew on the canvas
+    std::vector<const Image*> images_;   // each element's bitmap, looked up when first drawn
+    // Scratch of a frame: the old and new footprints of what changed, the rectangles to draw
+    // again, the box rectangles that changed.
+    std::vector<Footprint> changed_;
+    std::vector<Rect> dirty_, stretches_, changes_;
     Image canvas_, before_, box_;
     Resampler resampler_;
 };
@@ -98,11 +124,12 @@ class WindowLayers {
     // Brings the window's picture up to date; appends to *changed the rectangles (window
     // coordinates) that may differ from the last frame's.
     void refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
-                 std::map<const GaugeInstance*, GaugeLayers>& gauges, std::vector<Rect>* changed);
+                 std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers, std::vector<Rect>* changed);
     const Image& picture() const { return picture_; }
 
   private:
-    void load_background(const PanelWindow& w, bool night);
+    void note_background(const PanelWindow& w, bool night);  // what it will be made for
+    void load_background(const PanelWindow& w);
 
     bool valid_ = false;
     // What the background was made for.
@@ -116,8 +143,9 @@ class WindowLayers {
     std::vector<const GaugeInstance*> gauges_;
     std::vector<Rect> boxes_;
     std::vector<std::vector<size_t>> overlaps_;
+    std::vector<GaugeLayers*> layers_;                    // the gauges' layers, as gauges_
+    std::vector<size_t> to_draw_;                         // scratch: the gauges a frame draws
     std::vector<std::pair<size_t, Rect>> gauge_changes_;  // scratch: (gauge, window rectangle)
-    std::vector<Rect> box_changes_;                       // scratch
 };
 
 // Everything cached of one panel.

@@ -147,37 +147,51 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     blit_rotated(dst, src, pivot_x, pivot_y, ofs_x, ofs_y, angle_from_up_deg, bilinear, dst.rect());
 }
 
+RotatedFootprint::RotatedFootprint(int dst_w, int dst_h, int src_w, int src_h, double pivot_x, double pivot_y,
+                                   double ofs_x, double ofs_y, double angle_from_up_deg)
+    : bounds_(rotated_bounds(dst_w, dst_h, src_w, src_h, pivot_x, pivot_y, ofs_x, ofs_y, angle_from_up_deg)),
+      pivot_x_(pivot_x), pivot_y_(pivot_y), ofs_x_(ofs_x), ofs_y_(ofs_y), src_w_(src_w), src_h_(src_h) {
+    if (!bounds_.empty()) det_sincos_deg(angle_from_up_deg, &s_, &c_);
+}
+
+// Along a row the source point moves by (s, c) per pixel; only where it lies in
+// [-1, w) x [-1, h) can a pixel be drawn. That stretch, widened by two pixels so that
+// rounding cannot cut it short, is the row's footprint.
+void RotatedFootprint::row(int y, int* x0, int* x1) const {
+    *x0 = *x1 = bounds_.x0;
+    if (y < bounds_.y0 || y >= bounds_.y1) return;
+    constexpr double kTiny = 1e-12, kMargin = 2.0;
+    const double ry = y - pivot_y_;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    auto narrow = [&](double base, double step, double limit) {
+        if (std::fabs(step) < kTiny) return;
+        const double t0 = (-1.0 - base) / step, t1 = (limit - base) / step;
+        lo = std::max(lo, std::min(t0, t1));
+        hi = std::min(hi, std::max(t0, t1));
+    };
+    narrow(ofs_x_ - ry * c_, s_, src_w_);
+    narrow(ofs_y_ + ry * s_, c_, src_h_);
+    const double from = std::clamp(pivot_x_ + lo - kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
+    const double to = std::clamp(pivot_x_ + hi + kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
+    if (!(from < to)) return;
+    *x0 = static_cast<int>(std::floor(from));
+    *x1 = std::min(bounds_.x1, static_cast<int>(std::ceil(to)) + 1);
+}
+
 void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
                   double angle_from_up_deg, bool bilinear, const Rect& clip) {
-    const Rect area = rotated_bounds(dst.width(), dst.height(), src.width(), src.height(), pivot_x, pivot_y, ofs_x,
-                                     ofs_y, angle_from_up_deg)
-                          .intersect(clip);
+    const RotatedFootprint footprint(dst.width(), dst.height(), src.width(), src.height(), pivot_x, pivot_y, ofs_x,
+                                     ofs_y, angle_from_up_deg);
+    const Rect area = footprint.bounds().intersect(clip);
     if (area.empty()) return;
-    double s = 0.0, c = 0.0;
-    det_sincos_deg(angle_from_up_deg, &s, &c);
+    const double s = footprint.s_, c = footprint.c_;
     const double src_w = src.width(), src_h = src.height();
-
-    // Along a row the source point moves by (s, c) per pixel; only where it lies in
-    // [-1, w) x [-1, h) can a pixel be drawn. That stretch, widened by two pixels so that
-    // rounding cannot cut it short, is all of the row that is visited; every pixel in it is
-    // tested as before.
-    constexpr double kTiny = 1e-12, kMargin = 2.0;
     for (int y = area.y0; y < area.y1; ++y) {
+        int x_from = 0, x_to = 0;
+        footprint.row(y, &x_from, &x_to);
+        x_from = std::max(x_from, area.x0);
+        x_to = std::min(x_to, area.x1);
         const double ry = y - pivot_y;
-        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-        auto narrow = [&](double base, double step, double limit) {
-            if (std::fabs(step) < kTiny) return;
-            const double t0 = (-1.0 - base) / step, t1 = (limit - base) / step;
-            lo = std::max(lo, std::min(t0, t1));
-            hi = std::min(hi, std::max(t0, t1));
-        };
-        narrow(ofs_x - ry * c, s, src_w);
-        narrow(ofs_y + ry * s, c, src_h);
-        const double from = std::clamp(pivot_x + lo - kMargin, static_cast<double>(area.x0), static_cast<double>(area.x1));
-        const double to = std::clamp(pivot_x + hi + kMargin, static_cast<double>(area.x0), static_cast<double>(area.x1));
-        if (!(from < to)) continue;
-        const int x_from = static_cast<int>(std::floor(from));
-        const int x_to = std::min(area.x1, static_cast<int>(std::ceil(to)) + 1);
         Rgba* out = dst.row(y);
         for (int x = x_from; x < x_to; ++x) {
             const double rx = x - pivot_x;

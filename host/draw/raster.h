@@ -122,6 +122,23 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
 Rect rotated_bounds(int dst_w, int dst_h, int src_w, int src_h, double pivot_x, double pivot_y, double ofs_x,
                     double ofs_y, double angle_from_up_deg);
 
+// Where blit_rotated visits, row by row: on each row of its bounds, the stretch in which the
+// rotated source can land (with a margin). blit_rotated draws nothing outside it.
+class RotatedFootprint {
+  public:
+    RotatedFootprint() = default;
+    RotatedFootprint(int dst_w, int dst_h, int src_w, int src_h, double pivot_x, double pivot_y, double ofs_x,
+                     double ofs_y, double angle_from_up_deg);
+    const Rect& bounds() const { return bounds_; }
+    // Columns [*x0, *x1) of row y; none when *x0 >= *x1.
+    void row(int y, int* x0, int* x1) const;
+
+  private:
+    friend void blit_rotated(Image&, const Image&, double, double, double, double, double, bool, const Rect&);
+    Rect bounds_;
+    double s_ = 0, c_ = 0, pivot_x_ = 0, pivot_y_ = 0, ofs_x_ = 0, ofs_y_ = 0, src_w_ = 0, src_h_ = 0;
+};
+
 // Resampling from one size to another (box filter when shrinking, bilinear when growing;
 // premultiplied alpha), with its filter taps worked out once.
 class Resampler {

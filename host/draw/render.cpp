@@ -7,7 +7,7 @@ namespace gh {
 Image render_gauge(const GaugeInstance& g, const RenderOptions& options) {
     ElementBitmaps bitmaps;
     GaugeLayers layers;
-    layers.refresh(g, LightMode{options.night, options.panel_lights_on}, bitmaps, false, nullptr);
+    if (layers.plan(g, LightMode{options.night, options.panel_lights_on}, false)) layers.draw(g, bitmaps);
     return layers.canvas();
 }
 

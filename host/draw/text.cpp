@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <tuple>
@@ -252,9 +253,13 @@ double default_scale(const LoadedFont& font, const std::string& text, int num_ch
     return stbtt_ScaleForPixelHeight(&font.info, 1.0f);
 }
 
-}  // namespace
+// The font caches are shared by every drawing thread: they are used under one lock.
+std::mutex& font_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
-std::string find_font_file(const std::string& face_name) {
+std::string find_font_file_locked(const std::string& face_name) {
     static std::map<std::string, std::string> cache;
     const std::string key = lower(face_name);
     auto found = cache.find(key);
@@ -279,6 +284,13 @@ std::string find_font_file(const std::string& face_name) {
     return best;
 }
 
+}  // namespace
+
+std::string find_font_file(const std::string& face_name) {
+    std::lock_guard<std::mutex> lock(font_lock());
+    return find_font_file_locked(face_name);
+}
+
 bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
                int hilite_first, int hilite_last, const TextStyle& style) {
     return draw_text(dst, box_x, box_y, box_w, box_h, text, hilite_first, hilite_last, style, dst.rect());
@@ -286,7 +298,8 @@ bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std
 
 bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
                int hilite_first, int hilite_last, const TextStyle& style, const Rect& clip) {
-    const std::string path = find_font_file(style.font_name);
+    std::lock_guard<std::mutex> lock(font_lock());
+    const std::string path = find_font_file_locked(style.font_name);
     const LoadedFont* font = path.empty() ? nullptr : load_font(path);
     if (!font) return false;
 

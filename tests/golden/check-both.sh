@@ -1,15 +1,16 @@
 #!/bin/sh
 # Renders every entry of the golden list with the native gaugehost and with
 # gaugehost.exe under Wine; both must match the list's hashes, and each
-# other, pixel for pixel.
+# other, pixel for pixel. A picture is written only for an entry that differs.
 #   check-both.sh NATIVE_GAUGEHOST WIN32_DIR WORK_DIR
 set -u
 native="$1"; win32_dir="$2"; work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$work/native" "$work/wine"
-"$native" golden "$here/golden.list" --gauges "$win32_dir" --out "$work/native" > "$work/native.txt"
+rm -f "$work/native/"*.png "$work/wine/"*.png
+"$native" golden "$here/golden.list" --gauges "$win32_dir" --out "$work/native" --only-changed > "$work/native.txt"
 native_status=$?
-"$here/../../cmake/wine-run.sh" "$win32_dir/gaugehost.exe" golden "$here/golden.list" --out "$work/wine" > "$work/wine.txt"
+"$here/../../cmake/wine-run.sh" "$win32_dir/gaugehost.exe" golden "$here/golden.list" --out "$work/wine" --only-changed > "$work/wine.txt"
 wine_status=$?
 cat "$work/native.txt"
 status=0
