@@ -168,8 +168,24 @@ Footprint footprint_of(const ElementState& s, const Module& module, const Rect& 
     return f;
 }
 
-// One element, drawn within clip with its bitmap: children over parents, in tree order.
-void draw_element(Image& canvas, const ElementState& s, const Image& image, LightMode mode, const Rect& clip) {
+// How a string element's text is drawn, in the light of the mode.
+void style_of(const ElementState& s, LightMode mode, TextStyle* style) {
+    const ELEMENT_HEADER* e = s.element;
+    auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+    const LightKind light = light_for(e->image_flags, mode);
+    style->font_name.assign(str->font_name, strnlen(str->font_name, sizeof str->font_name));
+    style->weight = str->font_weight;
+    style->char_height = str->char_height;
+    style->num_chars = str->num_chars;
+    style->fore = colour(str->fore_color, light, false);
+    style->back = colour(str->back_color, light, transparent(e));
+    style->hilite = colour(str->hilite_color, light, false);
+    style->draw_text_flags = str->draw_text_flags;
+}
+
+// One element, drawn within clip with its bitmap (a string: with its style): children over
+// parents, in tree order.
+void draw_element(Image& canvas, const ElementState& s, const Image& image, const TextStyle& style, const Rect& clip) {
     const ELEMENT_HEADER* e = s.element;
     switch (e->element_type) {
         case ELEMENT_TYPE_STATIC_IMAGE:
@@ -184,16 +200,6 @@ void draw_element(Image& canvas, const ElementState& s, const Image& image, Ligh
             break;
         case ELEMENT_TYPE_STRING: {
             auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
-            const LightKind light = light_for(e->image_flags, mode);
-            TextStyle style;
-            style.font_name.assign(str->font_name, strnlen(str->font_name, sizeof str->font_name));
-            style.weight = str->font_weight;
-            style.char_height = str->char_height;
-            style.num_chars = str->num_chars;
-            style.fore = colour(str->fore_color, light, false);
-            style.back = colour(str->back_color, light, transparent(e));
-            style.hilite = colour(str->hilite_color, light, false);
-            style.draw_text_flags = str->draw_text_flags;
             draw_text(canvas, e->position.x, e->position.y, str->box_size.x, str->box_size.y, s.text, s.hilite_first,
                       s.hilite_last, style, clip);
             break;
@@ -244,7 +250,7 @@ void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const 
         const ElementState& s = g.elements[i];
         if (!s.drawn || drew_[i].bounds.intersect(clip).empty()) continue;
         if (!images_[i]) images_[i] = &element_image(s, *g.module, mode_, bitmaps);
-        draw_element(canvas_, s, *images_[i], mode_, clip);
+        draw_element(canvas_, s, *images_[i], styles_[i], clip);
     }
 }
 
@@ -265,9 +271,11 @@ bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
         looks_.resize(g.elements.size());
         drew_.resize(g.elements.size());
         images_.assign(g.elements.size(), nullptr);  // looked up as they are drawn
+        styles_.resize(g.elements.size());
         for (size_t i = 0; i < g.elements.size(); ++i) {
             take_look(looks_[i], g.elements[i]);
             drew_[i] = footprint_of(g.elements[i], *g.module, canvas_.rect());
+            if (g.elements[i].element->element_type == ELEMENT_TYPE_STRING) style_of(g.elements[i], mode_, &styles_[i]);
         }
         if (with_box) {
             if (resampler_.src_width() != canvas_.width() || resampler_.src_height() != canvas_.height() ||
@@ -291,6 +299,7 @@ bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
         take_look(looks_[i], s);
         images_[i] = nullptr;
         drew_[i] = footprint_of(s, *g.module, canvas_.rect());
+        if (s.element->element_type == ELEMENT_TYPE_STRING) style_of(s, mode_, &styles_[i]);
         changed_.push_back(drew_[i]);
         reach = reach.unite(changed_[changed_.size() - 2].bounds).unite(drew_[i].bounds);
     }

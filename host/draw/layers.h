@@ -26,6 +26,7 @@
 
 #include "draw/raster.h"
 #include "draw/render.h"
+#include "draw/text.h"
 #include "draw/workers.h"
 #include "panel/panel.h"
 
@@ -111,6 +112,7 @@ class GaugeLayers {
     std::vector<ElementLook> looks_;
     std::vector<Footprint> drew_;        // where each element drew on the canvas
     std::vector<const Image*> images_;   // each element's bitmap, looked up when first drawn
+    std::vector<TextStyle> styles_;      // each string's style
     // Scratch of a frame: the old and new footprints of what changed, the rectangles to draw
     // again, the box rectangles that changed.
     std::vector<Footprint> changed_;

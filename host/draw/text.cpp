@@ -259,9 +259,11 @@ std::mutex& font_lock() {
     return lock;
 }
 
-std::string find_font_file_locked(const std::string& face_name) {
-    static std::map<std::string, std::string> cache;
-    const std::string key = lower(face_name);
+const std::string& find_font_file_locked(const std::string& face_name) {
+    static std::map<std::string, std::string, std::less<>> cache;
+    static std::string key;  // kept (under the lock), so that a lookup allocates nothing
+    key.assign(face_name);
+    for (char& c : key) c = ascii_lower(c);
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
@@ -280,8 +282,7 @@ std::string find_font_file_locked(const std::string& face_name) {
         }
     }
     if (best.empty() && file_exists(kFallbackFont)) best = kFallbackFont;
-    cache.emplace(key, best);
-    return best;
+    return cache.emplace(key, best).first->second;
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std
 bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
                int hilite_first, int hilite_last, const TextStyle& style, const Rect& clip) {
     std::lock_guard<std::mutex> lock(font_lock());
-    const std::string path = find_font_file_locked(style.font_name);
+    const std::string& path = find_font_file_locked(style.font_name);
     const LoadedFont* font = path.empty() ? nullptr : load_font(path);
     if (!font) return false;
 

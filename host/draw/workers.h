@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,7 +22,10 @@ class Workers {
     Workers& operator=(const Workers&) = delete;
 
     // Calls job(i) for every i in [0, count) and returns when all have returned.
-    void run(size_t count, const std::function<void(size_t)>& job);
+    template <typename Job>
+    void run(size_t count, const Job& job) {
+        run(count, [](const void* context, size_t i) { (*static_cast<const Job*>(context))(i); }, &job);
+    }
 
     // The workers every panel's drawing shares: as many helpers as this machine has cores
     // besides the caller's, at most 7. Made on first use and kept for the whole run (never
@@ -31,16 +33,19 @@ class Workers {
     static Workers& shared();
 
   private:
+    using Call = void (*)(const void* context, size_t item);
+    void run(size_t count, Call call, const void* context);
     void serve();
-    // Takes and does items of run `round` while there are any; false once none are left.
-    void take_items(uint32_t round, const std::function<void(size_t)>& job, size_t count);
+    // Takes and does items of run `round` while there are any.
+    void take_items(uint32_t round, Call call, const void* context, size_t count);
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     // The current run, set under the mutex. A helper that wakes late, when its run is over or
     // another has begun, can take nothing: items are taken from `next_`, which holds the run's
     // number beside the next item's index.
-    const std::function<void(size_t)>* job_ = nullptr;
+    Call call_ = nullptr;
+    const void* context_ = nullptr;
     size_t count_ = 0;
     uint32_t round_ = 0;
     bool stop_ = false;
