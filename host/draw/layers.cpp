@@ -434,14 +434,12 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
     }
     if (full) {
         overlaps_.assign(n, {});
-        for (size_t i = 0; i < n; ++i)
+        layers_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            layers_[i] = &gauges[gauges_[i]];
             for (size_t j = 0; j < n; ++j)
                 if (!boxes_[i].intersect(boxes_[j]).empty()) overlaps_[i].push_back(j);
-    }
-
-    if (full) {
-        layers_.resize(n);
-        for (size_t i = 0; i < n; ++i) layers_[i] = &gauges[gauges_[i]];
+        }
     }
 
     // Each gauge works out what it must draw; those with drawing to do draw at once, on the

@@ -2,12 +2,13 @@
 //
 // A placed gauge keeps its canvas at its own size with every element drawn, the canvas
 // resampled to its box, and what each element showed when it was drawn. A window keeps its
-// background (decoded and lit once) and its composed picture; the screen keeps its own. A
-// frame asks each gauge what changed since the last one: an element that shows something else
-// dirties its old and its new bounds on the canvas, where every element is drawn again in tree
-// order, clipped there; the pixels that came out different are resampled into the box, and
-// only those rectangles of the window and the screen are composed again. Nothing changed
-// costs a comparison per element.
+// background (decoded and lit once) and its composed picture; the screen keeps its own while
+// another window is open over the first. A frame asks each gauge what changed since the last
+// one (GaugeLayers::plan): an element that shows something else dirties where it drew and
+// where it draws now, row by row; there every element is drawn again in tree order, clipped
+// (GaugeLayers::draw, for several gauges at once on the shared workers); the pixels that came
+// out different are resampled into the box, and only those rectangles of the window and the
+// screen are composed again. Nothing changed costs a comparison per element.
 //
 // Every step is the full drawing limited to a clip rectangle, so the picture is the same
 // pixels as a drawing from nothing (the tests compare the two after all kinds of change).

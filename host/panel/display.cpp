@@ -54,7 +54,8 @@ int round_to_pixel(double v) {
 
 void update_one(ElementState& s, const SimState& sim, const Module& module) {
     ELEMENT_HEADER* e = s.element;
-    const FAILURE_RECORD* failure = failure_in_force(e->failure_systems, sim);
+    // With no failure in force (the usual case) the element's list is not read at all.
+    const FAILURE_RECORD* failure = sim.any_failure() ? failure_in_force(e->failure_systems, sim) : nullptr;
     s.failure_action = failure ? failure->action : FAIL_ACTION_NONE;
     s.failure_key = failure ? failure->key : 0;
     bool zero = s.failure_action == FAIL_ACTION_ZERO;

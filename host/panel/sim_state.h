@@ -97,6 +97,7 @@ class SimState {
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
     bool failed(int key) const { return failures_.count(key) != 0; }
+    bool any_failure() const { return !failures_.empty(); }
     const std::set<int>& failures() const { return failures_; }
 
     int selection() const { return selection_; }
