@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
       case "$2" in /*) out="$2" ;; *) out="$caller/$2" ;; esac
       args+=("--benchmark_out=$out" --benchmark_out_format=json)
       shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) args+=("$1"); shift ;;
   esac
 done
