@@ -150,6 +150,14 @@ std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* er
     std::optional<Dib> dib = decode(head.data() + kFileHeaderSize, static_cast<size_t>(file_size - kFileHeaderSize),
                                     pixels_at - kFileHeaderSize, &message, false, head.size() - kFileHeaderSize);
     if (!dib) return fail<Dib>(error, path + ": " + message);
+    if (dib->bits_per_pixel <= 8) {
+        // A palette index out of range is found only by reading every pixel.
+        dib = read_bmp_file(path, error);
+        if (dib) {
+            dib->rgb.clear();
+            dib->indices.clear();
+        }
+    }
     return dib;
 }
 
