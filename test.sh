@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Runs the whole suite: builds what is missing, then the tests of the native
-# build (under AddressSanitizer and UndefinedBehaviorSanitizer) and of the
-# 32-bit build, whose programs run under Wine against the real .gau files;
+# build under AddressSanitizer and UndefinedBehaviorSanitizer (build/native-asan,
+# a tree of its own beside the optimised build/native that users run) and of
+# the 32-bit build, whose programs run under Wine against the real .gau files;
 # the native tests include the live preview's, in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
-cmake --preset win32 >/dev/null
+scripts/configure.sh win32 build/win32
 cmake --build --preset win32
-cmake --preset native >/dev/null
-cmake --build --preset native
+scripts/configure.sh native-asan build/native-asan
+cmake --build --preset native-asan
 
 # The browser tests' tools, as package-lock.json pins them (no browser of
 # their own: they drive Debian's chromium).
@@ -42,6 +43,6 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 status=0
 echo "== tests of the 32-bit build, under Wine"
 ctest --preset win32 || status=1
-echo "== tests of the native build"
-ctest --preset native || status=1
+echo "== tests of the native build, under the sanitizers"
+ctest --preset native-asan || status=1
 exit $status

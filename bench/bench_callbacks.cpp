@@ -75,5 +75,3 @@ void BM_ClockStrings(benchmark::State& state) {
 BENCHMARK(BM_ClockStrings);
 
 }  // namespace
-
-BENCHMARK_MAIN();

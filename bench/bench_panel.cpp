@@ -1,45 +1,215 @@
-// Cost of one host update of the whole default panel (every binding, value
-// callback and failure list of the 25 gauges plus their instances on the
-// second window), and of drawing the screen.
+// Cost of the panel host's work per simulator update: one update of every
+// gauge, and the screen drawn after it (unchanged, with every needle moved,
+// and with every cache cold), its PNG, and the same for panels with four and
+// sixteen times the gauges. BM_FrameCopy, a plain copy of one 1600 x 1000
+// RGBA frame, is the yardstick the table divides by.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "draw/png.h"
+#include "draw/render.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
-#include "draw/render.h"
 
 namespace {
 
-gh::Panel& default_panel() {
-    static std::unique_ptr<gh::Panel> panel;
-    if (!panel) {
-        std::string error;
-        auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
-        panel = std::make_unique<gh::Panel>();
-        panel->add_gauge_dir(TARVO_WIN32_DIR);
-        if (!config || !panel->load(*config, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-        panel->update();
+constexpr int kFrameWidth = 1600, kFrameHeight = 1000;
+
+gh::PanelConfig default_config() {
+    std::string error;
+    auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
+    if (!config) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
     }
-    return *panel;
+    return *config;
 }
+
+// The default panel with every window `side` times as wide and as high and
+// its gauges repeated in each of the side x side tiles: side * side times the
+// gauges. The larger windows are filled with their Background_color.
+gh::PanelConfig tiled_config(int side) {
+    gh::PanelConfig config = default_config();
+    if (side == 1) return config;
+    for (gh::PanelWindowConfig& w : config.windows) {
+        std::vector<gh::GaugePlacement> one = w.gauges;
+        w.gauges.clear();
+        for (int ty = 0; ty < side; ++ty)
+            for (int tx = 0; tx < side; ++tx)
+                for (gh::GaugePlacement p : one) {
+                    p.x += tx * w.size_mm_x;
+                    p.y += ty * w.size_mm_y;
+                    p.number = static_cast<int>(w.gauges.size());
+                    w.gauges.push_back(p);
+                }
+        w.file.clear();
+        w.file_path.clear();
+        w.size_mm_x *= side;
+        w.size_mm_y *= side;
+    }
+    return config;
+}
+
+std::unique_ptr<gh::Panel> load_panel(int side) {
+    std::string error;
+    auto panel = std::make_unique<gh::Panel>();
+    panel->add_gauge_dir(TARVO_WIN32_DIR);
+    if (!panel->load(tiled_config(side), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    panel->update();
+    return panel;
+}
+
+// One panel per size, loaded once and kept for the whole run.
+gh::Panel& panel_of(int gauges_factor) {
+    static std::map<int, std::unique_ptr<gh::Panel>> panels;
+    auto& slot = panels[gauges_factor];
+    if (!slot) slot = load_panel(gauges_factor == 16 ? 4 : gauges_factor == 4 ? 2 : 1);
+    return *slot;
+}
+
+// Two settings of every variable that drives a needle of the panel, its
+// default and a little more, so that each update between them turns every
+// needle.
+struct NeedleDriver {
+    std::vector<int> tokens;
+    std::vector<double> low, high;
+    bool at_high = false;
+
+    explicit NeedleDriver(gh::Panel& panel) {
+        for (const auto& g : panel.instances())
+            for (const gh::ElementState& s : g->elements) {
+                if (s.element->element_type != ELEMENT_TYPE_NEEDLE) continue;
+                const int token = static_cast<int>(reinterpret_cast<const ELEMENT_NEEDLE*>(s.element)->source_var.id);
+                bool known = false;
+                for (int t : tokens) known = known || t == token;
+                if (token == 0 || known) continue;
+                tokens.push_back(token);
+                const gh::HostVariable* row = gh::find_variable(token);
+                const double v = row ? row->default_value : 0.0;
+                low.push_back(v);
+                high.push_back(v * 1.1 + 1.0);
+            }
+    }
+    // Sets the other setting and updates; the clock is held so that its
+    // text stays as it is.
+    void step(gh::Panel& panel) {
+        at_high = !at_high;
+        for (size_t i = 0; i < tokens.size(); ++i) panel.sim().set(tokens[i], at_high ? high[i] : low[i]);
+        panel.sim().set(kVarClockSeconds, panel.sim().get(kVarClockSeconds));
+        panel.update();
+    }
+};
+
+// One driver per panel, kept across runs so that every step changes the setting.
+NeedleDriver& driver_of(gh::Panel& panel) {
+    static std::map<gh::Panel*, std::unique_ptr<NeedleDriver>> drivers;
+    auto& slot = drivers[&panel];
+    if (!slot) slot = std::make_unique<NeedleDriver>(panel);
+    return *slot;
+}
+
+// The needles of the panel that did not turn between two sets of angles.
+std::string needles_standing(const gh::Panel& panel, const std::vector<double>& before) {
+    std::string standing;
+    size_t i = 0;
+    for (const auto& g : panel.instances())
+        for (const gh::ElementState& s : g->elements) {
+            if (s.element->element_type != ELEMENT_TYPE_NEEDLE) continue;
+            if (s.angle_deg == before[i++]) standing += " " + g->name + " needle#" + std::to_string(s.kind_ordinal);
+        }
+    return standing;
+}
+
+std::vector<double> needle_angles(const gh::Panel& panel) {
+    std::vector<double> angles;
+    for (const auto& g : panel.instances())
+        for (const gh::ElementState& s : g->elements)
+            if (s.element->element_type == ELEMENT_TYPE_NEEDLE) angles.push_back(s.angle_deg);
+    return angles;
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    std::vector<uint8_t> from(size_t{kFrameWidth} * kFrameHeight * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(from.size()));
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_PanelUpdate(benchmark::State& state) {
-    gh::Panel& panel = default_panel();
+    gh::Panel& panel = panel_of(static_cast<int>(state.range(0)));
     for (auto _ : state) panel.update();
+    state.counters["gauges"] = static_cast<double>(panel.instances().size());
 }
-BENCHMARK(BM_PanelUpdate);
+BENCHMARK(BM_PanelUpdate)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderScreen(benchmark::State& state) {
-    gh::Panel& panel = default_panel();
-    for (auto _ : state) benchmark::DoNotOptimize(gh::render_screen(panel, gh::RenderOptions{}));
+// A screen drawn after one in which nothing changed, copied into the caller's frame.
+void BM_RenderUnchanged(benchmark::State& state) {
+    gh::Panel& panel = panel_of(static_cast<int>(state.range(0)));
+    gh::Image screen = gh::screen_frame(panel, gh::RenderOptions{});
+    for (auto _ : state) {
+        screen = gh::screen_frame(panel, gh::RenderOptions{});
+        benchmark::DoNotOptimize(screen.pixels().data());
+    }
 }
-BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderUnchanged)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A screen in which every needle of the panel turned since the last one.
+void BM_RenderNeedlesMove(benchmark::State& state) {
+    gh::Panel& panel = panel_of(static_cast<int>(state.range(0)));
+    NeedleDriver& driver = driver_of(panel);
+    gh::Image screen = gh::screen_frame(panel, gh::RenderOptions{});
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<double> before = needle_angles(panel);
+        driver.step(panel);
+        if (const std::string standing = needles_standing(panel, before); !standing.empty()) {
+            state.SkipWithError(("needles that did not turn:" + standing).c_str());
+            break;
+        }
+        state.ResumeTiming();
+        screen = gh::screen_frame(panel, gh::RenderOptions{});
+        benchmark::DoNotOptimize(screen.pixels().data());
+    }
+}
+BENCHMARK(BM_RenderNeedlesMove)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A screen drawn from nothing (every cached layer dropped): what a first render costs.
+void BM_RenderFull(benchmark::State& state) {
+    gh::Panel& panel = panel_of(static_cast<int>(state.range(0)));
+    gh::Image screen = gh::screen_frame(panel, gh::RenderOptions{});
+    for (auto _ : state) {
+        gh::forget_layers(panel);
+        screen = gh::screen_frame(panel, gh::RenderOptions{});
+        benchmark::DoNotOptimize(screen.pixels().data());
+    }
+}
+BENCHMARK(BM_RenderFull)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The default screen as a PNG file's bytes.
+void BM_PngEncode(benchmark::State& state) {
+    const gh::Image screen = gh::render_screen(panel_of(1), gh::RenderOptions{});
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> png = gh::encode_png(screen);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();  // on several threads
 
 }  // namespace

@@ -12,6 +12,7 @@ packages=(
   wine wine32:i386
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
+  zlib1g-dev libz-mingw-w64-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
   chromium
@@ -20,6 +21,10 @@ packages=(
 # elsewhere keeps its own.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+# One query for all of them: the usual case, everything there, costs one call.
+installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
+[ "$installed" -eq ${#packages[@]} ] && exit 0
 
 missing=()
 for p in "${packages[@]}"; do

@@ -27,13 +27,13 @@ std::vector<std::string> words_of(const std::string& line) {
 
 int command_golden(const std::vector<std::string>& args) {
     std::string list_path, out_dir, diff_dir;
-    bool accept = false;
+    bool accept = false, only_changed = false;
     std::vector<std::string> gauge_dirs;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "usage: gaugehost golden LIST [--out DIR] [--diff DIR] [--accept] [--gauges DIR]\n"
+                "usage: gaugehost golden LIST [--out DIR [--only-changed]] [--diff DIR] [--accept] [--gauges DIR]\n"
                 "\n"
                 "Renders every entry of a golden image list and compares its pixel hash with the\n"
                 "one the list keeps. A line of the list is\n"
@@ -46,6 +46,7 @@ int command_golden(const std::vector<std::string>& args) {
                 "changed.\n"
                 "\n"
                 "  --out DIR     write NAME.png of every entry into DIR, for review\n"
+                "  --only-changed  with --out: write only the entries whose hash changed\n"
                 "  --diff DIR    on a changed hash write DIR/NAME.expected.png, NAME.new.png and\n"
                 "                NAME.diff.png (the new picture faded, changed pixels in magenta,\n"
                 "                their box in yellow) and name them; the expected picture is the\n"
@@ -56,6 +57,8 @@ int command_golden(const std::vector<std::string>& args) {
         }
         if (arg == "--accept") {
             accept = true;
+        } else if (arg == "--only-changed") {
+            only_changed = true;
         } else if (arg == "--out" && i + 1 < args.size()) {
             out_dir = args[++i];
         } else if (arg == "--diff" && i + 1 < args.size()) {
@@ -162,7 +165,7 @@ int command_golden(const std::vector<std::string>& args) {
             size_t at = lines[li].find(w[1], lines[li].find(w[0]) + w[0].size());
             if (at != std::string::npos) lines[li].replace(at, w[1].size(), hash);
         }
-        if (!out_dir.empty()) {
+        if (!out_dir.empty() && !(only_changed && same)) {
             std::string error;
             if (!write_png(image, out_dir + "/" + w[0] + ".png", &error)) {
                 std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());

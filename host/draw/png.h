@@ -1,4 +1,8 @@
-// RGBA PNG output through stb_image_write.
+// RGBA PNG output: the chunks written here around zlib's deflate at its
+// fastest level. The picture is cut into bands of rows, each deflated on its
+// own (on several threads when the machine has them) and joined into one
+// stream, so the bytes depend on the pixels alone, never on the threads.
+// What the tests compare is the pixels a reader gets back, not the bytes.
 #pragma once
 
 #include <cstdint>

@@ -1,43 +1,34 @@
 #include "draw/raster.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "base/detmath.h"
 
 namespace gh {
 namespace {
 
+// Rounded to the nearest byte, halves up (v + 0.5 is positive, so truncating is flooring).
 uint8_t clamp_to_byte(double v) {
     if (!(v > 0.0)) return 0;  // also NaN
     if (v >= 255.0) return 255;
-    return static_cast<uint8_t>(std::floor(v + 0.5));
+    return static_cast<uint8_t>(static_cast<int>(v + 0.5));
 }
 
-}  // namespace
-
-// Non-premultiplied "over" in integers: weights scaled by 255 * 255.
-void blend_over(Rgba& d, const Rgba& s) {
-    if (s.a == 0) return;
-    if (s.a == 255) {
-        d = s;
-        return;
-    }
-    const uint32_t src_w = s.a * 255u;
-    const uint32_t dst_w = d.a * (255u - s.a);
-    const uint32_t out_w = src_w + dst_w;  // > 0 since s.a > 0
-    auto mix = [&](uint8_t sc, uint8_t dc) {
-        return static_cast<uint8_t>((sc * src_w + dc * dst_w + out_w / 2) / out_w);
-    };
-    d.r = mix(s.r, d.r);
-    d.g = mix(s.g, d.g);
-    d.b = mix(s.b, d.b);
-    d.a = static_cast<uint8_t>((out_w + 127) / 255);
+// std::floor for a coordinate, without a library call: exact wherever |v| < 2^52.
+double floor_of(double v) {
+    if (!(std::fabs(v) < 4.0e15)) return std::floor(v);
+    const double t = static_cast<double>(static_cast<long long>(v));
+    return t > v ? t - 1.0 : t;
 }
 
-namespace {
+// A channel from a filter's sum, which is finite and not negative: rounded, halves up, held
+// at 255 (what clamp_to_byte gives there, without its branches).
+uint8_t byte_of_sum(double v) { return static_cast<uint8_t>(static_cast<int>(std::min(v, 255.0) + 0.5)); }
 
-// A colour in premultiplied double form, for filtering.
+// A colour in premultiplied double form, for filtering. Weights are never negative, so a
+// clear pixel adds +0 to every sum, which leaves it as it is.
 struct Premul {
     double r = 0, g = 0, b = 0, a = 0;
     void add(const Rgba& p, double w) {
@@ -47,16 +38,17 @@ struct Premul {
         b += wa * p.b;
         a += wa;
     }
-    void add(const Premul& p, double w) {
+    template <typename P>
+    void add_premul(const P& p, double w) {
         r += w * p.r;
         g += w * p.g;
         b += w * p.b;
         a += w * p.a;
     }
     Rgba to_rgba() const {
-        const uint8_t out_a = clamp_to_byte(a);
-        if (out_a == 0) return {};
-        return {clamp_to_byte(r / a), clamp_to_byte(g / a), clamp_to_byte(b / a), out_a};
+        const uint8_t out_a = byte_of_sum(a);
+        if (out_a == 0) return Rgba{};
+        return {byte_of_sum(r / a), byte_of_sum(g / a), byte_of_sum(b / a), out_a};
     }
 };
 
@@ -65,44 +57,17 @@ Rgba sample_or_clear(const Image& img, int x, int y) {
     return img.in_bounds(x, y) ? img.at(x, y) : Rgba{};
 }
 
-// One axis of a resampling: for each destination index, the source indices and weights.
-struct Tap {
-    int index;
-    double weight;
-};
-
-std::vector<std::vector<Tap>> resample_taps(int src_n, int dst_n) {
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(dst_n));
-    const double scale = static_cast<double>(src_n) / dst_n;  // source pixels per destination pixel
-    for (int i = 0; i < dst_n; ++i) {
-        std::vector<Tap>& t = taps[static_cast<size_t>(i)];
-        if (dst_n < src_n) {
-            // Box: the destination pixel covers [i*scale, (i+1)*scale) of the source.
-            const double lo = i * scale, hi = (i + 1) * scale;
-            const int first = static_cast<int>(std::floor(lo));
-            const int last = std::min(src_n - 1, static_cast<int>(std::ceil(hi)) - 1);
-            for (int j = first; j <= last; ++j) {
-                const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
-                if (overlap > 0.0) t.push_back({j, overlap / scale});
-            }
-        } else {
-            // Bilinear between source pixel centres, held at the edges.
-            double pos = (i + 0.5) * scale - 0.5;
-            pos = std::clamp(pos, 0.0, static_cast<double>(src_n - 1));
-            const int j0 = static_cast<int>(std::floor(pos));
-            const double frac = pos - j0;
-            t.push_back({j0, 1.0 - frac});
-            if (frac > 0.0 && j0 + 1 < src_n) t.push_back({j0 + 1, frac});
-        }
-    }
-    return taps;
-}
-
 }  // namespace
 
 Image::Image(int width, int height, Rgba fill)
     : width_(width > 0 && height > 0 ? width : 0), height_(width > 0 && height > 0 ? height : 0),
       pixels_(static_cast<size_t>(width_) * height_, fill) {}
+
+void Image::reshape(int width, int height) {
+    width_ = width > 0 && height > 0 ? width : 0;
+    height_ = width > 0 && height > 0 ? height : 0;
+    pixels_.resize(static_cast<size_t>(width_) * height_);
+}
 
 Image image_from_dib(const Dib& dib, bool black_is_transparent) {
     Image img(dib.width, dib.height);
@@ -118,32 +83,46 @@ Image image_from_dib(const Dib& dib, bool black_is_transparent) {
     return img;
 }
 
-void blit(Image& dst, const Image& src, int x, int y) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(dst.width(), x + src.width());
-    const int y1 = std::min(dst.height(), y + src.height());
-    for (int dy = y0; dy < y1; ++dy)
-        for (int dx = x0; dx < x1; ++dx) blend_over(dst.at(dx, dy), src.at(dx - x, dy - y));
+void blit(Image& dst, const Image& src, int x, int y) { blit(dst, src, x, y, dst.rect()); }
+
+void blit(Image& dst, const Image& src, int x, int y, const Rect& clip) {
+    const Rect area = Rect::at(x, y, src.width(), src.height()).intersect(dst.rect()).intersect(clip);
+    for (int dy = area.y0; dy < area.y1; ++dy) {
+        Rgba* d = dst.row(dy) + area.x0;
+        const Rgba* s = src.row(dy - y) + (area.x0 - x);
+        for (int n = area.width(); n > 0; --n) blend_over(*d++, *s++);
+    }
+}
+
+void copy_pixels(Image& dst, const Image& src, const Rect& area, int x, int y) {
+    const Rect from = area.intersect(src.rect()).intersect(dst.rect().moved(-x, -y));
+    for (int sy = from.y0; sy < from.y1; ++sy)
+        std::memcpy(dst.row(sy + y) + from.x0 + x, src.row(sy) + from.x0, sizeof(Rgba) * from.width());
+}
+
+void fill(Image& dst, const Rect& area, Rgba colour) {
+    const Rect to = area.intersect(dst.rect());
+    for (int y = to.y0; y < to.y1; ++y) std::fill(dst.row(y) + to.x0, dst.row(y) + to.x1, colour);
 }
 
 // Coordinates are in pixel units with pixel (i, j) centred on (i, j): the source point
 // (ofs_x, ofs_y) = (8, 5) is the centre of pixel (8, 5). Source axes in destination space:
 // +x along u = (sin a, -cos a) (a from straight up, clockwise, y down), +y along v = (cos a, sin a).
 // Each destination pixel centre is mapped back into the source by the transpose.
-void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x,
-                  double ofs_y, double angle_from_up_deg, bool bilinear) {
-    if (src.width() == 0 || dst.width() == 0) return;
+Rect rotated_bounds(int dst_w, int dst_h, int src_w, int src_h, double pivot_x, double pivot_y, double ofs_x,
+                    double ofs_y, double angle_from_up_deg) {
+    if (src_w <= 0 || src_h <= 0 || dst_w <= 0 || dst_h <= 0) return {};
     double s = 0.0, c = 0.0;
     det_sincos_deg(angle_from_up_deg, &s, &c);
-    if (!std::isfinite(s) || !std::isfinite(pivot_x) || !std::isfinite(pivot_y) ||
-        !std::isfinite(ofs_x) || !std::isfinite(ofs_y))
-        return;
+    if (!std::isfinite(s) || !std::isfinite(pivot_x) || !std::isfinite(pivot_y) || !std::isfinite(ofs_x) ||
+        !std::isfinite(ofs_y))
+        return {};
 
     // Destination bounds of the source rectangle's corners (with a pixel's margin).
     double min_x = 1e300, max_x = -1e300, min_y = 1e300, max_y = -1e300;
     for (int corner = 0; corner < 4; ++corner) {
-        const double sx = ((corner & 1) ? src.width() - 0.5 : -0.5) - ofs_x;
-        const double sy = ((corner & 2) ? src.height() - 0.5 : -0.5) - ofs_y;
+        const double sx = ((corner & 1) ? src_w - 0.5 : -0.5) - ofs_x;
+        const double sy = ((corner & 2) ? src_h - 0.5 : -0.5) - ofs_y;
         const double dx = pivot_x + sx * s + sy * c;
         const double dy = pivot_y - sx * c + sy * s;
         min_x = std::min(min_x, dx);
@@ -155,33 +134,204 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     auto to_index = [](double v, int limit) {
         return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(limit)));
     };
-    const int x0 = std::max(0, to_index(std::floor(min_x) - 1.0, dst.width()));
-    const int y0 = std::max(0, to_index(std::floor(min_y) - 1.0, dst.height()));
-    const int x1 = to_index(std::ceil(max_x) + 1.0, dst.width() - 1);
-    const int y1 = to_index(std::ceil(max_y) + 1.0, dst.height() - 1);
+    const int x0 = std::max(0, to_index(std::floor(min_x) - 1.0, dst_w));
+    const int y0 = std::max(0, to_index(std::floor(min_y) - 1.0, dst_h));
+    const int x1 = to_index(std::ceil(max_x) + 1.0, dst_w - 1);
+    const int y1 = to_index(std::ceil(max_y) + 1.0, dst_h - 1);
+    const Rect r{x0, y0, x1 + 1, y1 + 1};
+    return r.empty() ? Rect{} : r;
+}
 
-    for (int y = y0; y <= y1; ++y) {
+void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
+                  double angle_from_up_deg, bool bilinear) {
+    blit_rotated(dst, src, pivot_x, pivot_y, ofs_x, ofs_y, angle_from_up_deg, bilinear, dst.rect());
+}
+
+RotatedFootprint::RotatedFootprint(int dst_w, int dst_h, int src_w, int src_h, double pivot_x, double pivot_y,
+                                   double ofs_x, double ofs_y, double angle_from_up_deg)
+    : bounds_(rotated_bounds(dst_w, dst_h, src_w, src_h, pivot_x, pivot_y, ofs_x, ofs_y, angle_from_up_deg)),
+      pivot_x_(pivot_x), pivot_y_(pivot_y), ofs_x_(ofs_x), ofs_y_(ofs_y), src_w_(src_w), src_h_(src_h) {
+    if (!bounds_.empty()) det_sincos_deg(angle_from_up_deg, &s_, &c_);
+}
+
+// Along a row the source point moves by (s, c) per pixel; only where it lies in
+// [-1, w) x [-1, h) can a pixel be drawn. That stretch, widened by two pixels so that
+// rounding cannot cut it short, is the row's footprint.
+void RotatedFootprint::row(int y, int* x0, int* x1) const {
+    *x0 = *x1 = bounds_.x0;
+    if (y < bounds_.y0 || y >= bounds_.y1) return;
+    constexpr double kTiny = 1e-12, kMargin = 2.0;
+    const double ry = y - pivot_y_;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    auto narrow = [&](double base, double step, double limit) {
+        if (std::fabs(step) < kTiny) return;
+        const double t0 = (-1.0 - base) / step, t1 = (limit - base) / step;
+        lo = std::max(lo, std::min(t0, t1));
+        hi = std::min(hi, std::max(t0, t1));
+    };
+    narrow(ofs_x_ - ry * c_, s_, src_w_);
+    narrow(ofs_y_ + ry * s_, c_, src_h_);
+    const double from = std::clamp(pivot_x_ + lo - kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
+    const double to = std::clamp(pivot_x_ + hi + kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
+    if (!(from < to)) return;
+    *x0 = static_cast<int>(std::floor(from));
+    *x1 = std::min(bounds_.x1, static_cast<int>(std::ceil(to)) + 1);
+}
+
+void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
+                  double angle_from_up_deg, bool bilinear, const Rect& clip) {
+    const RotatedFootprint footprint(dst.width(), dst.height(), src.width(), src.height(), pivot_x, pivot_y, ofs_x,
+                                     ofs_y, angle_from_up_deg);
+    const Rect area = footprint.bounds().intersect(clip);
+    if (area.empty()) return;
+    const double s = footprint.s_, c = footprint.c_;
+    const double src_w = src.width(), src_h = src.height();
+    for (int y = area.y0; y < area.y1; ++y) {
+        int x_from = 0, x_to = 0;
+        footprint.row(y, &x_from, &x_to);
+        x_from = std::max(x_from, area.x0);
+        x_to = std::min(x_to, area.x1);
         const double ry = y - pivot_y;
-        for (int x = x0; x <= x1; ++x) {
+        Rgba* out = dst.row(y);
+        for (int x = x_from; x < x_to; ++x) {
             const double rx = x - pivot_x;
             const double sx = ofs_x + (rx * s - ry * c);
             const double sy = ofs_y + (rx * c + ry * s);
             if (bilinear) {
-                const double fx0 = std::floor(sx), fy0 = std::floor(sy);
-                if (fx0 < -1.0 || fy0 < -1.0 || fx0 >= src.width() || fy0 >= src.height()) continue;
+                const double fx0 = floor_of(sx), fy0 = floor_of(sy);
+                if (fx0 < -1.0 || fy0 < -1.0 || fx0 >= src_w || fy0 >= src_h) continue;
                 const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
                 const double fx = sx - fx0, fy = sy - fy0;
+                Rgba p00, p10, p01, p11;
+                if (ix >= 0 && iy >= 0 && ix + 1 < src.width() && iy + 1 < src.height()) {
+                    const Rgba* top = src.row(iy) + ix;
+                    const Rgba* bottom = src.row(iy + 1) + ix;
+                    p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+                } else {
+                    p00 = sample_or_clear(src, ix, iy), p10 = sample_or_clear(src, ix + 1, iy);
+                    p01 = sample_or_clear(src, ix, iy + 1), p11 = sample_or_clear(src, ix + 1, iy + 1);
+                }
+                if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;  // nothing to draw
                 Premul acc;
-                acc.add(sample_or_clear(src, ix, iy), (1.0 - fx) * (1.0 - fy));
-                acc.add(sample_or_clear(src, ix + 1, iy), fx * (1.0 - fy));
-                acc.add(sample_or_clear(src, ix, iy + 1), (1.0 - fx) * fy);
-                acc.add(sample_or_clear(src, ix + 1, iy + 1), fx * fy);
-                blend_over(dst.at(x, y), acc.to_rgba());
+                acc.add(p00, (1.0 - fx) * (1.0 - fy));
+                acc.add(p10, fx * (1.0 - fy));
+                acc.add(p01, (1.0 - fx) * fy);
+                acc.add(p11, fx * fy);
+                blend_over(out[x], acc.to_rgba());
             } else {
-                const double nx = std::floor(sx + 0.5), ny = std::floor(sy + 0.5);
-                if (nx < 0.0 || ny < 0.0 || nx >= src.width() || ny >= src.height()) continue;
-                blend_over(dst.at(x, y), src.at(static_cast<int>(nx), static_cast<int>(ny)));
+                const double nx = floor_of(sx + 0.5), ny = floor_of(sy + 0.5);
+                if (nx < 0.0 || ny < 0.0 || nx >= src_w || ny >= src_h) continue;
+                blend_over(out[x], src.at(static_cast<int>(nx), static_cast<int>(ny)));
             }
+        }
+    }
+}
+
+// One axis of a resampling: for each destination index, the source indices and weights.
+void Resampler::Axis::build(int src_n, int dst_n) {
+    first.assign(1, 0);
+    taps.clear();
+    reader_lo.assign(static_cast<size_t>(std::max(0, src_n)), std::numeric_limits<int>::max());
+    reader_hi.assign(static_cast<size_t>(std::max(0, src_n)), -1);
+    if (src_n <= 0 || dst_n <= 0) return;
+    const double scale = static_cast<double>(src_n) / dst_n;  // source pixels per destination pixel
+    for (int i = 0; i < dst_n; ++i) {
+        if (dst_n < src_n) {
+            // Box: the destination pixel covers [i*scale, (i+1)*scale) of the source.
+            const double lo = i * scale, hi = (i + 1) * scale;
+            const int from = static_cast<int>(std::floor(lo));
+            const int last = std::min(src_n - 1, static_cast<int>(std::ceil(hi)) - 1);
+            for (int j = from; j <= last; ++j) {
+                const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
+                if (overlap > 0.0) taps.push_back({j, overlap / scale});
+            }
+        } else {
+            // Bilinear between source pixel centres, held at the edges.
+            double pos = (i + 0.5) * scale - 0.5;
+            pos = std::clamp(pos, 0.0, static_cast<double>(src_n - 1));
+            const int j0 = static_cast<int>(std::floor(pos));
+            const double frac = pos - j0;
+            taps.push_back({j0, 1.0 - frac});
+            if (frac > 0.0 && j0 + 1 < src_n) taps.push_back({j0 + 1, frac});
+        }
+        first.push_back(static_cast<int>(taps.size()));
+        for (size_t t = static_cast<size_t>(first[static_cast<size_t>(i)]); t < taps.size(); ++t) {
+            const size_t j = static_cast<size_t>(taps[t].index);
+            reader_lo[j] = std::min(reader_lo[j], i);
+            reader_hi[j] = std::max(reader_hi[j], i);
+        }
+    }
+}
+
+void Resampler::Axis::readers(int a, int b, int* lo, int* hi) const {
+    *lo = std::numeric_limits<int>::max();
+    *hi = -1;
+    a = std::max(a, 0);
+    b = std::min(b, static_cast<int>(reader_lo.size()));
+    for (int j = a; j < b; ++j) {
+        *lo = std::min(*lo, reader_lo[static_cast<size_t>(j)]);
+        *hi = std::max(*hi, reader_hi[static_cast<size_t>(j)]);
+    }
+    *hi += 1;
+}
+
+Resampler::Resampler(int src_w, int src_h, int dst_w, int dst_h)
+    : src_w_(std::max(0, src_w)), src_h_(std::max(0, src_h)), dst_w_(std::max(0, dst_w)), dst_h_(std::max(0, dst_h)) {
+    if (!identity()) {
+        x_.build(src_w_, dst_w_);
+        y_.build(src_h_, dst_h_);
+    }
+}
+
+Rect Resampler::affected(const Rect& src_area) const {
+    const Rect a = src_area.intersect({0, 0, src_w_, src_h_});
+    if (a.empty()) return {};
+    if (identity()) return a;
+    Rect r;
+    x_.readers(a.x0, a.x1, &r.x0, &r.x1);
+    y_.readers(a.y0, a.y1, &r.y0, &r.y1);
+    return r.empty() ? Rect{} : r;
+}
+
+// Across first, into premultiplied rows, then down: the destination pixel is the same
+// whichever part of the image is worked out.
+void Resampler::resample(const Image& src, Image& dst, const Rect& area) const {
+    const Rect out = area.intersect({0, 0, dst_w_, dst_h_});
+    if (out.empty() || src.width() != src_w_ || src.height() != src_h_ || dst.width() != dst_w_ ||
+        dst.height() != dst_h_)
+        return;
+    if (identity()) {
+        copy_pixels(dst, src, out, 0, 0);
+        return;
+    }
+    if (src_w_ == 0 || src_h_ == 0) {
+        fill(dst, out, Rgba{});
+        return;
+    }
+    const int row_lo = y_.taps[static_cast<size_t>(y_.first[static_cast<size_t>(out.y0)])].index;
+    const int row_hi = y_.taps[static_cast<size_t>(y_.first[static_cast<size_t>(out.y1)] - 1)].index + 1;
+    const int width = out.width();
+    rows_.resize(static_cast<size_t>(row_hi - row_lo) * width);
+    for (int y = row_lo; y < row_hi; ++y) {
+        const Rgba* line = src.row(y);
+        PremulSum* stored = &rows_[static_cast<size_t>(y - row_lo) * width];
+        for (int x = out.x0; x < out.x1; ++x, ++stored) {
+            const Tap* t = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
+            const Tap* end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
+            Premul acc;
+            for (; t != end; ++t) acc.add(line[t->index], t->weight);
+            *stored = {acc.r, acc.g, acc.b, acc.a};
+        }
+    }
+    for (int y = out.y0; y < out.y1; ++y) {
+        const Tap* first = &y_.taps[0] + y_.first[static_cast<size_t>(y)];
+        const Tap* end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
+        Rgba* line = dst.row(y) + out.x0;
+        for (int i = 0; i < width; ++i) {
+            Premul acc;
+            for (const Tap* t = first; t != end; ++t)
+                acc.add_premul(rows_[static_cast<size_t>(t->index - row_lo) * width + i], t->weight);
+            line[i] = acc.to_rgba();
         }
     }
 }
@@ -190,32 +340,16 @@ Image resize(const Image& src, int width, int height) {
     Image out(width, height);
     if (out.width() == 0 || src.width() == 0) return out;
     if (width == src.width() && height == src.height()) return src;
-    const auto taps_x = resample_taps(src.width(), width);
-    const auto taps_y = resample_taps(src.height(), height);
-
-    // Across first, into premultiplied rows, then down.
-    std::vector<Premul> rows(static_cast<size_t>(width) * src.height());
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < width; ++x) {
-            Premul& acc = rows[static_cast<size_t>(y) * width + x];
-            for (const Tap& t : taps_x[static_cast<size_t>(x)]) acc.add(src.at(t.index, y), t.weight);
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Premul acc;
-            for (const Tap& t : taps_y[static_cast<size_t>(y)])
-                acc.add(rows[static_cast<size_t>(t.index) * width + x], t.weight);
-            out.at(x, y) = acc.to_rgba();
-        }
+    Resampler(src.width(), src.height(), width, height).resample(src, out, out.rect());
     return out;
 }
 
+Rgba tinted(Rgba p, double r_factor, double g_factor, double b_factor) {
+    return {clamp_to_byte(p.r * r_factor), clamp_to_byte(p.g * g_factor), clamp_to_byte(p.b * b_factor), p.a};
+}
+
 void tint(Image& img, double r_factor, double g_factor, double b_factor) {
-    for (Rgba& p : img.pixels()) {
-        p.r = clamp_to_byte(p.r * r_factor);
-        p.g = clamp_to_byte(p.g * g_factor);
-        p.b = clamp_to_byte(p.b * b_factor);
-    }
+    for (Rgba& p : img.pixels()) p = tinted(p, r_factor, g_factor, b_factor);
 }
 
 uint64_t pixel_hash(const Image& img) {

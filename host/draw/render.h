@@ -13,6 +13,9 @@
 //
 // Drawing reads the panel's windows and gauges as the last update left them,
 // never the sim state: what it needs of the aircraft comes in the options.
+// The result depends on nothing else. A panel keeps the layers of its last
+// frame (draw/layers.h), so that drawing it again redraws only what changed;
+// the pixels are the same as those of a drawing from nothing.
 #pragma once
 
 #include <map>
@@ -29,10 +32,19 @@ struct RenderOptions {
     bool panel_lights_on = false;  // the luminous elements' light at night
 };
 
+// One gauge at its own size, drawn from nothing.
 Image render_gauge(const GaugeInstance& g, const RenderOptions& options);
 Image render_window(const Panel& panel, int window, const RenderOptions& options);
 // What the pilot sees: the first window with every other open window over it,
 // placed by its position= (0 top left, 1 top centre, ... 8 bottom right).
 Image render_screen(const Panel& panel, const RenderOptions& options);
+
+// The same pictures without a copy: the panel's own, valid until it is drawn
+// again or goes. For a frame per update.
+const Image& window_frame(const Panel& panel, int window, const RenderOptions& options);
+const Image& screen_frame(const Panel& panel, const RenderOptions& options);
+
+// Drops every layer the panel keeps: its next drawing starts from nothing.
+void forget_layers(const Panel& panel);
 
 }  // namespace gh

@@ -6,11 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
-#include <optional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -33,6 +37,15 @@ bool read_font_file(const std::string& path, std::vector<uint8_t>* out) {
     return true;
 }
 
+// size bytes of an open file from offset `at`; false if the file is shorter.
+bool read_at(std::FILE* file, uint64_t at, size_t size, std::vector<uint8_t>* out) {
+    out->resize(size);
+    if (at > static_cast<uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(file, static_cast<long>(at), SEEK_SET) != 0)
+        return false;
+    return std::fread(out->data(), 1, size, file) == size;
+}
+
 uint16_t be16(const std::vector<uint8_t>& d, size_t at) {
     return at + 2 <= d.size() ? static_cast<uint16_t>(d[at] << 8 | d[at + 1]) : 0;
 }
@@ -42,41 +55,31 @@ uint32_t be32(const std::vector<uint8_t>& d, size_t at) {
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool iequals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
+std::string lower(std::string s) {
+    for (char& c : s) c = ascii_lower(c);
+    return s;
 }
 
-// Names with name_id (1 family, 2 subfamily, 16 typographic family) of the font at
-// font_offset, as ASCII (other characters become '?').
-std::vector<std::string> font_names(const std::vector<uint8_t>& d, size_t font_offset, uint16_t name_id) {
+// Names with name_id (1 family, 2 subfamily, 16 typographic family) in a font's name
+// table, as ASCII (other characters become '?').
+std::vector<std::string> font_names(const std::vector<uint8_t>& table, uint16_t name_id) {
     std::vector<std::string> names;
-    const uint16_t num_tables = be16(d, font_offset + 4);
-    size_t name_table = 0;
-    for (uint16_t t = 0; t < num_tables; ++t) {
-        const size_t rec = font_offset + 12 + 16u * t;
-        if (rec + 16 > d.size()) break;
-        if (d[rec] == 'n' && d[rec + 1] == 'a' && d[rec + 2] == 'm' && d[rec + 3] == 'e')
-            name_table = be32(d, rec + 8);
-    }
-    if (name_table == 0) return names;
-    const uint16_t count = be16(d, name_table + 2);
-    const size_t strings = name_table + be16(d, name_table + 4);
+    const uint16_t count = be16(table, 2);
+    const size_t strings = be16(table, 4);
     for (uint16_t i = 0; i < count; ++i) {
-        const size_t rec = name_table + 6 + 12u * i;
-        const uint16_t platform = be16(d, rec), id = be16(d, rec + 6);
-        const size_t len = be16(d, rec + 8), at = strings + be16(d, rec + 10);
-        if (id != name_id || at + len > d.size()) continue;
+        const size_t rec = 6 + 12u * i;
+        const uint16_t platform = be16(table, rec), id = be16(table, rec + 6);
+        const size_t len = be16(table, rec + 8), at = strings + be16(table, rec + 10);
+        if (id != name_id || at + len > table.size()) continue;
         std::string s;
         if (platform == 0 || platform == 3) {  // UTF-16BE
             for (size_t k = 0; k + 1 < len; k += 2) {
-                const uint16_t ch = be16(d, at + k);
+                const uint16_t ch = be16(table, at + k);
                 s.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
             }
         } else if (platform == 1) {  // Mac Roman
-            for (size_t k = 0; k < len; ++k) s.push_back(d[at + k] < 0x80 ? static_cast<char>(d[at + k]) : '?');
+            for (size_t k = 0; k < len; ++k)
+                s.push_back(table[at + k] < 0x80 ? static_cast<char>(table[at + k]) : '?');
         } else {
             continue;
         }
@@ -88,8 +91,7 @@ std::vector<std::string> font_names(const std::vector<uint8_t>& d, size_t font_o
 bool has_font_extension(const std::string& path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string ext = path.substr(dot);
-    for (char& c : ext) c = ascii_lower(c);
+    const std::string ext = lower(path.substr(dot));
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
@@ -119,20 +121,57 @@ std::vector<std::string> list_font_files() {
     return files;
 }
 
-// A face-name match: 2 for the upright normal-weight style, 1 for another style, 0 none.
-int match_rank(const std::string& path, const std::string& face_name) {
-    std::vector<uint8_t> data;
-    if (!read_font_file(path, &data)) return 0;
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0) return 0;
-    bool family_matches = false;
+// What a face-name search needs of one font file: its family names (lower case) and
+// whether it is the upright normal-weight style.
+struct FontFace {
+    std::string path;
+    std::vector<std::string> families;
+    bool regular = false;
+};
+
+// Reads only the file's table directory and its name table, not the outlines.
+std::optional<FontFace> read_font_face(const std::string& path) {
+    std::FILE* file = open_file(path, "rb");
+    if (!file) return std::nullopt;
+    std::optional<FontFace> face;
+    std::vector<uint8_t> head, directory, table;
+    if (read_at(file, 0, 16, &head)) {
+        const int offset = stbtt_GetFontOffsetForIndex(head.data(), 0);
+        std::vector<uint8_t> count;
+        if (offset >= 0 && read_at(file, static_cast<uint64_t>(offset) + 4, 2, &count)) {
+            const size_t tables = be16(count, 0);
+            if (read_at(file, static_cast<uint64_t>(offset) + 12, 16 * tables, &directory)) {
+                for (size_t t = 0; t < tables; ++t) {
+                    const size_t rec = 16 * t;
+                    if (std::memcmp(&directory[rec], "name", 4) != 0) continue;
+                    if (!read_at(file, be32(directory, rec + 8), be32(directory, rec + 12), &table)) table.clear();
+                    break;
+                }
+            }
+        }
+    }
+    std::fclose(file);
+    if (table.empty()) return face;
+    face.emplace();
+    face->path = path;
     for (uint16_t id : {uint16_t{16}, uint16_t{1}})
-        for (const std::string& n : font_names(data, static_cast<size_t>(offset), id))
-            family_matches = family_matches || iequals(n, face_name);
-    if (!family_matches) return 0;
-    for (const std::string& n : font_names(data, static_cast<size_t>(offset), 2))
-        if (iequals(n, "Regular") || iequals(n, "Book") || iequals(n, "Normal") || iequals(n, "Roman")) return 2;
-    return 1;
+        for (const std::string& n : font_names(table, id)) face->families.push_back(lower(n));
+    for (const std::string& n : font_names(table, 2)) {
+        const std::string style = lower(n);
+        face->regular = face->regular || style == "regular" || style == "book" || style == "normal" || style == "roman";
+    }
+    return face;
+}
+
+// The system's fonts, read once per run, whatever faces are asked for.
+const std::vector<FontFace>& system_fonts() {
+    static const std::vector<FontFace> faces = [] {
+        std::vector<FontFace> found;
+        for (const std::string& path : list_font_files())
+            if (std::optional<FontFace> face = read_font_face(path)) found.push_back(std::move(*face));
+        return found;
+    }();
+    return faces;
 }
 
 struct LoadedFont {
@@ -158,6 +197,34 @@ const LoadedFont* load_font(const std::string& path) {
 }
 
 int codepoint_of(char c) { return static_cast<unsigned char>(c); }  // Latin-1
+
+// A glyph's coverage at one scale, as stb_truetype rasterises it.
+struct Glyph {
+    int x0 = 0, y0 = 0, width = 0, height = 0;  // its box relative to the pen on the baseline
+    std::vector<uint8_t> coverage;
+};
+
+// Made once per font, scale and code point: the same bytes every time, so a text drawn again
+// costs no rasterising.
+const Glyph& glyph_of(const LoadedFont& font, float scale, int cp) {
+    using Key = std::tuple<const LoadedFont*, float, int>;
+    static std::map<Key, Glyph> cache;
+    constexpr size_t kMostGlyphs = 4096;
+    const Key key{&font, scale, cp};
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= kMostGlyphs) cache.clear();
+    Glyph g;
+    int gx1 = 0, gy1 = 0;
+    stbtt_GetCodepointBitmapBox(&font.info, cp, scale, scale, &g.x0, &g.y0, &gx1, &gy1);
+    g.width = gx1 - g.x0;
+    g.height = gy1 - g.y0;
+    if (g.width > 0 && g.height > 0) {
+        g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+        stbtt_MakeCodepointBitmap(&font.info, g.coverage.data(), g.width, g.height, g.width, scale, scale, cp);
+    }
+    return cache.emplace(key, std::move(g)).first->second;
+}
 
 // Advance of the text in font units, kerning included.
 int advance_units(const LoadedFont& font, const std::string& text) {
@@ -186,49 +253,62 @@ double default_scale(const LoadedFont& font, const std::string& text, int num_ch
     return stbtt_ScaleForPixelHeight(&font.info, 1.0f);
 }
 
-}  // namespace
+// The font caches are shared by every drawing thread: they are used under one lock.
+std::mutex& font_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
-std::string find_font_file(const std::string& face_name) {
-    static std::map<std::string, std::string> cache;
-    std::string key = face_name;
+const std::string& find_font_file_locked(const std::string& face_name) {
+    static std::map<std::string, std::string, std::less<>> cache;
+    static std::string key;  // kept (under the lock), so that a lookup allocates nothing
+    key.assign(face_name);
     for (char& c : key) c = ascii_lower(c);
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
+    // A family match: 2 for the upright normal-weight style, 1 for another style.
     std::string best;
     int best_rank = 0;
-    if (!face_name.empty()) {
-        for (const std::string& path : list_font_files()) {
-            const int rank = match_rank(path, face_name);
+    if (!key.empty()) {
+        for (const FontFace& face : system_fonts()) {
+            if (std::find(face.families.begin(), face.families.end(), key) == face.families.end()) continue;
+            const int rank = face.regular ? 2 : 1;
             if (rank > best_rank) {
                 best_rank = rank;
-                best = path;
+                best = face.path;
             }
             if (best_rank == 2) break;
         }
     }
-    if (best.empty()) {
-        std::vector<uint8_t> probe;
-        if (read_font_file(kFallbackFont, &probe)) best = kFallbackFont;
-    }
-    cache.emplace(key, best);
-    return best;
+    if (best.empty() && file_exists(kFallbackFont)) best = kFallbackFont;
+    return cache.emplace(key, best).first->second;
+}
+
+}  // namespace
+
+std::string find_font_file(const std::string& face_name) {
+    std::lock_guard<std::mutex> lock(font_lock());
+    return find_font_file_locked(face_name);
 }
 
 bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
                int hilite_first, int hilite_last, const TextStyle& style) {
-    const std::string path = find_font_file(style.font_name);
+    return draw_text(dst, box_x, box_y, box_w, box_h, text, hilite_first, hilite_last, style, dst.rect());
+}
+
+bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
+               int hilite_first, int hilite_last, const TextStyle& style, const Rect& clip) {
+    std::lock_guard<std::mutex> lock(font_lock());
+    const std::string& path = find_font_file_locked(style.font_name);
     const LoadedFont* font = path.empty() ? nullptr : load_font(path);
     if (!font) return false;
 
     // The box, clipped to the image: nothing is drawn outside it.
-    const int clip_x0 = std::max(0, box_x), clip_y0 = std::max(0, box_y);
-    const int clip_x1 = std::min(dst.width(), box_x + std::max(0, box_w));
-    const int clip_y1 = std::min(dst.height(), box_y + std::max(0, box_h));
+    const Rect area = Rect::at(box_x, box_y, std::max(0, box_w), std::max(0, box_h)).intersect(dst.rect()).intersect(clip);
+    if (area.empty()) return true;
 
-    if (style.back.a != 0)
-        for (int y = clip_y0; y < clip_y1; ++y)
-            for (int x = clip_x0; x < clip_x1; ++x) dst.at(x, y) = style.back;
+    if (style.back.a != 0) fill(dst, area, style.back);
 
     // Positive char_height: cell height in pixels; negative: em height (as a Windows LOGFONT).
     double scale = 0.0;
@@ -257,7 +337,6 @@ bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std
         top = box_y + box_h - line_h;
     const int baseline = top + static_cast<int>(pixels(font->ascent, scale));
 
-    std::vector<uint8_t> coverage;
     int pen_units = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const int cp = codepoint_of(text[i]);
@@ -269,25 +348,20 @@ bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std
             pen_units += stbtt_GetCodepointKernAdvance(&font->info, cp, codepoint_of(text[i + 1]));
         if (cp < 0x20) continue;
 
-        int gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
-        stbtt_GetCodepointBitmapBox(&font->info, cp, scale_f, scale_f, &gx0, &gy0, &gx1, &gy1);
-        const int gw = gx1 - gx0, gh = gy1 - gy0;
-        if (gw <= 0 || gh <= 0) continue;
-        coverage.assign(static_cast<size_t>(gw) * gh, 0);
-        stbtt_MakeCodepointBitmap(&font->info, coverage.data(), gw, gh, gw, scale_f, scale_f, cp);
+        const Glyph& g = glyph_of(*font, scale_f, cp);
+        if (g.width <= 0 || g.height <= 0) continue;
+        const Rect ink = Rect::at(pen_x + g.x0, baseline + g.y0, g.width, g.height).intersect(area);
+        if (ink.empty()) continue;
 
         const bool lit = hilite_first >= 0 && static_cast<int>(i) >= hilite_first &&
                          static_cast<int>(i) <= hilite_last;
         const Rgba colour = lit ? style.hilite : style.fore;
-        for (int gy = 0; gy < gh; ++gy) {
-            const int y = baseline + gy0 + gy;
-            if (y < clip_y0 || y >= clip_y1) continue;
-            for (int gx = 0; gx < gw; ++gx) {
-                const int x = pen_x + gx0 + gx;
-                if (x < clip_x0 || x >= clip_x1) continue;
-                const uint8_t cov = coverage[static_cast<size_t>(gy) * gw + gx];
-                if (cov) blend_over(dst.at(x, y), Rgba{colour.r, colour.g, colour.b, cov});
-            }
+        for (int y = ink.y0; y < ink.y1; ++y) {
+            const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - baseline - g.y0) * g.width +
+                                 (ink.x0 - pen_x - g.x0);
+            Rgba* out = dst.row(y) + ink.x0;
+            for (int x = ink.x0; x < ink.x1; ++x, ++cov, ++out)
+                if (*cov) blend_over(*out, Rgba{colour.r, colour.g, colour.b, *cov});
         }
     }
     return true;

@@ -16,7 +16,7 @@ struct TextStyle {
                                    // chooses: the largest height <= 80% of the box at which
                                    // num_chars eights (or the text, if num_chars is 0) fit
     int num_chars = 0;             // declared character count, to size the default font
-    Rgba fore, back, hilite;       // back with a == 0: box background not painted
+    Rgba fore{}, back{}, hilite{};  // back with a == 0: box background not painted
     uint32_t draw_text_flags = 0;  // DT_* below
 };
 
@@ -28,7 +28,8 @@ constexpr uint32_t kDtSingleLine = 0x20;
 
 // Font file used for a face name: a font of that family name found on the system (searched
 // under /usr/share/fonts and ~/.fonts, and under Wine the same folders through drive Z:), else
-// DSEG7 Classic Regular from fonts-dseg. "" if none at all.
+// DSEG7 Classic Regular from fonts-dseg. "" if none at all. The system's fonts are listed and
+// their name tables read once per run, however many faces are asked for.
 std::string find_font_file(const std::string& face_name);
 
 // Draws text in the box (x, y, w, h on dst) placed as DrawText's flags say; characters
@@ -38,5 +39,8 @@ std::string find_font_file(const std::string& face_name);
 // weight does not change the outline. Returns false if no font is available.
 bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
                int hilite_first, int hilite_last, const TextStyle& style);
+// The same, drawing only the pixels inside clip.
+bool draw_text(Image& dst, int box_x, int box_y, int box_w, int box_h, const std::string& text,
+               int hilite_first, int hilite_last, const TextStyle& style, const Rect& clip);
 
 }  // namespace gh

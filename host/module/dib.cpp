@@ -1,5 +1,8 @@
 #include "module/dib.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "module/bytes.h"
 #include "module/platform.h"
 
@@ -17,14 +20,17 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 8192 x 8192: far beyond any gauge bitmap
 constexpr uint64_t kNoPixelOffset = ~uint64_t(0);
 
-// Decodes an information header, palette and pixels. `pixel_offset` is where the pixels start
-// (from a file header), or kNoPixelOffset for "right after the palette".
-std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, std::string* error) {
-    if (size < 4) return fail<Dib>(error, "bitmap header truncated (" + std::to_string(size) + " bytes)");
+// Decodes an information header, palette and (with_pixels) pixels. `pixel_offset` is where the
+// pixels start (from a file header), or kNoPixelOffset for "right after the palette". The data
+// is `size` bytes long; without the pixels only its first `held` bytes need be there.
+std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, std::string* error,
+                          bool with_pixels = true, size_t held = SIZE_MAX) {
+    if (held > size) held = size;
+    if (size < 4 || held < 4) return fail<Dib>(error, "bitmap header truncated (" + std::to_string(size) + " bytes)");
     Dib dib;
     dib.header_size = rd32(data);
     if (dib.header_size == 12) return fail<Dib>(error, "bitmap has an OS/2 core header, which is not supported");
-    if (dib.header_size < 40 || dib.header_size > size)
+    if (dib.header_size < 40 || dib.header_size > held)
         return fail<Dib>(error, "bitmap header size " + std::to_string(dib.header_size) + " is invalid for " + std::to_string(size) + " bytes of data");
     int32_t width = int32_t(rd32(data + 4)), height = int32_t(rd32(data + 8));
     uint16_t planes = rd16(data + 12);
@@ -55,6 +61,7 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
     const uint64_t palette_end = uint64_t(dib.header_size) + uint64_t(dib.palette_entries) * 4;
     if (palette_end > size)
         return fail<Dib>(error, "bitmap palette of " + std::to_string(dib.palette_entries) + " entries runs past the end of the data");
+    if (palette_end > held) return fail<Dib>(error, "bitmap palette of " + std::to_string(dib.palette_entries) + " entries is too large to read");
     dib.palette.reserve(dib.palette_entries);
     for (uint32_t i = 0; i < dib.palette_entries; ++i) {
         const uint8_t* q = data + dib.header_size + 4 * i;  // RGBQUAD: blue, green, red, reserved
@@ -70,6 +77,7 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
     const uint64_t needed = stride * uint64_t(dib.height - 1) + (row_bits + 7) / 8;
     if (!in_bounds(pixel_offset, needed, size))
         return fail<Dib>(error, "bitmap pixel data (" + std::to_string(needed) + " bytes for " + std::to_string(dib.width) + " x " + std::to_string(dib.height) + " at " + std::to_string(bpp) + " bits) runs past the end of the data");
+    if (!with_pixels) return dib;
 
     const size_t pixels = size_t(dib.width) * size_t(dib.height);
     dib.rgb.resize(pixels * 3);
@@ -116,6 +124,41 @@ std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::strin
     if (pixels_at < kFileHeaderSize || pixels_at > bytes.size())
         return fail<Dib>(error, "BMP pixel data offset " + std::to_string(pixels_at) + " lies outside the file");
     return decode(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixels_at - kFileHeaderSize, error);
+}
+
+std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* error) {
+    std::FILE* file = open_file(path, "rb");
+    if (!file) return fail<Dib>(error, path + ": cannot open: " + std::strerror(errno));
+    // The headers and palette stand in the first bytes; the length of the whole file says
+    // whether the pixels are all there.
+    constexpr size_t kHeadBytes = 65536;
+    std::vector<uint8_t> head(kHeadBytes);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    uint64_t file_size = head.size();
+    if (head.size() == kHeadBytes && std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        if (end > 0) file_size = static_cast<uint64_t>(end);
+    }
+    std::fclose(file);
+    constexpr size_t kFileHeaderSize = 14;
+    if (head.size() < kFileHeaderSize || head[0] != 'B' || head[1] != 'M')
+        return fail<Dib>(error, path + ": not a BMP file: no BM header");
+    const uint64_t pixels_at = rd32(head.data() + 10);
+    if (pixels_at < kFileHeaderSize || pixels_at > file_size)
+        return fail<Dib>(error, path + ": BMP pixel data offset " + std::to_string(pixels_at) + " lies outside the file");
+    std::string message;
+    std::optional<Dib> dib = decode(head.data() + kFileHeaderSize, static_cast<size_t>(file_size - kFileHeaderSize),
+                                    pixels_at - kFileHeaderSize, &message, false, head.size() - kFileHeaderSize);
+    if (!dib) return fail<Dib>(error, path + ": " + message);
+    if (dib->bits_per_pixel <= 8) {
+        // A palette index out of range is found only by reading every pixel.
+        dib = read_bmp_file(path, error);
+        if (dib) {
+            dib->rgb.clear();
+            dib->indices.clear();
+        }
+    }
+    return dib;
 }
 
 std::optional<Dib> read_bmp_file(const std::string& path, std::string* error) {

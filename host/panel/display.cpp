@@ -24,6 +24,8 @@ void collect(ELEMENT_HEADER* e, int parent, int depth, std::vector<ElementState>
     s.depth = depth;
     for (const ElementState& other : out)
         if (other.element->element_type == e->element_type) ++s.kind_ordinal;
+    if (e->element_type == ELEMENT_TYPE_NEEDLE)
+        s.calibration_deg = calibration_angles(*reinterpret_cast<const ELEMENT_NEEDLE*>(e));
     out.push_back(s);
     int me = s.index;
     if (e->next_element)
@@ -67,7 +69,8 @@ int round_to_pixel(double v) {
 
 void update_one(ElementState& s, const SimState& sim, const Module& module) {
     ELEMENT_HEADER* e = s.element;
-    const FAILURE_RECORD* failure = failure_in_force(e->failure_systems, sim);
+    // With no failure in force (the usual case) the element's list is not read at all.
+    const FAILURE_RECORD* failure = sim.any_failure() ? failure_in_force(e->failure_systems, sim) : nullptr;
     s.failure_action = failure ? failure->action : FAIL_ACTION_NONE;
     s.failure_key = failure ? failure->key : 0;
     bool zero = s.failure_action == FAIL_ACTION_ZERO;
@@ -80,7 +83,7 @@ void update_one(ElementState& s, const SimState& sim, const Module& module) {
             auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
             refresh(n->source_var, sim, zero);
             s.value = n->update_cb ? n->update_cb(n) : n->source_var.var_value.n;
-            s.angle_goal_deg = needle_angle_for(*n, s.value);
+            s.angle_goal_deg = needle_angle_for(*n, s.calibration_deg, s.value);
             if (!s.updated || n->max_degrees_per_tick <= 0) {
                 s.angle_deg = s.angle_goal_deg;
             } else {
@@ -100,8 +103,11 @@ void update_one(ElementState& s, const SimState& sim, const Module& module) {
             refresh(icon->source_var, sim, zero);
             s.value = icon->update_cb ? icon->update_cb(icon) : icon->source_var.var_value.n;
             s.icon_state = (s.value > -1e9 && s.value < 1e9) ? static_cast<int>(s.value) : -1;  // toward zero
-            s.icon_has_bitmap = s.icon_state >= 0 && s.icon_state < icon->num_icons &&
-                                module.bitmap(static_cast<uint32_t>(e->resource_id + s.icon_state)) != nullptr;
+            if (s.icon_state != s.icon_looked_up) {  // the module's bitmaps do not change
+                s.icon_has_bitmap = s.icon_state >= 0 && s.icon_state < icon->num_icons &&
+                                    module.bitmap(static_cast<uint32_t>(e->resource_id + s.icon_state)) != nullptr;
+                s.icon_looked_up = s.icon_state;
+            }
             break;
         }
         case ELEMENT_TYPE_SLIDER: {
@@ -124,7 +130,7 @@ void update_one(ElementState& s, const SimState& sim, const Module& module) {
             // handed over for the length of the call only.
             str->text_buffer = nullptr;
             s.buffer[kTextBufferBytes - 1] = 0;
-            s.text = std::string(s.buffer.data());
+            s.text.assign(s.buffer.data());
             s.hilite_first = s.hilite_last = -1;
             if (str->hilite_list && sim.selection() != 0)
                 for (int i = 0; i < kMaxListLength && str->hilite_list[i].seq_id != 0; ++i)
@@ -166,8 +172,15 @@ std::vector<double> calibration_angles(const ELEMENT_NEEDLE& needle) {
 }
 
 double needle_angle_for(const ELEMENT_NEEDLE& needle, double value) {
-    return needle_calibration::angle_for(needle.nonlinearity_table, calibration_size(needle), value,
-                                         [&needle](const NONLINEARITY& point) { return point_angle_deg(needle, point); });
+    return needle_angle_for(needle, calibration_angles(needle), value);
+}
+
+double needle_angle_for(const ELEMENT_NEEDLE& needle, const std::vector<double>& angles, double value) {
+    // The angles are unwrapped already, so the shared rule takes them as they stand.
+    const NONLINEARITY* table = needle.nonlinearity_table;
+    return needle_calibration::angle_for(table, angles.size(), value, [&](const NONLINEARITY& point) {
+        return angles[static_cast<size_t>(&point - table)];
+    });
 }
 
 void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module) {

@@ -53,17 +53,23 @@ struct ElementState {
     bool drawn = true;
     ENUM failure_action = FAIL_ACTION_NONE;   // in force at the last update
     ENUM failure_key = 0;
+
+    std::vector<double> calibration_deg;  // a needle: its calibration angles, measured once
+    int icon_looked_up = -1;              // an icon: the state whose bitmap was last looked for
 };
 
-// Element states in preorder of the tree below root.
+// Element states in preorder of the tree below root, each needle with its
+// calibration angles.
 std::vector<ElementState> collect_elements(ELEMENT_HEADER* root);
 
 // Angles of a needle's calibration points, unwrapped clockwise.
 std::vector<double> calibration_angles(const ELEMENT_NEEDLE& needle);
-// The needle's goal angle for a value.
+// The needle's goal angle for a value, from its calibration angles.
+double needle_angle_for(const ELEMENT_NEEDLE& needle, const std::vector<double>& angles, double value);
 double needle_angle_for(const ELEMENT_NEEDLE& needle, double value);
 
-// One update of every element of a placed gauge.
+// One update of every element of a placed gauge. It allocates nothing (a
+// text longer than any before it excepted).
 void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module);
 
 const char* kind_word(ENUM element_type);  // "static", "needle", "string", "slider", "icon"

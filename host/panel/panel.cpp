@@ -118,11 +118,11 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     } else if (!config.file_path.empty()) {
         if (file_exists(config.file_path)) {
             std::string bmp_error;
-            auto dib = read_bmp_file(config.file_path, &bmp_error);
+            auto dib = read_bmp_file_header(config.file_path, &bmp_error);
             if (dib) {
                 w.width = dib->width;
                 w.height = dib->height;
-                w.background = std::move(*dib);
+                w.has_background = true;
             } else {
                 warn(config.line, config.label() + ": background " + config.file + " cannot be read (" + bmp_error +
                                       "); Background_color stands in");
@@ -132,7 +132,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
         }
     }
     if (!config.vcockpit && size_x == 0) {
-        if (!w.background) {
+        if (!w.has_background) {
             *error = "has no size_mm and no background to take it from";
             return -1;
         }
@@ -142,7 +142,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
                               std::to_string(w.height) + " pixels are its units");
     }
     if (size_y == 0) {
-        if (w.background) {
+        if (w.has_background) {
             size_y = static_cast<int>(std::round(static_cast<double>(size_x) * w.height / w.width));
         } else {
             // The window's proportions on the 4:3 screen the panel files of
@@ -158,7 +158,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
             w.height = size_y;
         }
         if (size_y < 1) size_y = 1;
-    } else if (!w.background && !config.vcockpit) {
+    } else if (!w.has_background && !config.vcockpit) {
         w.height = size_y;
     }
     // Over the first window, window_size gives the window's size on the

@@ -54,8 +54,17 @@ struct PanelWindow {
     bool visible = false;
     int width = 0, height = 0;  // pixels
     double scale_x = 1, scale_y = 1;  // pixels per window unit
-    std::optional<Dib> background;  // decoded once; none: Background_color fills it
+    // The background bitmap (config.file_path) gives the window its size; its pixels are
+    // decoded when the window is first drawn. false: Background_color fills the window.
+    bool has_background = false;
     bool vcockpit() const { return config.vcockpit; }
+};
+
+// What the drawing keeps between frames of a panel (host/draw's cached layers). The panel
+// owns it and it ends with the panel, so a panel loaded anew starts with nothing cached.
+class PanelDrawCache {
+  public:
+    virtual ~PanelDrawCache() = default;
 };
 
 // What a mouse action made the host do.
@@ -157,6 +166,14 @@ class Panel : public ServiceHandler {
     // The gauge callback of an instance, with its parameter text in `parameters`.
     void gauge_service(GaugeInstance& g, SINT32 service_id);
 
+    // The drawing's cache of this panel; nullptr until something is drawn. Setting another
+    // hands back the one it replaces.
+    PanelDrawCache* draw_cache() const { return draw_cache_.get(); }
+    std::unique_ptr<PanelDrawCache> set_draw_cache(std::unique_ptr<PanelDrawCache> cache) const {
+        std::swap(cache, draw_cache_);
+        return cache;
+    }
+
     // Service handler.
     BOOL32 panel_window_toggle(UINT32 panel_id) override;
     ERR trigger_key_event(ID32 event_id, UINT32 value) override;
@@ -189,6 +206,7 @@ class Panel : public ServiceHandler {
         PIXPOINT relative{};  // the last point, relative to the child's box
     } pressed_;
     ServiceHandler* previous_handler_ = nullptr;
+    mutable std::unique_ptr<PanelDrawCache> draw_cache_;  // last: it goes first
 };
 
 }  // namespace gh

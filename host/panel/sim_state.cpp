@@ -23,17 +23,29 @@ std::string var_text(int token, double value) {
 }  // namespace
 
 SimState::SimState() {
-    for (const HostVariable& row : host_variables()) variables_[row.token] = row.default_value;
+    for (const HostVariable& row : host_variables()) set(row.token, row.default_value);
 }
 
-double SimState::get(int token) const {
-    auto it = variables_.find(token);
-    return it == variables_.end() ? 0.0 : it->second;
+double SimState::get_outside(int token) const {
+    auto it = outside_.find(token);
+    return it == outside_.end() ? 0.0 : it->second;
 }
 
 void SimState::set(int token, double value) {
-    variables_[token] = value;
+    if (token >= 0 && token < kFlatTokens) {
+        flat_[static_cast<size_t>(token)] = value;
+        flat_set_[static_cast<size_t>(token)] = true;
+    } else {
+        outside_[token] = value;
+    }
     if (token == kVarClockSeconds) sub_second_ticks_ = 0;
+}
+
+std::map<int, double> SimState::variables() const {
+    std::map<int, double> all(outside_);
+    for (int token = 0; token < kFlatTokens; ++token)
+        if (flat_set_[static_cast<size_t>(token)]) all[token] = flat_[static_cast<size_t>(token)];
+    return all;
 }
 
 void SimState::step_selection(int direction) {
@@ -101,9 +113,9 @@ void SimState::tick() {
             h = (h + 1) % 24;
         }
     }
-    variables_[kVarClockHours] = h;
-    variables_[kVarClockMinutes] = m;
-    variables_[kVarClockSeconds] = s;
+    flat_[kVarClockHours] = h;
+    flat_[kVarClockMinutes] = m;
+    flat_[kVarClockSeconds] = s;
 }
 
 }  // namespace gh

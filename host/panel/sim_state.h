@@ -109,9 +109,13 @@ class SimState {
   public:
     SimState();  // the default flight state
 
-    double get(int token) const;   // unknown tokens read 0
+    double get(int token) const {  // unknown tokens read 0
+        if (token >= 0 && token < kFlatTokens) return flat_[static_cast<size_t>(token)];
+        return get_outside(token);
+    }
     void set(int token, double value);
-    const std::map<int, double>& variables() const { return variables_; }
+    // Every variable that has a value: the defaults and whatever was set.
+    std::map<int, double> variables() const;
 
     // Performs an event, logs it and returns what it did.
     const EventRecord& perform(uint32_t id, int32_t value);
@@ -120,6 +124,7 @@ class SimState {
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
     bool failed(int key) const { return failures_.count(key) != 0; }
+    bool any_failure() const { return !failures_.empty(); }
     const std::set<int>& failures() const { return failures_; }
 
     int selection() const { return selection_; }
@@ -146,8 +151,14 @@ class SimState {
 
   private:
     void step_selection(int direction);
+    double get_outside(int token) const;
 
-    std::map<int, double> variables_;
+    // Tokens below kFlatTokens (every one the host gives meaning to) live in
+    // a flat table, read without a search at every update; others in a map.
+    static constexpr int kFlatTokens = 1024;
+    std::vector<double> flat_ = std::vector<double>(kFlatTokens, 0.0);
+    std::vector<bool> flat_set_ = std::vector<bool>(kFlatTokens, false);
+    std::map<int, double> outside_;
     std::set<int> failures_;
     std::set<int> held_;
     bool frozen_ = false;

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Renders every entry of the golden list with the native gaugehost and with
 # gaugehost.exe under Wine; both must match the list's hashes, and each
-# other, pixel for pixel.
-# A changed hash writes the expected, the new and a difference picture into
+# other, pixel for pixel. A picture is written only for an entry that differs:
+# a changed hash writes the expected, the new and a difference picture into
 # build/golden (build/golden/wine for the Wine run) and names them.
 #   check-both.sh NATIVE_GAUGEHOST WIN32_DIR WORK_DIR
 set -u
@@ -10,9 +10,10 @@ native="$1"; win32_dir="$2"; work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 diffs="$(cd "$here/../.." && pwd)/build/golden"
 mkdir -p "$work/native" "$work/wine"
-"$native" golden "$here/golden.list" --gauges "$win32_dir" --out "$work/native" --diff "$diffs" > "$work/native.txt"
+rm -f "$work/native/"*.png "$work/wine/"*.png
+"$native" golden "$here/golden.list" --gauges "$win32_dir" --out "$work/native" --only-changed --diff "$diffs" > "$work/native.txt"
 native_status=$?
-"$here/../../cmake/wine-run.sh" "$win32_dir/gaugehost.exe" golden "$here/golden.list" --out "$work/wine" \
+"$here/../../cmake/wine-run.sh" "$win32_dir/gaugehost.exe" golden "$here/golden.list" --out "$work/wine" --only-changed \
   --diff "$diffs/wine" > "$work/wine.txt"
 wine_status=$?
 cat "$work/native.txt"

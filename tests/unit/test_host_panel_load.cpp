@@ -81,7 +81,7 @@ TEST(PanelLoad, NamesMatchWithoutRegardToLetterCase) {
     EXPECT_EQ(p.panel.instances()[2]->name, "TARVO1!Turn");
     EXPECT_EQ(gh::file_name(p.panel.modules()[1]->path()), "TARVO1.GAU");
     // ..\..\panels\Tarvo\Panel_Sub.BMP is panels/tarvo/panel_sub.bmp.
-    ASSERT_TRUE(p.panel.windows()[0].background);
+    ASSERT_TRUE(p.panel.windows()[0].has_background);
     EXPECT_EQ(p.panel.windows()[0].width, 600);
     EXPECT_EQ(gh::file_name(p.config.windows[0].file_path), "panel_sub.bmp");
 }
@@ -160,7 +160,7 @@ TEST(PanelLoad, WindowSizesAndPlaces) {
         EXPECT_EQ(p.panel.screen_origin(static_cast<int>(i)).y, rows[i].origin_y);
     }
     // file_1024 stood in: the sub panel's 600 x 400 units over 200 x 150 pixels.
-    EXPECT_TRUE(p.panel.windows()[2].background);
+    EXPECT_TRUE(p.panel.windows()[2].has_background);
     EXPECT_DOUBLE_EQ(p.panel.windows()[2].scale_x, 200.0 / 600);
     // [Window01]: 400 units wide, its height from window_size's proportions on a 4:3 screen.
     EXPECT_DOUBLE_EQ(p.panel.windows()[1].scale_y, 150.0 / 150);

@@ -200,3 +200,26 @@ TEST(HostSimState, KnowsEveryNumberTheModulesUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostSimState, AnyTokenHoldsItsValue) {
+    // Tokens the host gives no meaning, small and large, negative too, are kept as set.
+    gh::SimState sim;
+    const struct {
+        int token;
+        double value;
+    } rows[] = {{0, 1.5}, {kVarGps, 0}, {1023, -7}, {1024, 8}, {99999, 3.25}, {-4, 2}};
+    for (int unknown : {0, 1023, 1024, 99999, -4}) EXPECT_EQ(sim.get(unknown), 0.0) << unknown;
+    for (const auto& r : rows) sim.set(r.token, r.value);
+    for (const auto& r : rows) {
+        EXPECT_EQ(sim.get(r.token), r.value) << r.token;
+        ASSERT_EQ(sim.variables().count(r.token), 1u) << r.token;
+        EXPECT_EQ(sim.variables().at(r.token), r.value) << r.token;
+    }
+    EXPECT_EQ(sim.get(1025), 0.0);
+    EXPECT_EQ(sim.variables().count(1025), 0u);
+    EXPECT_EQ(sim.variables().size(), gh::host_variables().size() + 5);  // kVarGps has its row already
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // variants, and the built gauge modules when they are present.
 #include "module/dib.h"
 #include "module/pe_file.h"
+#include "module/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,47 @@ TEST(DecodeBmpFile, FollowsThePixelOffsetOfTheFileHeader) {
     const std::string missing = std::string(TARVO_SOURCE_DIR) + "/no/such/bitmap.bmp";
     EXPECT_FALSE(gh::read_bmp_file(missing, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+// Reading only a background's header (to size its window) refuses what a full read refuses.
+TEST(DecodeBmpFile, TheHeaderAloneIsCheckedAsTheWholeFile) {
+    const std::string main_bmp = std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel_main.bmp";
+    const std::optional<std::vector<uint8_t>> panel = gh::read_file_bytes(main_bmp, nullptr);
+    ASSERT_TRUE(panel);
+    std::vector<uint8_t> bad_index = make_bmp_file(make_dib(kSmallDib), 0);
+    poke(bad_index, 14 + 40 + 16 + 1, 9, 1);
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+    } const cases[] = {
+        {"24 bpp, whole", *panel},
+        {"24 bpp, the last row cut", std::vector<uint8_t>(panel->begin(), panel->end() - 1600 * 3)},
+        {"24 bpp, only the headers", std::vector<uint8_t>(panel->begin(), panel->begin() + 54)},
+        {"8 bpp, whole", make_bmp_file(make_dib(kSmallDib), 0)},
+        {"8 bpp, an index beyond the palette", bad_index},
+        {"not a bitmap", {'B', 'A', 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = std::string(TARVO_BINARY_DIR) + "/header_check.bmp";
+        std::FILE* f = gh::open_file(path, "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), f), c.bytes.size());
+        std::fclose(f);
+        std::string full_error, header_error;
+        const std::optional<Dib> full = gh::read_bmp_file(path, &full_error);
+        const std::optional<Dib> header = gh::read_bmp_file_header(path, &header_error);
+        ASSERT_EQ(bool(header), bool(full)) << full_error << " / " << header_error;
+        if (full) {
+            EXPECT_EQ(header->width, full->width);
+            EXPECT_EQ(header->height, full->height);
+            EXPECT_EQ(header->bits_per_pixel, full->bits_per_pixel);
+            EXPECT_TRUE(header->rgb.empty());
+        } else {
+            EXPECT_EQ(header_error, full_error);
+        }
+        std::remove(path.c_str());
+    }
 }
 
 // ---- Version resource

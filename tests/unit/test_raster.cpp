@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
 
 #include "draw/png.h"
 #include "draw/text.h"
@@ -317,19 +324,37 @@ Image fixed_drawing() {
     return face;
 }
 
-uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 14695981039346656037ull;
-    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
 // If a deliberate change to the drawing moves these, check the picture (write_png) and take
 // the new values from the failure message of both builds: they must agree.
 TEST(Raster, PixelHashIsTheSameInEveryBuild) {
     EXPECT_EQ(gh::pixel_hash(Image()), 12161962213042174405ull);  // FNV-1a of eight zero bytes
     const Image drawing = fixed_drawing();
     EXPECT_EQ(gh::pixel_hash(drawing), 4773509625647452857ull);
-    EXPECT_EQ(fnv1a(gh::encode_png(drawing)), 13923490181574655491ull);  // stb's deflate is deterministic too
+}
+
+// The pixels a PNG reader (stb_image's own inflate) gets back from the file.
+Image decoded(const std::vector<uint8_t>& png) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* rgba = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &channels, 4);
+    if (!rgba) return Image();
+    Image img(w, h);
+    std::memcpy(img.pixels().data(), rgba, size_t(w) * h * 4);
+    stbi_image_free(rgba);
+    return img;
+}
+
+TEST(Raster, PngGivesBackThePixels) {
+    // One band of rows, and a tall picture of many bands deflated apart and joined.
+    Image tall(37, 611);
+    for (int y = 0; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.at(x, y) = Rgba{uint8_t(x * 7 + y), uint8_t(y / 3), uint8_t((x * y) & 0xFF), uint8_t(255 - (y & 63))};
+    for (const Image& img : {fixed_drawing(), tall, Image(1, 1, kClear)}) {
+        const Image back = decoded(gh::encode_png(img));
+        ASSERT_EQ(back.width(), img.width());
+        ASSERT_EQ(back.height(), img.height());
+        EXPECT_EQ(gh::pixel_hash(back), gh::pixel_hash(img));
+    }
 }
 
 TEST(Text, PixelHashIsTheSameInEveryBuild) {
@@ -340,6 +365,95 @@ TEST(Text, PixelHashIsTheSameInEveryBuild) {
     volts.num_chars = 5;
     ASSERT_TRUE(gh::draw_text(dst, 75, 74, 160, 60, "28.25", -1, -1, volts));
     EXPECT_EQ(gh::pixel_hash(dst), 8295566478695575998ull);
+}
+
+}  // namespace
+
+namespace {
+
+// A face with every kind of pixel: opaque, clear and half-transparent, in a pattern.
+Image patterned(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int k = (x * 3 + y * 5) % 7;
+            img.at(x, y) = k == 0 ? kClear : Rgba{uint8_t(x * 9), uint8_t(y * 11), uint8_t(k * 30), uint8_t(k == 1 ? 90 : 255)};
+        }
+    return img;
+}
+
+// Each drawing operation limited to a clip rectangle gives, inside it, exactly the pixels
+// of the unclipped operation, and leaves every pixel outside it alone.
+TEST(Raster, ClippedDrawingIsTheFullDrawingInsideTheClip) {
+    Image needle = bar(25, 4, Rgba{240, 230, 200, 255});
+    needle.at(5, 2) = Rgba{10, 200, 10, 128};
+    const Image sprite = patterned(19, 13);
+    const gh::TextStyle style = clock_style();
+    const struct Op {
+        const char* name;
+        std::function<void(Image&, const gh::Rect&)> draw;
+    } ops[] = {
+        {"blit", [&](Image& d, const gh::Rect& c) { gh::blit(d, sprite, 7, 5, c); }},
+        {"blit off the edge", [&](Image& d, const gh::Rect& c) { gh::blit(d, sprite, -4, 30, c); }},
+        {"rotated bilinear", [&](Image& d, const gh::Rect& c) { gh::blit_rotated(d, needle, 20, 19, 2, 2, 37.3, true, c); }},
+        {"rotated nearest", [&](Image& d, const gh::Rect& c) { gh::blit_rotated(d, needle, 21, 17, 3, 1, -141.0, false, c); }},
+        {"rotated steep", [&](Image& d, const gh::Rect& c) { gh::blit_rotated(d, needle, 18.5, 20.25, 2, 2, 179.9, true, c); }},
+        {"text", [&](Image& d, const gh::Rect& c) { gh::draw_text(d, 2, 8, 36, 20, "12:34", 1, 2, style, c); }},
+    };
+    const gh::Rect clips[] = {{0, 0, 40, 36}, {5, 7, 23, 19}, {30, 0, 40, 3}, {13, 13, 14, 14}, {-5, 20, 12, 50}};
+    for (const Op& op : ops) {
+        Image full = patterned(40, 36);
+        op.draw(full, full.rect());
+        for (const gh::Rect& clip : clips) {
+            const Image start = patterned(40, 36);
+            Image clipped = start;
+            op.draw(clipped, clip);
+            const gh::Rect inside = clip.intersect(start.rect());
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const bool in = x >= inside.x0 && x < inside.x1 && y >= inside.y0 && y < inside.y1;
+                    ASSERT_EQ(clipped.at(x, y), in ? full.at(x, y) : start.at(x, y))
+                        << op.name << " clip " << clip.x0 << "," << clip.y0 << "," << clip.x1 << "," << clip.y1
+                        << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+// Resampling part of an image gives the pixels of resampling all of it, and a source pixel
+// changes only destination pixels within what affected() names.
+TEST(Raster, PartialResamplingMatchesTheWhole) {
+    const struct Size {
+        int from_w, from_h, to_w, to_h;
+    } sizes[] = {{302, 302, 260, 260}, {75, 73, 90, 88}, {40, 36, 17, 50}, {64, 105, 96, 158}};
+    for (const Size& z : sizes) {
+        const Image src = patterned(z.from_w, z.from_h);
+        const Image whole = gh::resize(src, z.to_w, z.to_h);
+        const gh::Resampler resampler(z.from_w, z.from_h, z.to_w, z.to_h);
+        Image parts(z.to_w, z.to_h, kBlue);
+        for (int y = 0; y < z.to_h; y += 7)
+            for (int x = 0; x < z.to_w; x += 11) resampler.resample(src, parts, gh::Rect::at(x, y, 11, 7));
+        EXPECT_EQ(parts.pixels(), whole.pixels()) << z.from_w << "x" << z.from_h;
+
+        const gh::Rect spots[] = {{0, 0, 1, 1}, {z.from_w / 2, z.from_h / 3, z.from_w / 2 + 3, z.from_h / 3 + 1},
+                                  {z.from_w - 1, z.from_h - 2, z.from_w, z.from_h}};
+        for (const gh::Rect& spot : spots) {
+            Image changed_src = src;
+            for (int y = spot.y0; y < spot.y1; ++y)
+                for (int x = spot.x0; x < spot.x1; ++x) changed_src.at(x, y) = Rgba{1, 2, 3, 255};
+            const Image changed = gh::resize(changed_src, z.to_w, z.to_h);
+            const gh::Rect reach = resampler.affected(spot);
+            int differing = 0;
+            for (int y = 0; y < z.to_h; ++y)
+                for (int x = 0; x < z.to_w; ++x) {
+                    if (changed.at(x, y) == whole.at(x, y)) continue;
+                    ++differing;
+                    ASSERT_TRUE(x >= reach.x0 && x < reach.x1 && y >= reach.y0 && y < reach.y1)
+                        << z.from_w << "x" << z.from_h << " pixel " << x << "," << y << " outside what it affects";
+                }
+            EXPECT_GT(differing, 0);
+        }
+    }
 }
 
 }  // namespace

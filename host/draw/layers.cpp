@@ -1,0 +1,572 @@
+#include "draw/layers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "draw/placeholder.h"
+#include "draw/text.h"
+#include "module/dib.h"
+
+namespace gh {
+namespace {
+
+// Night light: the panel lights' warm glow on luminous elements, and the
+// bluish darkness of everything unlit.
+constexpr double kLitR = 1.0, kLitG = 0.80, kLitB = 0.55;
+constexpr double kDarkR = 0.30, kDarkG = 0.30, kDarkB = 0.36;
+
+struct Light {
+    double r, g, b;
+};
+
+Light light_of(LightKind kind) {
+    switch (kind) {
+        case LightKind::Lit: return {kLitR, kLitG, kLitB};
+        case LightKind::Dark: return {kDarkR, kDarkG, kDarkB};
+        default: return {1, 1, 1};
+    }
+}
+
+LightKind light_for(FLAGS image_flags, LightMode mode) {
+    if (!mode.night) return LightKind::Plain;
+    if (image_flags & IMAGE_USE_LUMINOUS) return mode.panel_lights_on ? LightKind::Lit : LightKind::Dark;
+    if (image_flags & IMAGE_USE_BRIGHT) return LightKind::Plain;
+    return LightKind::Dark;
+}
+
+Rgba colour(COLORREF32 c, LightKind kind, bool transparent_black) {
+    Rgba out{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+             static_cast<uint8_t>((c >> 16) & 0xFF), 255};
+    if (transparent_black && out.r == 0 && out.g == 0 && out.b == 0) out.a = 0;
+    if (kind != LightKind::Plain && out.a) {
+        const Light light = light_of(kind);
+        out = tinted(out, light.r, light.g, light.b);
+    }
+    return out;
+}
+
+bool transparent(const ELEMENT_HEADER* e) { return (e->image_flags & IMAGE_USE_TRANSPARENCY) != 0; }
+
+// The bitmap an element draws now; -1 for none.
+ID image_of(const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_SLIDER:
+        case ELEMENT_TYPE_NEEDLE: return e->resource_id;
+        case ELEMENT_TYPE_ICON: return s.icon_has_bitmap ? e->resource_id + s.icon_state : -1;
+        default: return -1;
+    }
+}
+
+uint64_t bits_of(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+bool same_point(const PIXPOINT& a, const PIXPOINT& b) { return a.x == b.x && a.y == b.y; }
+
+bool same_look(const ElementLook& l, const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    if (l.element != e || l.drawn != s.drawn || l.type != e->element_type || l.image != image_of(s) ||
+        l.flags != e->image_flags || !same_point(l.position, e->position) || !same_point(l.ofs, e->ofs))
+        return false;
+    if (!s.drawn) return true;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_SLIDER: return l.offset_x == s.offset_x && l.offset_y == s.offset_y;
+        case ELEMENT_TYPE_NEEDLE: return l.angle_bits == bits_of(s.angle_deg);
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            return l.text == s.text && l.hilite_first == s.hilite_first && l.hilite_last == s.hilite_last &&
+                   same_point(l.box, str->box_size) && l.fore == str->fore_color && l.back == str->back_color &&
+                   l.hilite == str->hilite_color && std::memcmp(l.font.data(), str->font_name, l.font.size()) == 0 &&
+                   l.weight == str->font_weight && l.char_height == str->char_height &&
+                   l.text_flags == str->draw_text_flags && l.num_chars == str->num_chars;
+        }
+        default: return true;
+    }
+}
+
+void take_look(ElementLook& l, const ElementState& s) {
+    const ELEMENT_HEADER* e = s.element;
+    l.element = e;
+    l.drawn = s.drawn;
+    l.type = e->element_type;
+    l.image = image_of(s);
+    l.flags = e->image_flags;
+    l.position = e->position;
+    l.ofs = e->ofs;
+    l.offset_x = s.offset_x;
+    l.offset_y = s.offset_y;
+    l.angle_bits = bits_of(s.angle_deg);
+    l.text.assign(s.text);  // keeps its buffer
+    l.hilite_first = s.hilite_first;
+    l.hilite_last = s.hilite_last;
+    if (e->element_type == ELEMENT_TYPE_STRING) {
+        auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+        l.box = str->box_size;
+        l.fore = str->fore_color;
+        l.back = str->back_color;
+        l.hilite = str->hilite_color;
+        std::memcpy(l.font.data(), str->font_name, l.font.size());
+        l.weight = str->font_weight;
+        l.char_height = str->char_height;
+        l.text_flags = str->draw_text_flags;
+        l.num_chars = str->num_chars;
+    }
+}
+
+const Image& element_image(const ElementState& s, const Module& module, LightMode mode, ElementBitmaps& bitmaps) {
+    const ELEMENT_HEADER* e = s.element;
+    return bitmaps.get(module, image_of(s), transparent(e), light_for(e->image_flags, mode));
+}
+
+// Where an element may draw on the canvas.
+// The size of the bitmap an element draws now (0 x 0 for none), without converting it.
+void image_size(const ElementState& s, const Module& module, int* w, int* h) {
+    const ID id = image_of(s);
+    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    const bool some = bitmap && bitmap->dib.width > 0 && bitmap->dib.height > 0;  // as Image counts them
+    *w = some ? bitmap->dib.width : 0;
+    *h = some ? bitmap->dib.height : 0;
+}
+
+Footprint footprint_of(const ElementState& s, const Module& module, const Rect& canvas) {
+    Footprint f;
+    if (!s.drawn) return f;
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_ICON:
+        case ELEMENT_TYPE_SLIDER: {
+            int w = 0, h = 0;
+            image_size(s, module, &w, &h);
+            const int dx = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_x : 0;
+            const int dy = e->element_type == ELEMENT_TYPE_SLIDER ? s.offset_y : 0;
+            f.bounds = Rect::at(e->position.x + dx, e->position.y + dy, w, h).intersect(canvas);
+            break;
+        }
+        case ELEMENT_TYPE_NEEDLE: {
+            int w = 0, h = 0;
+            image_size(s, module, &w, &h);
+            f.rotated = true;
+            f.rotation = RotatedFootprint(canvas.width(), canvas.height(), w, h, e->position.x, e->position.y,
+                                          e->ofs.x, e->ofs.y, s.angle_deg);
+            f.bounds = f.rotation.bounds();
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            f.bounds = Rect::at(e->position.x, e->position.y, std::max(0, str->box_size.x), std::max(0, str->box_size.y))
+                           .intersect(canvas);
+            break;
+        }
+        default:
+            break;
+    }
+    return f;
+}
+
+// How a string element's text is drawn, in the light of the mode.
+void style_of(const ElementState& s, LightMode mode, TextStyle* style) {
+    const ELEMENT_HEADER* e = s.element;
+    auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+    const LightKind light = light_for(e->image_flags, mode);
+    style->font_name.assign(str->font_name, strnlen(str->font_name, sizeof str->font_name));
+    style->weight = str->font_weight;
+    style->char_height = str->char_height;
+    style->num_chars = str->num_chars;
+    style->fore = colour(str->fore_color, light, false);
+    style->back = colour(str->back_color, light, transparent(e));
+    style->hilite = colour(str->hilite_color, light, false);
+    style->draw_text_flags = str->draw_text_flags;
+}
+
+// One element, drawn within clip with its bitmap (a string: with its style): children over
+// parents, in tree order.
+void draw_element(Image& canvas, const ElementState& s, const Image& image, const TextStyle& style, const Rect& clip) {
+    const ELEMENT_HEADER* e = s.element;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE:
+        case ELEMENT_TYPE_ICON:
+            blit(canvas, image, e->position.x, e->position.y, clip);
+            break;
+        case ELEMENT_TYPE_SLIDER:
+            blit(canvas, image, e->position.x + s.offset_x, e->position.y + s.offset_y, clip);
+            break;
+        case ELEMENT_TYPE_NEEDLE:
+            blit_rotated(canvas, image, e->position.x, e->position.y, e->ofs.x, e->ofs.y, s.angle_deg, true, clip);
+            break;
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            draw_text(canvas, e->position.x, e->position.y, str->box_size.x, str->box_size.y, s.text, s.hilite_first,
+                      s.hilite_last, style, clip);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Rows of the canvas compared at a time when looking for what a redraw changed: the changed
+// pixels' bounding box per band follows a slanted needle closely.
+constexpr int kBandRows = 8;
+
+}  // namespace
+
+void Footprint::row(int y, int* x0, int* x1) const {
+    if (rotated) return rotation.row(y, x0, x1);
+    const bool inside = y >= bounds.y0 && y < bounds.y1;
+    *x0 = bounds.x0;
+    *x1 = inside ? bounds.x1 : bounds.x0;
+}
+
+const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_black, LightKind light) {
+    const auto key = std::make_tuple(&module, id, transparent_black, light);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = images_.find(key);
+        if (found != images_.end()) return found->second;
+    }
+    // Converted outside the lock; should another thread have made it meanwhile, its copy
+    // (the same pixels) is kept.
+    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    Image img;
+    if (bitmap) {
+        img = image_from_dib(bitmap->dib, transparent_black);
+        if (light != LightKind::Plain) {
+            const Light l = light_of(light);
+            tint(img, l.r, l.g, l.b);
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return images_.emplace(key, std::move(img)).first->second;
+}
+
+void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip) {
+    fill(canvas_, clip, Rgba{});
+    for (size_t i = 0; i < g.elements.size(); ++i) {
+        const ElementState& s = g.elements[i];
+        if (!s.drawn || drew_[i].bounds.intersect(clip).empty()) continue;
+        if (!images_[i]) images_[i] = &element_image(s, *g.module, mode_, bitmaps);
+        draw_element(canvas_, s, *images_[i], styles_[i], clip);
+    }
+}
+
+bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
+    changes_.clear();
+    dirty_.clear();
+    whole_ = !valid_ || module_ != g.module || !(mode_ == mode) || canvas_.width() != g.native_w ||
+             canvas_.height() != g.native_h || looks_.size() != g.elements.size() || with_box_ != with_box ||
+             (with_box && (resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph));
+    for (size_t i = 0; !whole_ && i < looks_.size(); ++i) whole_ = looks_[i].element != g.elements[i].element;
+
+    if (whole_) {
+        valid_ = true;
+        module_ = g.module;
+        mode_ = mode;
+        with_box_ = with_box;
+        canvas_.reshape(g.native_w, g.native_h);  // every pixel is drawn
+        looks_.resize(g.elements.size());
+        drew_.resize(g.elements.size());
+        images_.assign(g.elements.size(), nullptr);  // looked up as they are drawn
+        styles_.resize(g.elements.size());
+        for (size_t i = 0; i < g.elements.size(); ++i) {
+            take_look(looks_[i], g.elements[i]);
+            drew_[i] = footprint_of(g.elements[i], *g.module, canvas_.rect());
+            if (g.elements[i].element->element_type == ELEMENT_TYPE_STRING) style_of(g.elements[i], mode_, &styles_[i]);
+        }
+        if (with_box) {
+            if (resampler_.src_width() != canvas_.width() || resampler_.src_height() != canvas_.height() ||
+                resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph)
+                resampler_ = Resampler(canvas_.width(), canvas_.height(), g.pw, g.ph);
+            if (!resampler_.identity()) box_.reshape(g.pw, g.ph);
+        }
+        return true;
+    }
+
+    // What changed: each element that shows something else dirties where it was and where
+    // it is now, row by row. The dirty rows are cut into bands; in each band, the stretches
+    // the changes cover (merged where they meet) are the rectangles drawn again, so no pixel
+    // is drawn twice and a slanted needle dirties little more than itself.
+    changed_.clear();
+    Rect reach;
+    for (size_t i = 0; i < looks_.size(); ++i) {
+        const ElementState& s = g.elements[i];
+        if (same_look(looks_[i], s)) continue;
+        changed_.push_back(drew_[i]);
+        take_look(looks_[i], s);
+        images_[i] = nullptr;
+        drew_[i] = footprint_of(s, *g.module, canvas_.rect());
+        if (s.element->element_type == ELEMENT_TYPE_STRING) style_of(s, mode_, &styles_[i]);
+        changed_.push_back(drew_[i]);
+        reach = reach.unite(changed_[changed_.size() - 2].bounds).unite(drew_[i].bounds);
+    }
+    reach = reach.intersect(canvas_.rect());
+    for (int y0 = reach.y0; y0 < reach.y1; y0 += kBandRows) {
+        const int y1 = std::min(reach.y1, y0 + kBandRows);
+        stretches_.clear();
+        for (const Footprint& f : changed_) {
+            const int from = std::max(y0, f.bounds.y0), to = std::min(y1, f.bounds.y1);
+            int a = std::numeric_limits<int>::max(), b = std::numeric_limits<int>::min();
+            for (int y = from; y < to; ++y) {
+                int x0 = 0, x1 = 0;
+                f.row(y, &x0, &x1);
+                if (x0 >= x1) continue;
+                a = std::min(a, x0);
+                b = std::max(b, x1);
+            }
+            if (a >= b) continue;
+            Rect stretch{a, y0, b, y1};
+            for (size_t k = 0; k < stretches_.size();) {
+                if (stretches_[k].x1 < stretch.x0 || stretch.x1 < stretches_[k].x0) {
+                    ++k;
+                    continue;
+                }
+                stretch = stretch.unite(stretches_[k]);
+                stretches_[k] = stretches_.back();
+                stretches_.pop_back();
+                k = 0;
+            }
+            stretches_.push_back(stretch);
+        }
+        for (const Rect& r : stretches_) {
+            const Rect area = r.intersect(canvas_.rect());
+            if (!area.empty()) dirty_.push_back(area);
+        }
+    }
+    if (dirty_.empty()) return false;
+    if (before_.width() != canvas_.width() || before_.height() != canvas_.height())
+        before_.reshape(canvas_.width(), canvas_.height());
+    return true;
+}
+
+void GaugeLayers::draw(const GaugeInstance& g, ElementBitmaps& bitmaps) {
+    if (whole_) {
+        whole_ = false;
+        redraw(g, bitmaps, canvas_.rect());
+        if (with_box_) {
+            if (!resampler_.identity()) resampler_.resample(canvas_, box_, box_.rect());
+            changes_.push_back(Rect::at(0, 0, g.pw, g.ph));
+        }
+        return;
+    }
+    for (const Rect& area : dirty_) {
+        copy_pixels(before_, canvas_, area, 0, 0);
+        redraw(g, bitmaps, area);
+    }
+    if (!with_box_) return;
+
+    // Only the pixels that came out different go on into the box, band by band.
+    for (const Rect& area : dirty_)
+        for (int y0 = area.y0; y0 < area.y1; y0 += kBandRows) {
+            const int y1 = std::min(area.y1, y0 + kBandRows);
+            Rect band;
+            for (int y = y0; y < y1; ++y) {
+                const Rgba* now = canvas_.row(y);
+                const Rgba* was = before_.row(y);
+                int x0 = area.x0, x1 = area.x1;
+                while (x0 < x1 && now[x0] == was[x0]) ++x0;
+                while (x1 > x0 && now[x1 - 1] == was[x1 - 1]) --x1;
+                if (x0 < x1) band = band.unite({x0, y, x1, y + 1});
+            }
+            if (band.empty()) continue;
+            const Rect out = resampler_.affected(band);
+            if (!resampler_.identity()) resampler_.resample(canvas_, box_, out);
+            if (!out.empty()) changes_.push_back(out);
+        }
+}
+
+void WindowLayers::note_background(const PanelWindow& w, bool night) {
+    width_ = w.width;
+    height_ = w.height;
+    has_background_ = w.has_background;
+    file_ = w.config.file_path;
+    night_ = night;
+    fill_ = Rgba{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+}
+
+void WindowLayers::load_background(const Panel& panel, int window) {
+    const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
+    background_ = Image(width_, height_, fill_);
+    if (has_background_) {
+        std::string error;
+        if (std::optional<Dib> dib = read_bmp_file(file_, &error))
+            background_ = image_from_dib(*dib, false);
+        else
+            std::fprintf(stderr, "gaugehost: note: %s; [Window%02d] uses its Background_color\n", error.c_str(),
+                         w.config.number);
+        // window_size= draws the background at the window's size on the screen.
+        if (background_.width() != width_ || background_.height() != height_)
+            background_ = resize(background_, width_, height_);
+    }
+    if (night_) tint(background_, kDarkR, kDarkG, kDarkB);
+    draw_skipped_gauges(background_, panel, window);
+}
+
+void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
+                           std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers,
+                           std::vector<Rect>* changed) {
+    const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
+    const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+    bool full = !valid_;
+    bool new_background = false;
+    if (!valid_ || width_ != w.width || height_ != w.height || has_background_ != w.has_background ||
+        night_ != options.night || file_ != w.config.file_path || !(fill_ == fill)) {
+        note_background(w, options.night);
+        new_background = full = true;
+    }
+
+    // The window's gauges, in the order they are drawn, and their boxes.
+    size_t n = 0;
+    for (const auto& g : panel.instances()) {
+        if (g->window != window) continue;
+        const Rect box = Rect::at(g->px, g->py, g->pw, g->ph);
+        if (n >= gauges_.size() || gauges_[n] != g.get() || !(boxes_[n] == box)) {
+            gauges_.resize(n);
+            boxes_.resize(n);
+            gauges_.push_back(g.get());
+            boxes_.push_back(box);
+            full = true;
+        }
+        ++n;
+    }
+    if (n != gauges_.size()) {
+        gauges_.resize(n);
+        boxes_.resize(n);
+        full = true;
+    }
+    if (full) {
+        overlaps_.assign(n, {});
+        layers_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            layers_[i] = &gauges[gauges_[i]];
+            for (size_t j = 0; j < n; ++j)
+                if (!boxes_[i].intersect(boxes_[j]).empty()) overlaps_[i].push_back(j);
+        }
+    }
+
+    // Each gauge works out what it must draw; those with drawing to do draw at once, on the
+    // workers; then their changes are composed.
+    const LightMode mode{options.night, options.panel_lights_on};
+    to_draw_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (layers_[i]->plan(*gauges_[i], mode, true)) to_draw_.push_back(i);
+    // A new background is made meanwhile, as one more item.
+    const auto draw_one = [&](size_t k) {
+        if (k < to_draw_.size())
+            layers_[to_draw_[k]]->draw(*gauges_[to_draw_[k]], bitmaps);
+        else
+            load_background(panel, window);
+    };
+    const size_t items = to_draw_.size() + (new_background ? 1 : 0);
+    if (workers)
+        workers->run(items, draw_one);
+    else
+        for (size_t k = 0; k < items; ++k) draw_one(k);
+    gauge_changes_.clear();
+    for (size_t i : to_draw_)
+        for (const Rect& r : layers_[i]->changes()) gauge_changes_.emplace_back(i, r.moved(gauges_[i]->px, gauges_[i]->py));
+
+    const Rect whole = background_.rect();
+    if (full) {
+        valid_ = true;
+        picture_ = background_;
+        for (size_t i = 0; i < n; ++i) blit(picture_, layers_[i]->boxed(), gauges_[i]->px, gauges_[i]->py);
+        if (changed) changed->push_back(whole);
+        return;
+    }
+    // A change lies within its gauge's box: only the gauges over that box are composed again.
+    for (const auto& [gauge, change] : gauge_changes_) {
+        const Rect area = change.intersect(whole);
+        if (area.empty()) continue;
+        copy_pixels(picture_, background_, area, 0, 0);
+        for (size_t j : overlaps_[gauge])
+            if (!boxes_[j].intersect(area).empty()) blit(picture_, layers_[j]->boxed(), gauges_[j]->px, gauges_[j]->py, area);
+        if (changed) changed->push_back(area);
+    }
+}
+
+PanelLayers& PanelLayers::of(const Panel& panel) {
+    auto* layers = dynamic_cast<PanelLayers*>(panel.draw_cache());
+    if (!layers) {
+        auto made = std::make_unique<PanelLayers>();
+        layers = made.get();
+        panel.set_draw_cache(std::move(made));
+    }
+    return *layers;
+}
+
+const Image& PanelLayers::window(const Panel& panel, int window, const RenderOptions& options) {
+    if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
+    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, &Workers::shared(), nullptr);
+    return windows_[static_cast<size_t>(window)].picture();
+}
+
+const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& options) {
+    if (panel.windows().empty()) {
+        screen_ = Image();
+        screen_valid_ = false;
+        return screen_;
+    }
+    if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
+
+    // The windows on the screen, bottom first, and where each stands.
+    bool full = !screen_valid_;
+    size_t n = 0;
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        if (i != 0 && !panel.window_visible(static_cast<int>(i))) continue;
+        const PIXPOINT origin = panel.screen_origin(static_cast<int>(i));
+        const Rect area = Rect::at(origin.x, origin.y, panel.windows()[i].width, panel.windows()[i].height);
+        if (n >= screen_windows_.size() || screen_windows_[n] != static_cast<int>(i) || !(screen_areas_[n] == area)) {
+            screen_windows_.resize(n);
+            screen_areas_.resize(n);
+            screen_windows_.push_back(static_cast<int>(i));
+            screen_areas_.push_back(area);
+            full = true;
+        }
+        ++n;
+    }
+    if (n != screen_windows_.size()) {
+        screen_windows_.resize(n);
+        screen_areas_.resize(n);
+        full = true;
+    }
+
+    changes_.clear();
+    for (size_t k = 0; k < screen_windows_.size(); ++k) {
+        window_changes_.clear();
+        windows_[static_cast<size_t>(screen_windows_[k])].refresh(panel, screen_windows_[k], options, bitmaps_,
+                                                                 gauges_, &Workers::shared(), &window_changes_);
+        for (const Rect& r : window_changes_) changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
+    }
+    const Image& bottom = windows_[0].picture();
+    if (screen_windows_.size() == 1) {  // the first window alone is the screen
+        screen_valid_ = false;
+        screen_ = Image();
+        return bottom;
+    }
+    if (screen_.width() != bottom.width() || screen_.height() != bottom.height()) full = true;
+
+    auto window_picture = [&](size_t k) -> const Image& { return windows_[static_cast<size_t>(screen_windows_[k])].picture(); };
+    if (full) {
+        screen_valid_ = true;
+        screen_ = bottom;
+        for (size_t k = 1; k < screen_windows_.size(); ++k)
+            blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0);
+        return screen_;
+    }
+    for (const Rect& change : changes_) {
+        const Rect area = change.intersect(screen_.rect());
+        if (area.empty()) continue;
+        copy_pixels(screen_, bottom, area, 0, 0);
+        for (size_t k = 1; k < screen_windows_.size(); ++k)
+            if (!screen_areas_[k].intersect(area).empty())
+                blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0, area);
+    }
+    return screen_;
+}
+
+}  // namespace gh

@@ -1,0 +1,176 @@
+// The layers a frame is composed from, kept between frames.
+//
+// A placed gauge keeps its canvas at its own size with every element drawn, the canvas
+// resampled to its box, and what each element showed when it was drawn. A window keeps its
+// background (decoded and lit once) and its composed picture; the screen keeps its own while
+// another window is open over the first. A frame asks each gauge what changed since the last
+// one (GaugeLayers::plan): an element that shows something else dirties where it drew and
+// where it draws now, row by row; there every element is drawn again in tree order, clipped
+// (GaugeLayers::draw, for several gauges at once on the shared workers); the pixels that came
+// out different are resampled into the box, and only those rectangles of the window and the
+// screen are composed again. Nothing changed costs a comparison per element.
+//
+// Every step is the full drawing limited to a clip rectangle, so the picture is the same
+// pixels as a drawing from nothing (the tests compare the two after all kinds of change).
+// The cache is the panel's (PanelDrawCache): it ends with the panel, and whatever a drawing
+// reads that is not in the comparison (the modules' bitmaps, the background file) belongs to
+// the panel and does not change while it lives.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "draw/raster.h"
+#include "draw/render.h"
+#include "draw/text.h"
+#include "draw/workers.h"
+#include "panel/panel.h"
+
+namespace gh {
+
+// The light an element is drawn in.
+enum class LightKind : uint8_t { Plain, Lit, Dark };
+
+// Element bitmaps as images, converted (black keyed out, tinted) once per module and light.
+// Safe to use from several threads.
+class ElementBitmaps {
+  public:
+    // The bitmap `id` of the module; an empty image where the module has none. The image
+    // stays where it is for as long as this lives.
+    const Image& get(const Module& module, ID id, bool transparent, LightKind light);
+
+  private:
+    std::mutex mutex_;
+    std::map<std::tuple<const Module*, ID, bool, LightKind>, Image> images_;
+};
+
+// What an element showed when it was drawn: everything its pixels depend on.
+struct ElementLook {
+    const ELEMENT_HEADER* element = nullptr;
+    bool drawn = false;
+    ENUM type = 0;
+    ID image = -1;  // the bitmap drawn (an icon's state included); -1: none
+    FLAGS flags = 0;
+    PIXPOINT position{}, ofs{};
+    int offset_x = 0, offset_y = 0;
+    uint64_t angle_bits = 0;
+    std::string text;
+    int hilite_first = -1, hilite_last = -1;
+    // A string's own record fields.
+    PIXPOINT box{};
+    COLORREF32 fore = 0, back = 0, hilite = 0;
+    std::array<char, 32> font{};
+    SINT32 weight = 0, char_height = 0;
+    UINT32 text_flags = 0;
+    UINT16 num_chars = 0;
+};
+
+// The drawing mode of a frame, as far as gauges see it.
+struct LightMode {
+    bool night = false, panel_lights_on = false;
+    friend bool operator==(const LightMode&, const LightMode&) = default;
+};
+
+// Where an element drew on its gauge's canvas: a rectangle, or a needle's rotated footprint.
+struct Footprint {
+    Rect bounds;
+    bool rotated = false;
+    RotatedFootprint rotation;
+    // The columns [*x0, *x1) of row y it covers.
+    void row(int y, int* x0, int* x1) const;
+};
+
+class GaugeLayers {
+  public:
+    // Compares what the gauge shows with what it showed at the last frame and works out what
+    // to draw again. with_box: also keep the box (render_gauge wants only the canvas). True if
+    // there is drawing to do.
+    bool plan(const GaugeInstance& g, LightMode mode, bool with_box);
+    // Does the drawing planned. Besides this gauge's own buffers it uses only the bitmaps and
+    // the fonts, each under its own lock, so the gauges of a frame can be drawn on several
+    // threads at once.
+    void draw(const GaugeInstance& g, ElementBitmaps& bitmaps);
+    // The rectangles of the box whose pixels the last draw may have changed.
+    const std::vector<Rect>& changes() const { return changes_; }
+
+    const Image& canvas() const { return canvas_; }
+    // The gauge at its box's size.
+    const Image& boxed() const { return resampler_.identity() ? canvas_ : box_; }
+
+  private:
+    void redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip);
+
+    bool valid_ = false;
+    const Module* module_ = nullptr;
+    LightMode mode_;
+    bool with_box_ = false;
+    bool whole_ = false;  // the plan: draw everything
+    std::vector<ElementLook> looks_;
+    std::vector<Footprint> drew_;        // where each element drew on the canvas
+    std::vector<const Image*> images_;   // each element's bitmap, looked up when first drawn
+    std::vector<TextStyle> styles_;      // each string's style
+    // Scratch of a frame: the old and new footprints of what changed, the rectangles to draw
+    // again, the box rectangles that changed.
+    std::vector<Footprint> changed_;
+    std::vector<Rect> dirty_, stretches_, changes_;
+    Image canvas_, before_, box_;
+    Resampler resampler_;
+};
+
+class WindowLayers {
+  public:
+    // Brings the window's picture up to date; appends to *changed the rectangles (window
+    // coordinates) that may differ from the last frame's.
+    void refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
+                 std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers, std::vector<Rect>* changed);
+    const Image& picture() const { return picture_; }
+
+  private:
+    void note_background(const PanelWindow& w, bool night);  // what it will be made for
+    // The background at the window's size, darkened at night, with the
+    // placeholders of the gauges the load skipped on it.
+    void load_background(const Panel& panel, int window);
+
+    bool valid_ = false;
+    // What the background was made for.
+    int width_ = -1, height_ = -1;
+    bool has_background_ = false, night_ = false;
+    std::string file_;
+    Rgba fill_{};
+    Image background_, picture_;
+    // The window's gauges as last composed, in drawing order, with their boxes and, per gauge,
+    // the gauges whose boxes overlap its box (itself included), in drawing order.
+    std::vector<const GaugeInstance*> gauges_;
+    std::vector<Rect> boxes_;
+    std::vector<std::vector<size_t>> overlaps_;
+    std::vector<GaugeLayers*> layers_;                    // the gauges' layers, as gauges_
+    std::vector<size_t> to_draw_;                         // scratch: the gauges a frame draws
+    std::vector<std::pair<size_t, Rect>> gauge_changes_;  // scratch: (gauge, window rectangle)
+};
+
+// Everything cached of one panel.
+class PanelLayers : public PanelDrawCache {
+  public:
+    static PanelLayers& of(const Panel& panel);  // made on first use
+
+    const Image& window(const Panel& panel, int window, const RenderOptions& options);
+    const Image& screen(const Panel& panel, const RenderOptions& options);
+
+  private:
+    ElementBitmaps bitmaps_;
+    std::map<const GaugeInstance*, GaugeLayers> gauges_;
+    std::vector<WindowLayers> windows_;
+    // The screen, and what it was composed of.
+    bool screen_valid_ = false;
+    Image screen_;
+    std::vector<int> screen_windows_;  // the windows drawn, bottom first
+    std::vector<Rect> screen_areas_;   // where each stands on the screen
+    std::vector<Rect> changes_, window_changes_;  // scratch
+};
+
+}  // namespace gh

@@ -1,0 +1,153 @@
+// Frames composed from a panel's cached layers, after every kind of change, are the same
+// pixels as a drawing from nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/panel_options.h"
+#include "draw/render.h"
+#include "panel/panel.h"
+#include "panel/panel_file.h"
+#include "test_support.h"
+
+namespace {
+
+std::unique_ptr<gh::Panel> default_panel() {
+    std::string error;
+    auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
+    EXPECT_TRUE(config) << error;
+    auto panel = std::make_unique<gh::Panel>();
+    panel->add_gauge_dir(gauge_dir());
+    EXPECT_TRUE(config && panel->load(*config, &error)) << error;
+    // The steps below set what changes; the aircraft stands still meanwhile.
+    panel->sim().freeze();
+    panel->update();
+    return panel;
+}
+
+// Where two pictures first differ, for a failure message.
+std::string first_difference(const gh::Image& a, const gh::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return " sizes " + std::to_string(a.width()) + "x" + std::to_string(a.height()) + " and " +
+               std::to_string(b.width()) + "x" + std::to_string(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.at(x, y) == b.at(x, y))) return " first at " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+// The screen (window < 0) or one window drawn from nothing, the warm layers set aside
+// meanwhile and put back after.
+gh::Image drawn_cold(const gh::Panel& panel, const gh::RenderOptions& options, int window) {
+    std::unique_ptr<gh::PanelDrawCache> warm = panel.set_draw_cache(nullptr);
+    gh::Image img = window < 0 ? gh::render_screen(panel, options) : gh::render_window(panel, window, options);
+    panel.set_draw_cache(std::move(warm));
+    return img;
+}
+
+void set_and_update(gh::Panel& p, std::initializer_list<std::pair<int, double>> values, int updates = 1) {
+    for (const auto& [token, value] : values) p.sim().set(token, value);
+    for (int i = 0; i < updates; ++i) p.update();
+}
+
+TEST(HostLayers, WarmFramesAreTheDrawingFromNothing) {
+    auto panel = default_panel();
+    const uint32_t sub_panel = panel->windows()[1].ident;
+    bool night = false;
+    struct Step {
+        const char* what;
+        bool changes_screen;
+        std::function<void(gh::Panel&)> change;
+    };
+    const Step steps[] = {
+        {"first frame", true, [](gh::Panel&) {}},
+        {"nothing changed", false, [](gh::Panel& p) { p.update(); }},
+        {"every needle moves", true,
+         [](gh::Panel& p) {
+             set_and_update(p, {{kVarLeftTankFuelGal, 11}, {kVarRightTankFuelGal, 37}, {kVarSuctionInHg, 3},
+                                {kVarTurnRate, 300}, {kVarManifoldPressurePsf, 3000}, {kVarFuelFlowPph, 50},
+                                {kVarChtRankine, 900}, {kVarOilTempRankine, 700}, {kVarAmmeter, 100},
+                                {kVarOilPressurePsf, 5000}, {kVarEgtRankine, 1500}});
+         }},
+        {"needles turn on toward their goals", true, [](gh::Panel& p) { set_and_update(p, {}, 3); }},
+        {"icons flip", true, [](gh::Panel& p) { set_and_update(p, {{kVarLandingLight, 1}, {kVarGps, 0}}); }},
+        {"sliders move", true,
+         [](gh::Panel& p) { set_and_update(p, {{kVarThrottleLever, 16383}, {kVarMixtureLever, 100}, {kVarTurnBall, 40}}); }},
+        {"texts change", true, [](gh::Panel& p) { set_and_update(p, {{kVarBusVolts, 13.75}, {kVarClockMinutes, 59}}); }},
+        {"a text is highlighted", true,
+         [](gh::Panel& p) {
+             p.sim().select(kSeqClockHours);
+             p.update();
+         }},
+        {"night", true, [&](gh::Panel&) { night = true; }},
+        {"panel lights on", true, [](gh::Panel& p) { set_and_update(p, {{kVarPanelLights, 1}}); }},
+        {"a needle moves at night", true, [](gh::Panel& p) { set_and_update(p, {{kVarLeftTankFuelGal, 30}}, 5); }},
+        {"panel lights off", true, [](gh::Panel& p) { set_and_update(p, {{kVarPanelLights, 0}}); }},
+        {"day", true, [&](gh::Panel&) { night = false; }},
+        {"a window opens", true, [&](gh::Panel& p) { p.toggle_window(sub_panel); }},
+        {"needles move on the open window", true, [](gh::Panel& p) { set_and_update(p, {{kVarLeftTankFuelGal, 2}}, 4); }},
+        {"failures hide texts and drop needles", true,
+         [](gh::Panel& p) {
+             p.sim().fail(FAIL_SYSTEM_ELECTRICAL_PANELS);
+             p.update();
+         }},
+        {"failures end", true,
+         [](gh::Panel& p) {
+             p.sim().restore(FAIL_SYSTEM_ELECTRICAL_PANELS);
+             set_and_update(p, {}, 2);
+         }},
+        {"a gauge moves on its window", true, [](gh::Panel& p) { p.instances()[2]->px += 7; }},
+        {"the window closes", true, [&](gh::Panel& p) { p.toggle_window(sub_panel); }},
+        {"everything at once", true,
+         [&](gh::Panel& p) {
+             night = true;
+             p.toggle_window(sub_panel);
+             p.sim().select(0);
+             set_and_update(p, {{kVarPanelLights, 1}, {kVarLandingLight, 0}, {kVarFlapHandle, 16384},
+                                {kVarThrottleLever, 0}, {kVarRightTankFuelGal, 5}, {kVarClockHours, 3}});
+         }},
+    };
+    uint64_t last_screen = 0;
+    for (const Step& step : steps) {
+        step.change(*panel);
+        const gh::RenderOptions options = gh::render_options_for(*panel, night);
+        const gh::Image warm_screen = gh::screen_frame(*panel, options);
+        const gh::Image warm_sub = gh::render_window(*panel, 1, options);
+        const gh::Image cold_screen = drawn_cold(*panel, options, -1);
+        const gh::Image cold_sub = drawn_cold(*panel, options, 1);
+        EXPECT_EQ(gh::pixel_hash(warm_screen), gh::pixel_hash(cold_screen))
+            << step.what << ": screen" << first_difference(warm_screen, cold_screen);
+        EXPECT_EQ(gh::pixel_hash(warm_sub), gh::pixel_hash(cold_sub))
+            << step.what << ": sub panel" << first_difference(warm_sub, cold_sub);
+        // Each step shows something new, so the comparison is not of two unchanged pictures.
+        EXPECT_EQ(gh::pixel_hash(cold_screen) != last_screen, step.changes_screen) << step.what;
+        last_screen = gh::pixel_hash(cold_screen);
+    }
+}
+
+TEST(HostLayers, APanelLoadedAgainStartsFromNothing) {
+    auto first = default_panel();
+    const gh::RenderOptions day;
+    gh::render_screen(*first, day);
+    ASSERT_NE(first->draw_cache(), nullptr);
+    first.reset();
+    auto second = default_panel();  // often where the first one stood
+    EXPECT_EQ(second->draw_cache(), nullptr);
+    set_and_update(*second, {{kVarLeftTankFuelGal, 3}, {kVarLandingLight, 1}});
+    const gh::Image warm = gh::render_screen(*second, day);
+    const gh::Image cold = drawn_cold(*second, day, -1);
+    EXPECT_EQ(gh::pixel_hash(warm), gh::pixel_hash(cold)) << first_difference(warm, cold);
+}
+
+TEST(HostLayers, ForgottenLayersAreDrawnAgain) {
+    auto panel = default_panel();
+    const gh::RenderOptions day;
+    const gh::Image before = gh::render_screen(*panel, day);
+    gh::forget_layers(*panel);
+    EXPECT_EQ(panel->draw_cache(), nullptr);
+    EXPECT_EQ(gh::pixel_hash(gh::render_screen(*panel, day)), gh::pixel_hash(before));
+}
+
+}  // namespace
