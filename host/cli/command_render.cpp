@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/geometry.h"
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "draw/png.h"
@@ -64,13 +65,23 @@ int command_render(const std::vector<std::string>& args) {
     int window = 0;
     auto panel = open_panel("render", options, &window);
     if (!panel) return 1;
+    // The picture is the first window's size (or the one named); scaled, it
+    // must still lie within the drawing limit.
+    const PanelWindow& shown = panel->windows()[options.window >= 0 ? window : 0];
+    std::optional<int64_t> scaled_w = scaled_pixels(shown.width, scale), scaled_h = scaled_pixels(shown.height, scale);
+    if (scaled_w && *scaled_w < 1) scaled_w = 1;
+    if (scaled_h && *scaled_h < 1) scaled_h = 1;
+    if (scale != 1 && !(scaled_w && scaled_h && drawable_size(*scaled_w, *scaled_h))) {
+        std::fprintf(stderr, "gaugehost render: --scale %s makes the %dx%d picture %s, more than this host draws (%s)\n",
+                     format_double(scale).c_str(), shown.width, shown.height,
+                     scaled_w && scaled_h ? pixel_size_text(*scaled_w, *scaled_h).c_str() : "too large",
+                     drawing_limit_text().c_str());
+        return 1;
+    }
     RenderOptions render_options = render_options_for(*panel, options.night);
     Image image = options.window >= 0 ? render_window(*panel, window, render_options)
                                       : render_screen(*panel, render_options);
-    if (scale != 1) {
-        int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
-        image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);
-    }
+    if (scale != 1) image = resize(image, static_cast<int>(*scaled_w), static_cast<int>(*scaled_h));
     std::string error;
     if (!write_png(image, out_path, &error)) {
         std::fprintf(stderr, "gaugehost render: %s\n", error.c_str());

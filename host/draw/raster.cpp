@@ -119,11 +119,14 @@ Image image_from_dib(const Dib& dib, bool black_is_transparent) {
 }
 
 void blit(Image& dst, const Image& src, int x, int y) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(dst.width(), x + src.width());
-    const int y1 = std::min(dst.height(), y + src.height());
-    for (int dy = y0; dy < y1; ++dy)
-        for (int dx = x0; dx < x1; ++dx) blend_over(dst.at(dx, dy), src.at(dx - x, dy - y));
+    // In 64 bits: a far-off position cannot overflow.
+    const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(dst.width(), int64_t(x) + src.width());
+    const int64_t y1 = std::min<int64_t>(dst.height(), int64_t(y) + src.height());
+    for (int64_t dy = y0; dy < y1; ++dy)
+        for (int64_t dx = x0; dx < x1; ++dx)
+            blend_over(dst.at(static_cast<int>(dx), static_cast<int>(dy)),
+                       src.at(static_cast<int>(dx - x), static_cast<int>(dy - y)));
 }
 
 // Coordinates are in pixel units with pixel (i, j) centred on (i, j): the source point
@@ -193,20 +196,41 @@ Image resize(const Image& src, int width, int height) {
     const auto taps_x = resample_taps(src.width(), width);
     const auto taps_y = resample_taps(src.height(), height);
 
-    // Across first, into premultiplied rows, then down.
-    std::vector<Premul> rows(static_cast<size_t>(width) * src.height());
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < width; ++x) {
-            Premul& acc = rows[static_cast<size_t>(y) * width + x];
-            for (const Tap& t : taps_x[static_cast<size_t>(x)]) acc.add(src.at(t.index, y), t.weight);
+    // Across first, into premultiplied rows, then down, one output row at a time. A source
+    // row is taken across once and kept while the next output rows still use it (two at most:
+    // the taps of one output row and the next overlap by a row), so the memory goes with the
+    // output's width, not with the source's height.
+    struct Row {
+        int index = -1;
+        uint64_t used = 0;
+        std::vector<Premul> pixels;
+    };
+    Row rows[2];
+    uint64_t clock = 0;
+    auto across = [&](int sy) -> const std::vector<Premul>& {
+        ++clock;
+        for (Row& r : rows)
+            if (r.index == sy) {
+                r.used = clock;
+                return r.pixels;
+            }
+        Row& r = rows[0].used <= rows[1].used ? rows[0] : rows[1];
+        r.index = sy;
+        r.used = clock;
+        r.pixels.assign(static_cast<size_t>(width), Premul{});
+        for (int x = 0; x < width; ++x)
+            for (const Tap& t : taps_x[static_cast<size_t>(x)]) r.pixels[static_cast<size_t>(x)].add(src.at(t.index, sy), t.weight);
+        return r.pixels;
+    };
+    std::vector<Premul> acc;
+    for (int y = 0; y < height; ++y) {
+        acc.assign(static_cast<size_t>(width), Premul{});
+        for (const Tap& t : taps_y[static_cast<size_t>(y)]) {
+            const std::vector<Premul>& row = across(t.index);
+            for (int x = 0; x < width; ++x) acc[static_cast<size_t>(x)].add(row[static_cast<size_t>(x)], t.weight);
         }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Premul acc;
-            for (const Tap& t : taps_y[static_cast<size_t>(y)])
-                acc.add(rows[static_cast<size_t>(t.index) * width + x], t.weight);
-            out.at(x, y) = acc.to_rgba();
-        }
+        for (int x = 0; x < width; ++x) out.at(x, y) = acc[static_cast<size_t>(x)].to_rgba();
+    }
     return out;
 }
 

@@ -55,6 +55,7 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
                   double ofs_y, double angle_from_up_deg, bool bilinear);
 
 // Resamples to a new size (box filter when shrinking, bilinear when growing; premultiplied alpha).
+// Besides the result it holds three rows of the result's width, whatever the source's size.
 Image resize(const Image& src, int width, int height);
 
 // Multiplies colour channels by factors in [0, 1+] (clamped to 255), for night lighting and

@@ -30,9 +30,9 @@ Light light_for(FLAGS image_flags, const RenderOptions& options) {
 }
 
 Image element_image(const Module& module, ID id, FLAGS flags, const Light& light) {
-    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    std::shared_ptr<const Dib> bitmap = id >= 0 ? module.pixels(static_cast<uint32_t>(id)) : nullptr;
     if (!bitmap) return Image();
-    Image img = image_from_dib(bitmap->dib, (flags & IMAGE_USE_TRANSPARENCY) != 0);
+    Image img = image_from_dib(*bitmap, (flags & IMAGE_USE_TRANSPARENCY) != 0);
     if (!light.plain()) tint(img, light.r, light.g, light.b);
     return img;
 }

@@ -18,8 +18,9 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 8192 x 8192: far beyond a
 constexpr uint64_t kNoPixelOffset = ~uint64_t(0);
 
 // Decodes an information header, palette and pixels. `pixel_offset` is where the pixels start
-// (from a file header), or kNoPixelOffset for "right after the palette".
-std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, std::string* error) {
+// (from a file header), or kNoPixelOffset for "right after the palette". Without `pixels` it
+// makes every check, the palette index of each pixel included, and keeps no pixels.
+std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, bool pixels, std::string* error) {
     if (size < 4) return fail<Dib>(error, "bitmap header truncated (" + std::to_string(size) + " bytes)");
     Dib dib;
     dib.header_size = rd32(data);
@@ -71,9 +72,24 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
     if (!in_bounds(pixel_offset, needed, size))
         return fail<Dib>(error, "bitmap pixel data (" + std::to_string(needed) + " bytes for " + std::to_string(dib.width) + " x " + std::to_string(dib.height) + " at " + std::to_string(bpp) + " bits) runs past the end of the data");
 
-    const size_t pixels = size_t(dib.width) * size_t(dib.height);
-    dib.rgb.resize(pixels * 3);
-    if (bpp <= 8) dib.indices.resize(pixels);
+    if (!pixels) {
+        // With a full palette every index names a colour.
+        if (bpp > 8 || dib.palette_entries == (1u << bpp)) return dib;
+        for (int y = 0; y < dib.height; ++y) {
+            const int stored_row = dib.bottom_up ? dib.height - 1 - y : y;
+            const uint8_t* row = data + pixel_offset + stride * uint64_t(stored_row);
+            for (int x = 0; x < dib.width; ++x) {
+                const uint64_t bit = uint64_t(x) * uint64_t(bpp);
+                const uint32_t index = (row[bit / 8] >> (8 - bpp - int(bit % 8))) & ((1u << bpp) - 1);
+                if (index >= dib.palette_entries)
+                    return fail<Dib>(error, "bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " + std::to_string(index) + " of a palette of " + std::to_string(dib.palette_entries));
+            }
+        }
+        return dib;
+    }
+    const size_t pixel_count = size_t(dib.width) * size_t(dib.height);
+    dib.rgb.resize(pixel_count * 3);
+    if (bpp <= 8) dib.indices.resize(pixel_count);
     for (int y = 0; y < dib.height; ++y) {
         const int stored_row = dib.bottom_up ? dib.height - 1 - y : y;
         const uint8_t* row = data + pixel_offset + stride * uint64_t(stored_row);
@@ -105,17 +121,35 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
 
 std::optional<Dib> decode_dib(const uint8_t* data, size_t size, std::string* error) {
     if (!data && size != 0) return fail<Dib>(error, "bitmap data missing");
-    return decode(data, size, kNoPixelOffset, error);
+    return decode(data, size, kNoPixelOffset, true, error);
 }
 
-std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+std::optional<Dib> check_dib(const uint8_t* data, size_t size, std::string* error) {
+    if (!data && size != 0) return fail<Dib>(error, "bitmap data missing");
+    return decode(data, size, kNoPixelOffset, false, error);
+}
+
+namespace {
+
+std::optional<Dib> decode_file(const std::vector<uint8_t>& bytes, bool pixels, std::string* error) {
     constexpr size_t kFileHeaderSize = 14;
     if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         return fail<Dib>(error, "not a BMP file: no BM header");
     const uint64_t pixels_at = rd32(bytes.data() + 10);
     if (pixels_at < kFileHeaderSize || pixels_at > bytes.size())
         return fail<Dib>(error, "BMP pixel data offset " + std::to_string(pixels_at) + " lies outside the file");
-    return decode(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixels_at - kFileHeaderSize, error);
+    return decode(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixels_at - kFileHeaderSize, pixels,
+                  error);
+}
+
+}  // namespace
+
+std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+    return decode_file(bytes, true, error);
+}
+
+std::optional<Dib> check_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+    return decode_file(bytes, false, error);
 }
 
 std::optional<Dib> read_bmp_file(const std::string& path, std::string* error) {

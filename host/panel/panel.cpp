@@ -5,16 +5,36 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/geometry.h"
 #include "module/dib.h"
 #include "module/platform.h"
 
 namespace gh {
 namespace {
 
-int scaled(int units, double scale) { return static_cast<int>(std::round(units * scale)); }
+std::string window_label(int number) {
+    std::string digits = std::to_string(number);
+    if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
+    return "[Window" + digits + "]";
+}
 
-// The largest window or gauge drawn: 64 million pixels (a 10000 x 6400 panel).
-constexpr long long kMaxPixels = 64LL * 1000 * 1000;
+// A background's header first, so that one beyond the drawing limit is
+// refused before its pixels are decoded.
+std::optional<Dib> read_background(const std::string& path, const std::string& where, int number,
+                                   std::string* error) {
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, error);
+    if (!bytes) return std::nullopt;
+    std::string bmp_error;
+    std::optional<Dib> dib = check_bmp_file(*bytes, &bmp_error);
+    if (dib && !drawable_size(dib->width, dib->height)) {
+        *error = where + "[Window" + std::to_string(number) + "] is " + pixel_size_text(dib->width, dib->height) +
+                 ", more than this host draws (" + drawing_limit_text() + "): background " + path;
+        return std::nullopt;
+    }
+    if (dib) dib = decode_bmp_file(*bytes, &bmp_error);
+    if (!dib) *error = path + ": " + bmp_error;
+    return dib;
+}
 
 }  // namespace
 
@@ -70,14 +90,11 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     w.visible = config.visible;
     w.width = config.size_mm_x;
     w.height = config.size_mm_y;
+    const std::string where = where_prefix_ + std::to_string(config.line) + ": ";
     if (!config.file_path.empty()) {
         if (file_exists(config.file_path)) {
-            std::string bmp_error;
-            auto dib = read_bmp_file(config.file_path, &bmp_error);
-            if (!dib) {
-                *error = config.file_path + ": " + bmp_error;
-                return -1;
-            }
+            auto dib = read_background(config.file_path, where, config.number, error);
+            if (!dib) return -1;
             w.width = dib->width;
             w.height = dib->height;
             w.background = std::move(*dib);
@@ -98,9 +115,9 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     } else if (!w.background) {
         w.height = size_y;
     }
-    if (static_cast<long long>(w.width) * w.height > kMaxPixels) {
-        *error = where_prefix_ + std::to_string(config.line) + ": [Window" + std::to_string(config.number) + "] is " +
-                 std::to_string(w.width) + " x " + std::to_string(w.height) + " pixels, more than this host draws";
+    if (!drawable_size(w.width, w.height)) {
+        *error = where + "[Window" + std::to_string(config.number) + "] is " + pixel_size_text(w.width, w.height) +
+                 ", more than this host draws (" + drawing_limit_text() + ")";
         return -1;
     }
     w.scale_x = static_cast<double>(w.width) / config.size_mm_x;
@@ -155,24 +172,45 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
         *error = where + ": gauge " + p.gauge + ": root bitmap " + std::to_string(root->resource_id) + " is missing";
         return nullptr;
     }
-    g->native_w = root_bitmap->dib.width;
-    g->native_h = root_bitmap->dib.height;
-    const PanelWindow& w = windows_[window];
-    g->px = scaled(p.x, w.scale_x);
-    g->py = scaled(p.y, w.scale_y);
-    // Without a width the gauge takes its default width, size_x_mm in window
-    // units; without a height it keeps the root bitmap's proportions.
-    int width_units = p.w ? *p.w : static_cast<int>(header->size_x_mm);
-    g->pw = width_units > 0 ? scaled(width_units, w.scale_x) : g->native_w;
-    g->ph = p.h ? scaled(*p.h, w.scale_y)
-                : static_cast<int>(std::round(static_cast<double>(g->pw) * g->native_h / g->native_w));
-    if (g->pw <= 0) g->pw = 1;
-    if (g->ph <= 0) g->ph = 1;
-    if (static_cast<long long>(g->pw) * g->ph > kMaxPixels) {
-        *error = where + ": " + p.gauge + " would be " + std::to_string(g->pw) + " x " + std::to_string(g->ph) +
-                 " pixels, more than this host draws";
+    g->native_w = root_bitmap->width;
+    g->native_h = root_bitmap->height;
+    // The gauge is drawn at its root bitmap's size: that canvas is drawn too.
+    if (!drawable_size(g->native_w, g->native_h)) {
+        *error = where + ": gauge " + p.gauge + ": root bitmap " + std::to_string(root->resource_id) + " is " +
+                 pixel_size_text(g->native_w, g->native_h) + ", more than this host draws (" + drawing_limit_text() + ")";
         return nullptr;
     }
+    const PanelWindow& w = windows_[window];
+    // Every size and position in 64 bits, checked against the drawing limit
+    // after its scaling.
+    std::optional<int64_t> px = scaled_pixels(p.x, w.scale_x), py = scaled_pixels(p.y, w.scale_y);
+    if (!px || !py || !drawable_position(*px, *py)) {
+        *error = where + ": " + p.gauge + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                 " stands beyond this host's drawing limit (" + std::to_string(kMaxDrawSide) +
+                 " pixels from the window's origin)";
+        return nullptr;
+    }
+    // Without a width the gauge takes its default width, size_x_mm in window
+    // units; without a height it keeps the root bitmap's proportions.
+    int64_t width_units = p.w ? *p.w : static_cast<int64_t>(header->size_x_mm);
+    std::optional<int64_t> pw = width_units > 0 ? scaled_pixels(width_units, w.scale_x) : g->native_w;
+    std::optional<int64_t> ph;
+    if (p.h)
+        ph = scaled_pixels(*p.h, w.scale_y);
+    else if (pw)  // at most 2^40 pixels: the product stays exact enough and finite
+        ph = static_cast<int64_t>(std::round(static_cast<double>(*pw) * g->native_h / g->native_w));
+    if (pw && *pw <= 0) pw = 1;
+    if (ph && *ph <= 0) ph = 1;
+    if (!pw || !ph || !drawable_size(*pw, *ph)) {
+        *error = where + ": " + p.gauge + " would be " +
+                 (pw && ph ? pixel_size_text(*pw, *ph) : std::string("too many pixels")) +
+                 ", more than this host draws (" + drawing_limit_text() + ")";
+        return nullptr;
+    }
+    g->px = static_cast<int>(*px);
+    g->py = static_cast<int>(*py);
+    g->pw = static_cast<int>(*pw);
+    g->ph = static_cast<int>(*ph);
     g->elements = collect_elements(root);
     std::string mouse_error;
     if (header->mouse_rect && !build_mouse_map(header->mouse_rect, g->native_w, g->native_h, &g->mouse, &mouse_error)) {
@@ -262,9 +300,10 @@ int Panel::window_at(int x, int y, int* wx, int* wy) const {
     for (int i = static_cast<int>(windows_.size()) - 1; i >= 0; --i) {
         if (!window_visible(i)) continue;
         PIXPOINT o = screen_origin(i);
-        if (x >= o.x && y >= o.y && x - o.x < windows_[i].width && y - o.y < windows_[i].height) {
-            *wx = x - o.x;
-            *wy = y - o.y;
+        const int64_t rx = int64_t(x) - o.x, ry = int64_t(y) - o.y;
+        if (rx >= 0 && ry >= 0 && rx < windows_[i].width && ry < windows_[i].height) {
+            *wx = static_cast<int>(rx);
+            *wy = static_cast<int>(ry);
             return i;
         }
     }
@@ -276,10 +315,11 @@ GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy) co
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
         const GaugeInstance& g = **it;
         if (g.window != window) continue;
-        if (x < g.px || y < g.py || x - g.px >= g.pw || y - g.py >= g.ph) continue;
+        const int64_t rx = int64_t(x) - g.px, ry = int64_t(y) - g.py;
+        if (rx < 0 || ry < 0 || rx >= g.pw || ry >= g.ph) continue;
         // Window pixels to gauge pixels: the gauge is drawn scaled to its box.
-        *gx = static_cast<int>(static_cast<long long>(x - g.px) * g.native_w / g.pw);
-        *gy = static_cast<int>(static_cast<long long>(y - g.py) * g.native_h / g.ph);
+        *gx = static_cast<int>(rx * g.native_w / g.pw);
+        *gy = static_cast<int>(ry * g.native_h / g.ph);
         return it->get();
     }
     return nullptr;
@@ -295,7 +335,8 @@ void Panel::act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FL
         cb.relative_point = relative;
         cb.user_data = g.header;
         cb.mouse = const_cast<MOUSERECT*>(rect);
-        cb.screen_point = {g.px + relative.x + child.box.x, g.py + relative.y + child.box.y};
+        cb.screen_point = {clamp_to_int(int64_t(g.px) + relative.x + child.box.x),
+                           clamp_to_int(int64_t(g.py) + relative.y + child.box.y)};
         BOOL32 result = rect->mouse_function(reinterpret_cast<PPIXPOINT>(&cb), flags);
         actions_.push_back({"mouse function (" + std::to_string(relative.x) + ", " + std::to_string(relative.y) +
                             ") returned " + std::to_string(result)});
@@ -322,14 +363,15 @@ std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, in
     // The pressed child keeps the pointer for the whole drag: every report
     // goes to it, relative to its box, wherever the pointer has gone.
     if (steps < 1) steps = 1;
+    auto relative = [&](int64_t x, int64_t y) {
+        return PIXPOINT{clamp_to_int(x - captured->box.x), clamp_to_int(y - captured->box.y)};
+    };
     for (int k = 1; k <= steps; ++k) {
-        int x = x0 + (x1 - x0) * k / steps;
-        int y = y0 + (y1 - y0) * k / steps;
-        if (flags & MOUSE_LEFTDRAG)
-            act(g, *captured, {x - captured->box.x, y - captured->box.y}, MOUSE_LEFTDRAG);
+        const int64_t x = x0 + (int64_t(x1) - x0) * k / steps;
+        const int64_t y = y0 + (int64_t(y1) - y0) * k / steps;
+        if (flags & MOUSE_LEFTDRAG) act(g, *captured, relative(x, y), MOUSE_LEFTDRAG);
     }
-    if (flags & MOUSE_LEFTRELEASE)
-        act(g, *captured, {x1 - captured->box.x, y1 - captured->box.y}, MOUSE_LEFTRELEASE);
+    if (flags & MOUSE_LEFTRELEASE) act(g, *captured, relative(x1, y1), MOUSE_LEFTRELEASE);
     return std::move(actions_);
 }
 
@@ -348,10 +390,8 @@ std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats)
 BOOL32 Panel::panel_window_toggle(UINT32 panel_id) {
     bool found = toggle_window(panel_id);
     const PanelWindow* w = window_by_ident(panel_id);
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", w ? w->number : 0);
     actions_.push_back({"panel_window_toggle " + std::to_string(panel_id) + ": " +
-                        (found ? std::string("[Window") + number + "] " + (w->visible ? "shown" : "hidden")
+                        (found ? window_label(w->number) + " " + (w->visible ? "shown" : "hidden")
                                : std::string("no window with that ident"))});
     return found ? 1 : 0;
 }

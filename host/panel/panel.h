@@ -61,6 +61,9 @@ class Panel : public ServiceHandler {
 
     // Folders searched for MODULE.gau, in order.
     void add_gauge_dir(const std::string& dir) { gauge_dirs_.push_back(dir); }
+    // A module loaded already, used for the gauges of its name instead of a
+    // fresh load; panels that share it share its records.
+    void add_module(std::shared_ptr<Module> module) { modules_.push_back(std::move(module)); }
     static std::vector<std::string> default_gauge_dirs();
 
     bool load(const PanelConfig& config, std::string* error);
@@ -112,7 +115,7 @@ class Panel : public ServiceHandler {
 
     SimState sim_;
     std::vector<std::string> gauge_dirs_;
-    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::shared_ptr<Module>> modules_;
     std::vector<PanelWindow> windows_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;

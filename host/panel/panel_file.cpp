@@ -5,10 +5,13 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "base/numbers.h"
 #include "base/paths.h"
+#include "module/platform.h"
 
 namespace gh {
 namespace {
@@ -53,10 +56,14 @@ int key_number(const std::string& key, const char* prefix) {
     return std::atoi(digits.c_str());
 }
 
+// Each line is read in time of its own length: titles, windows and gauge
+// numbers are looked up by number, never by a walk over what came before.
 struct Parser {
     std::string path;
     std::string* error;
     int line = 0;
+    std::map<int, int> window_lines;                // [WindowNN] by NN: its line
+    std::map<int, std::set<int>> gauge_numbers;      // gaugeNN seen, by window
 
     bool fail(const std::string& what) {
         *error = path + ":" + std::to_string(line) + ": " + what;
@@ -147,8 +154,8 @@ struct Parser {
         } else if (starts_with(key, "gauge")) {
             int n = key_number(key, "gauge");
             if (n < 0) return fail("'" + key_text + "': a gauge entry is gaugeNN with a number");
-            for (const GaugePlacement& g : w->gauges)
-                if (g.number == n) return fail(key_text + " appears twice in [Window" + std::to_string(w->number) + "]");
+            if (!gauge_numbers[w->number].insert(n).second)
+                return fail(key_text + " appears twice in [Window" + std::to_string(w->number) + "]");
             GaugePlacement g;
             g.number = n;
             g.line = line;
@@ -164,7 +171,7 @@ struct Parser {
         PanelConfig config;
         config.path = path;
         config.folder = folder_of(path);
-        std::vector<std::pair<int, std::string>> titles;
+        std::map<int, std::string> titles;  // the last title of a window wins
         enum class Section { None, Titles, Window, Other } section = Section::None;
         PanelWindowConfig* window = nullptr;
         std::istringstream in(text);
@@ -193,11 +200,11 @@ struct Parser {
                         fail("section '" + s + "': expected [WindowNN] with a number");
                         return std::nullopt;
                     }
-                    for (const PanelWindowConfig& w : config.windows)
-                        if (w.number == n) {
-                            fail("[Window" + std::to_string(n) + "] appears twice (first at line " + std::to_string(w.line) + ")");
-                            return std::nullopt;
-                        }
+                    if (auto first = window_lines.find(n); first != window_lines.end()) {
+                        fail("[Window" + std::to_string(n) + "] appears twice (first at line " + std::to_string(first->second) + ")");
+                        return std::nullopt;
+                    }
+                    window_lines[n] = line;
                     config.windows.emplace_back();
                     window = &config.windows.back();
                     window->number = n;
@@ -226,7 +233,7 @@ struct Parser {
                     fail("[Window Titles]: expected windowNN=Title, got '" + key + "'");
                     return std::nullopt;
                 }
-                titles.push_back({n, value});
+                titles[n] = value;
             } else if (section == Section::Window) {
                 if (!parse_window_key(window, key, value)) return std::nullopt;
             }
@@ -242,8 +249,7 @@ struct Parser {
                 fail("[Window" + std::to_string(w.number) + "] has no size_mm=width,height");
                 return std::nullopt;
             }
-            for (const auto& [n, title] : titles)
-                if (n == w.number) w.title = title;
+            if (auto title = titles.find(w.number); title != titles.end()) w.title = title->second;
             if (!w.file.empty()) w.file_path = config.folder + "/" + w.file;
         }
         return config;
@@ -259,14 +265,13 @@ std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::
 }
 
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(path, std::ios::binary)) {
         if (error) *error = path + ": cannot be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_panel_text(text.str(), path, error);
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, error, kMaxPanelFileBytes);
+    if (!bytes) return std::nullopt;
+    return parse_panel_text(std::string(bytes->begin(), bytes->end()), path, error);
 }
 
 }  // namespace gh

@@ -57,8 +57,9 @@ struct PanelConfig {
     std::vector<PanelWindowConfig> windows;  // in [WindowNN] order
 };
 
-// Reads a panel file. On a missing or malformed entry returns nullopt and sets
-// *error to "FILE:LINE: what is wrong".
+// Reads a panel file of at most kMaxPanelFileBytes. On a missing or malformed
+// entry returns nullopt and sets *error to "FILE:LINE: what is wrong".
+inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 

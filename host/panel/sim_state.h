@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -88,7 +89,11 @@ class SimState {
 
     // Performs an event, logs it and returns what it did.
     const EventRecord& perform(uint32_t id, int32_t value);
-    const std::vector<EventRecord>& event_log() const { return event_log_; }
+    // The newest kEventLogEntries events, oldest first; the older ones are
+    // dropped and counted, so that a long-running host keeps a bounded log.
+    static constexpr size_t kEventLogEntries = 4096;
+    const std::deque<EventRecord>& event_log() const { return event_log_; }
+    uint64_t events_dropped() const { return events_dropped_; }
 
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
@@ -103,12 +108,14 @@ class SimState {
 
   private:
     void step_selection(int direction);
+    const EventRecord& log(EventRecord record);
 
     std::map<int, double> variables_;
     std::set<int> failures_;
     int selection_ = 0;
     int sub_second_ticks_ = 0;
-    std::vector<EventRecord> event_log_;
+    std::deque<EventRecord> event_log_;
+    uint64_t events_dropped_ = 0;
 };
 
 }  // namespace gh
