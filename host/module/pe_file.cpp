@@ -48,6 +48,14 @@ std::string utf16le_to_utf8(const uint8_t* p, size_t count) {
     return out;
 }
 
+// A name from the file as it stands in a message: control characters as '?',
+// so that every message stays on one line.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
 bool equals_ignore_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -187,7 +195,7 @@ bool parse_exports(const Image& image, const DataDirectory& dir, uint64_t file_s
         entry.rva = rva;
         if (rva >= dir.rva && rva - dir.rva < dir.size) {
             if (!image.c_string(rva, &entry.forwarder))
-                return report(error, "export " + entry.name + ": forwarder at RVA " + hex(rva) + " is not a terminated string");
+                return report(error, "export " + printable(entry.name) + ": forwarder at RVA " + hex(rva) + " is not a terminated string");
             if (!spend(&text_left, entry.forwarder.size())) return over_budget();
         } else if (const PeSection* section = pe->section_at(rva)) {
             entry.in_executable_section = section->executable();
@@ -223,7 +231,7 @@ bool parse_imports(const Image& image, const DataDirectory& dir, uint64_t file_s
         for (uint64_t j = 0;; ++j) {
             const uint8_t* t = image.at(thunks_rva + thunk_size * j, thunk_size);
             if (!t)
-                return report(error, "import directory: lookup table of " + import.dll + " at RVA " + hex(thunks_rva) + " runs outside the file data");
+                return report(error, "import directory: lookup table of " + printable(import.dll) + " at RVA " + hex(thunks_rva) + " runs outside the file data");
             uint64_t value = thunk_size == 4 ? rd32(t) : rd64(t);
             if (value == 0) break;
             if (!spend(&entries_left, 1)) return over_budget();
@@ -234,7 +242,7 @@ bool parse_imports(const Image& image, const DataDirectory& dir, uint64_t file_s
             uint64_t hint_rva = value & 0x7FFFFFFF;
             std::string name;
             if (!image.at(hint_rva, 2) || !image.c_string(hint_rva + 2, &name))
-                return report(error, "import directory: name " + std::to_string(j) + " of " + import.dll + " at RVA " + hex(hint_rva) + " is not a terminated string within the file data");
+                return report(error, "import directory: name " + std::to_string(j) + " of " + printable(import.dll) + " at RVA " + hex(hint_rva) + " is not a terminated string within the file data");
             if (!spend(&text_left, name.size())) return over_budget();
             import.functions.push_back(std::move(name));
         }
@@ -448,7 +456,7 @@ std::optional<PeFile> parse_pe(const std::vector<uint8_t>& bytes, std::string* e
         section.raw_offset = rd32(s + 20);
         section.characteristics = rd32(s + 36);
         if (section.raw_size != 0 && !in_bounds(section.raw_offset, section.raw_size, size))
-            return fail<PeFile>(error, "section " + section.name + ": file data (" + std::to_string(section.raw_size) + " bytes at offset " + hex(section.raw_offset) + ") runs past the end of the file");
+            return fail<PeFile>(error, "section " + printable(section.name) + ": file data (" + std::to_string(section.raw_size) + " bytes at offset " + hex(section.raw_offset) + ") runs past the end of the file");
         pe.sections.push_back(std::move(section));
     }
 
@@ -546,7 +554,7 @@ std::optional<VersionInfo> parse_version_resource(const std::vector<uint8_t>& da
     std::optional<VersionNode> root = read_node(data, 0, data.size(), error);
     if (!root) return std::nullopt;
     if (root->key != "VS_VERSION_INFO")
-        return fail<VersionInfo>(error, "version resource: root key is \"" + root->key + "\", expected VS_VERSION_INFO");
+        return fail<VersionInfo>(error, "version resource: root key is \"" + printable(root->key) + "\", expected VS_VERSION_INFO");
 
     VersionInfo info;
     constexpr size_t kFixedSize = 52;
