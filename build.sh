@@ -15,6 +15,10 @@ echo "== native build (build/native)"
 cmake --preset native >/dev/null
 cmake --build --preset native
 
+echo "== fuzz targets (build/fuzz, clang)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
 echo "== rendering panels/tarvo/panel.cfg"
 # The native host finds the .gau files in build/win32, beside build/native.
 build/native/gaugehost render panels/tarvo/panel.cfg -o build/panel.png

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole suite: builds what is missing, then the tests of the native
-# build (under AddressSanitizer and UndefinedBehaviorSanitizer) and of the
-# 32-bit build, whose programs run under Wine against the real .gau files.
+# build (under AddressSanitizer and UndefinedBehaviorSanitizer), of the 32-bit
+# build, whose programs run under Wine against the real .gau files, and a
+# short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +12,8 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32
 cmake --preset native >/dev/null
 cmake --build --preset native
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 # One Wine prefix for the 32-bit tree, and one wineserver kept alive for the
 # whole run, so Wine starts once rather than once per program.
@@ -35,4 +38,6 @@ echo "== tests of the 32-bit build, under Wine"
 ctest --preset win32 || status=1
 echo "== tests of the native build"
 ctest --preset native || status=1
+echo "== short runs of the fuzz targets (seconds each)"
+ctest --preset fuzz || status=1
 exit $status

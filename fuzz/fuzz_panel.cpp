@@ -20,7 +20,7 @@ namespace {
 
 // Drawing is the slow part: panels larger than this in all are loaded,
 // updated and clicked but not drawn (the unit tests draw the large ones).
-constexpr int64_t kMostPixelsDrawn = int64_t(1) << 20;
+constexpr int64_t kMostPixelsDrawn = int64_t(1) << 18;
 
 std::string small_bitmap() {
     // 24 bits, 8 x 6, bottom-up.

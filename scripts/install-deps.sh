@@ -10,6 +10,7 @@ packages=(
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
   fonts-dejavu-core fonts-dseg
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -189,10 +189,21 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     }
 }
 
-Image resize(const Image& src, int width, int height) {
-    Image out(width, height);
+Image resize(const Image& src, int width, int height) { return resize_part(src, width, height, 0, 0, width, height); }
+
+Image resize_part(const Image& src, int width, int height, int part_x, int part_y, int part_width, int part_height) {
+    if (width <= 0 || height <= 0) return Image();
+    // The part, held within the whole.
+    const int x0 = std::clamp(part_x, 0, width), y0 = std::clamp(part_y, 0, height);
+    const int x1 = static_cast<int>(std::clamp<int64_t>(int64_t(part_x) + part_width, x0, width));
+    const int y1 = static_cast<int>(std::clamp<int64_t>(int64_t(part_y) + part_height, y0, height));
+    Image out(x1 - x0, y1 - y0);
     if (out.width() == 0 || src.width() == 0) return out;
-    if (width == src.width() && height == src.height()) return src;
+    if (width == src.width() && height == src.height()) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.at(x - x0, y - y0) = src.at(x, y);
+        return out;
+    }
     const auto taps_x = resample_taps(src.width(), width);
     const auto taps_y = resample_taps(src.height(), height);
 
@@ -217,19 +228,20 @@ Image resize(const Image& src, int width, int height) {
         Row& r = rows[0].used <= rows[1].used ? rows[0] : rows[1];
         r.index = sy;
         r.used = clock;
-        r.pixels.assign(static_cast<size_t>(width), Premul{});
-        for (int x = 0; x < width; ++x)
-            for (const Tap& t : taps_x[static_cast<size_t>(x)]) r.pixels[static_cast<size_t>(x)].add(src.at(t.index, sy), t.weight);
+        r.pixels.assign(static_cast<size_t>(out.width()), Premul{});
+        for (int x = x0; x < x1; ++x)
+            for (const Tap& t : taps_x[static_cast<size_t>(x)])
+                r.pixels[static_cast<size_t>(x - x0)].add(src.at(t.index, sy), t.weight);
         return r.pixels;
     };
     std::vector<Premul> acc;
-    for (int y = 0; y < height; ++y) {
-        acc.assign(static_cast<size_t>(width), Premul{});
+    for (int y = y0; y < y1; ++y) {
+        acc.assign(static_cast<size_t>(out.width()), Premul{});
         for (const Tap& t : taps_y[static_cast<size_t>(y)]) {
             const std::vector<Premul>& row = across(t.index);
-            for (int x = 0; x < width; ++x) acc[static_cast<size_t>(x)].add(row[static_cast<size_t>(x)], t.weight);
+            for (size_t x = 0; x < acc.size(); ++x) acc[x].add(row[x], t.weight);
         }
-        for (int x = 0; x < width; ++x) out.at(x, y) = acc[static_cast<size_t>(x)].to_rgba();
+        for (int x = 0; x < out.width(); ++x) out.at(x, y - y0) = acc[static_cast<size_t>(x)].to_rgba();
     }
     return out;
 }

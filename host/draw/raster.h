@@ -57,6 +57,9 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
 // Resamples to a new size (box filter when shrinking, bilinear when growing; premultiplied alpha).
 // Besides the result it holds three rows of the result's width, whatever the source's size.
 Image resize(const Image& src, int width, int height);
+// The part [x, x + part_width) x [y, y + part_height) of resize(src, width, height), the same
+// pixels, made without the rest: the cost goes with the part.
+Image resize_part(const Image& src, int width, int height, int x, int y, int part_width, int part_height);
 
 // Multiplies colour channels by factors in [0, 1+] (clamped to 255), for night lighting and
 // dimming; alpha kept.

@@ -1,5 +1,6 @@
 #include "draw/render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -107,9 +108,12 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
     if (options.night) tint(out, kDarkR, kDarkG, kDarkB);
     for (const auto& g : panel.instances()) {
         if (g->window != window) continue;
-        Image img = render_gauge(*g, options);
-        if (img.width() != g->pw || img.height() != g->ph) img = resize(img, g->pw, g->ph);
-        blit(out, img, g->px, g->py);
+        // Only the part of the gauge's box that lies on the window is drawn.
+        const int x0 = std::max(0, -g->px), y0 = std::max(0, -g->py);
+        const int x1 = std::min(g->pw, out.width() - g->px), y1 = std::min(g->ph, out.height() - g->py);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const Image img = resize_part(render_gauge(*g, options), g->pw, g->ph, x0, y0, x1 - x0, y1 - y0);
+        blit(out, img, g->px + x0, g->py + y0);
     }
     return out;
 }

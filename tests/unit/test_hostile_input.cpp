@@ -101,6 +101,20 @@ test_pe::Image shared_forwarders(uint32_t count, size_t length) {
     return image;
 }
 
+// Text of the file in a message is shown with its control characters as '?'.
+TEST(HostileInput, PeMessagesStayOnOneLine) {
+    test_pe::Image image;
+    image.section.zeros(16);
+    std::vector<uint8_t> bytes = test_pe::file_bytes(image);
+    const size_t section_name = 0x40 + 24 + 224;
+    bytes[section_name + 2] = '\n';
+    bytes[section_name + 16] = 0xFF;  // file data of the section runs past the end
+    std::string error;
+    EXPECT_FALSE(gh::parse_pe(bytes, &error));
+    EXPECT_TRUE(starts_with(error, "section .d?ta: file data")) << error;
+    EXPECT_TRUE(one_line(error)) << error;
+}
+
 TEST(HostileInput, PeWalksStayWithinTheFile) {
     struct Case {
         const char* label;
@@ -377,6 +391,32 @@ TEST(HostileInput, ScaledPicturesBeyondTheDrawingLimitAreRefused) {
         EXPECT_EQ(status == 0, c.written);
         EXPECT_EQ(f != nullptr, c.written);
         if (f) std::fclose(f);
+    }
+}
+
+// A gauge box far larger than its window costs only the part on the window:
+// the part is the same pixels as the whole, cut.
+TEST(HostileInput, ResizedPartsAreTheWholeCut) {
+    gh::Image src(13, 7);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            src.at(x, y) = gh::Rgba{uint8_t(x * 19), uint8_t(y * 37), uint8_t(x * y), uint8_t(x % 3 == 0 ? 0 : 128 + y * 10)};
+    struct Case {
+        int width, height, x, y, w, h;
+    };
+    const Case cases[] = {
+        {40, 21, 0, 0, 40, 21},    {40, 21, 5, 3, 10, 9},   {5, 3, 1, 1, 3, 2},   {13, 7, 2, 2, 4, 4},
+        {40, 2, 38, 0, 10, 5},     {3, 30, -4, 28, 9, 9},   {700, 1, 690, 0, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " part " << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        const gh::Image whole = gh::resize(src, c.width, c.height);
+        const gh::Image part = gh::resize_part(src, c.width, c.height, c.x, c.y, c.w, c.h);
+        const int x0 = std::max(0, c.x), y0 = std::max(0, c.y);
+        ASSERT_EQ(part.width(), std::min(c.width, c.x + c.w) - x0);
+        ASSERT_EQ(part.height(), std::min(c.height, c.y + c.h) - y0);
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) ASSERT_EQ(part.at(x, y), whole.at(x0 + x, y0 + y)) << x << "," << y;
     }
 }
 
