@@ -18,8 +18,8 @@
 
 namespace {
 
-// Drawing is the slow part: panels larger than this in all are loaded,
-// updated and clicked but not drawn (the unit tests draw the large ones).
+// Drawing is the slow part, by far: one input in eight is drawn, and only
+// panels of at most this many pixels in all (the unit tests draw large ones).
 constexpr int64_t kMostPixelsDrawn = int64_t(1) << 18;
 
 std::string small_bitmap() {
@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const int updates = in.ConsumeIntegralInRange<int>(0, 3);
     const bool night = in.ConsumeBool();
+    const bool draw = in.ConsumeIntegralInRange<int>(0, 7) == 0;
     const int var = in.ConsumeIntegralInRange<int>(0, 400);
     const double value = in.ConsumeFloatingPoint<double>();
     const int click_x = in.ConsumeIntegral<int32_t>(), click_y = in.ConsumeIntegral<int32_t>();
@@ -82,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int64_t pixels = 0;
     for (const gh::PanelWindow& w : panel.windows()) pixels += int64_t(w.width) * w.height;
-    if (pixels <= kMostPixelsDrawn) gh::render_screen(panel, gh::render_options_for(panel, night));
+    if (draw && pixels <= kMostPixelsDrawn) gh::render_screen(panel, gh::render_options_for(panel, night));
     return 0;
 }

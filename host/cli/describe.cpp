@@ -7,12 +7,6 @@
 namespace gh {
 namespace {
 
-std::string window_label(int number) {
-    char label[24];
-    std::snprintf(label, sizeof label, "[Window%02d]", number);
-    return label;
-}
-
 const char* failure_action_word(ENUM action) {
     static const char* const names[] = {"none", "freeze", "zero", "no_draw", "cover"};
     return action >= 0 && action <= 4 ? names[action] : "other";

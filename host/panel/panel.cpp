@@ -12,12 +12,6 @@
 namespace gh {
 namespace {
 
-std::string window_label(int number) {
-    std::string digits = std::to_string(number);
-    if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
-    return "[Window" + digits + "]";
-}
-
 // A background's header first, so that one beyond the drawing limit is
 // refused before its pixels are decoded.
 std::optional<Dib> read_background(const std::string& path, const std::string& where, int number,

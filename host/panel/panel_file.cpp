@@ -264,6 +264,12 @@ std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::
     return parser.parse(text);
 }
 
+std::string window_label(int number) {
+    std::string digits = std::to_string(number);
+    if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
+    return "[Window" + digits + "]";
+}
+
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error) {
     if (!std::ifstream(path, std::ios::binary)) {
         if (error) *error = path + ": cannot be read";

@@ -61,6 +61,9 @@ struct PanelConfig {
 // entry returns nullopt and sets *error to "FILE:LINE: what is wrong".
 inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error);
+
+// A window as messages and descriptions name it: "[Window07]" (two digits at least).
+std::string window_label(int number);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 
 }  // namespace gh
