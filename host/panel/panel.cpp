@@ -134,6 +134,10 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
 }
 
 GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::string& where, std::string* error) {
+    if (instances_.size() >= kMaxPlacedGauges) {
+        *error = where + ": more than " + std::to_string(kMaxPlacedGauges) + " gauges, more than this host places";
+        return nullptr;
+    }
     std::string module_error;
     Module* module = find_module(p.module, &module_error);
     if (!module) {

@@ -52,6 +52,10 @@ struct HostAction {
     int32_t value = 0;
 };
 
+// The most gauges one panel places: real panels place a few dozen, and each
+// instance holds its element states and mouse map.
+inline constexpr size_t kMaxPlacedGauges = 4096;
+
 class Panel : public ServiceHandler {
   public:
     Panel();

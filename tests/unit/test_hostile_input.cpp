@@ -314,6 +314,13 @@ TEST(HostileInput, GaugeBoxesBeyondTheDrawingLimitAreRefused) {
     }
 }
 
+TEST(HostileInput, PanelsPlaceABoundedNumberOfGauges) {
+    GeometryPanel p;
+    for (size_t i = 0; i < gh::kMaxPlacedGauges; ++i) ASSERT_NE(p.place(0, 0, 10, 10), nullptr) << p.error;
+    EXPECT_EQ(p.place(0, 0, 10, 10), nullptr);
+    EXPECT_EQ(p.error, "geometry.cfg:3: more than 4096 gauges, more than this host places");
+}
+
 TEST(HostileInput, WindowsBeyondTheDrawingLimitAreRefused) {
     struct Case {
         const char* label;
