@@ -450,6 +450,30 @@ TEST(HostileInput, ManyTitlesWindowsAndGaugesLoadInOnePass) {
     EXPECT_TRUE(contains(error, "gauge17 appears twice")) << error;
 }
 
+// Files are read up to a limit: a larger file, or a device that never ends,
+// is refused naming the file.
+TEST(HostileInput, FilesAreReadUpToTheirLimit) {
+    const std::string path = test_pe::write_fixture("files/ten.bin", std::string("0123456789"));
+    struct Case {
+        std::string path;
+        uint64_t limit;
+        bool read;
+    };
+    std::vector<Case> cases = {{path, 10, true}, {path, 9, false}, {path, 0, false}};
+#if !defined(_WIN32)
+    cases.push_back({"/dev/zero", 1 << 20, false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string error;
+        std::optional<std::vector<uint8_t>> bytes = gh::read_file_bytes(c.path, &error, c.limit);
+        EXPECT_EQ(bytes.has_value(), c.read);
+        if (!c.read) {
+            EXPECT_EQ(error, c.path + ": larger than " + std::to_string(c.limit) + " bytes");
+        }
+    }
+}
+
 // ---- Logs of a long-running host: the newest entries, and a count of the rest
 
 TEST(HostileInput, LogsKeepTheNewestEntriesAndCountTheRest) {
