@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the whole suite: builds what is missing, then the tests of the native
 # build under AddressSanitizer and UndefinedBehaviorSanitizer (build/native-asan,
-# a tree of its own beside the optimised build/native that users run) and of
-# the 32-bit build, whose programs run under Wine against the real .gau files;
-# the native tests include the live preview's, in headless Chromium.
+# a tree of its own beside the optimised build/native that users run), of the
+# 32-bit build, whose programs run under Wine against the real .gau files, and
+# a short run of each fuzz target; the native tests include the live
+# preview's, in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +14,8 @@ scripts/configure.sh win32 build/win32
 cmake --build --preset win32
 scripts/configure.sh native-asan build/native-asan
 cmake --build --preset native-asan
+scripts/configure.sh fuzz build/fuzz
+cmake --build --preset fuzz
 
 # The browser tests' tools, as package-lock.json pins them (no browser of
 # their own: they drive Debian's chromium).
@@ -45,4 +48,6 @@ echo "== tests of the 32-bit build, under Wine"
 ctest --preset win32 || status=1
 echo "== tests of the native build, under the sanitizers"
 ctest --preset native-asan || status=1
+echo "== short runs of the fuzz targets (seconds each)"
+ctest --preset fuzz || status=1
 exit $status

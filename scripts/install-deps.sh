@@ -2,7 +2,7 @@
 # Installs, through apt-get, the Debian packages that building and testing
 # need, when any is missing; then unpacks cpp-httplib's single header from
 # Debian's source package into build/third_party (cmake/fetch-httplib.sh).
-# Does nothing when all are there.
+# Each step does nothing when what it brings is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
   chromium
+  clang libclang-rt-14-dev
 )
 # The browser tests run on Node.js with npm; a machine that has them from
 # elsewhere keeps its own.
@@ -24,14 +25,14 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # One query for all of them: the usual case, everything there, costs one call.
 installed=$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -c 'install ok installed' || true)
-[ "$installed" -eq ${#packages[@]} ] && exit 0
-
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+if [ "$installed" -ne ${#packages[@]} ]; then
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"

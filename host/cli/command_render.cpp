@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/geometry.h"
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "draw/overlay.h"
@@ -91,14 +92,24 @@ int command_render(const std::vector<std::string>& args) {
                      options.panel_path.c_str(), sections.c_str());
         return 1;
     }
+    // The picture is the first window's size (or the section named); scaled,
+    // it must still lie within the drawing limit.
+    const PanelWindow& shown = panel->windows()[one_section ? window : 0];
+    std::optional<int64_t> scaled_w = scaled_pixels(shown.width, scale), scaled_h = scaled_pixels(shown.height, scale);
+    if (scaled_w && *scaled_w < 1) scaled_w = 1;
+    if (scaled_h && *scaled_h < 1) scaled_h = 1;
+    if (scale != 1 && !(scaled_w && scaled_h && drawable_size(*scaled_w, *scaled_h))) {
+        std::fprintf(stderr, "gaugehost render: --scale %s makes the %dx%d picture %s, more than this host draws (%s)\n",
+                     format_double(scale).c_str(), shown.width, shown.height,
+                     scaled_w && scaled_h ? pixel_size_text(*scaled_w, *scaled_h).c_str() : "too large",
+                     drawing_limit_text().c_str());
+        return 1;
+    }
     RenderOptions render_options = render_options_for(*panel, options.night);
     Image image = one_section ? render_window(*panel, window, render_options) : render_screen(*panel, render_options);
-    if (scale != 1) {
-        int w = static_cast<int>(std::round(image.width() * scale)), h = static_cast<int>(std::round(image.height() * scale));
-        image = resize(image, w < 1 ? 1 : w, h < 1 ? 1 : h);
-    }
+    if (scale != 1) image = resize(image, static_cast<int>(*scaled_w), static_cast<int>(*scaled_h));
     for (OverlayKind kind : overlays) {
-        if (options.window >= 0)
+        if (one_section)
             draw_window_overlay(image, *panel, window, scale, kind, OverlayStyle{});
         else
             draw_screen_overlay(image, *panel, scale, kind, OverlayStyle{});

@@ -9,12 +9,6 @@
 namespace gh {
 namespace {
 
-std::string window_label(int number, const char* kind = "Window") {
-    char label[32];
-    std::snprintf(label, sizeof label, "[%s%02d]", kind, number);
-    return label;
-}
-
 Json box_of(int x, int y, int w, int h) {
     Json box = Json::array();
     box.push(x);

@@ -258,10 +258,10 @@ Json describe_module(const Module& module) {
     for (const ModuleBitmap& b : module.bitmaps()) {
         Json entry = Json::object();
         entry.set("id", b.id);
-        entry.set("width", b.dib.width);
-        entry.set("height", b.dib.height);
-        entry.set("bits_per_pixel", b.dib.bits_per_pixel);
-        entry.set("palette_entries", b.dib.palette_entries);
+        entry.set("width", b.width);
+        entry.set("height", b.height);
+        entry.set("bits_per_pixel", b.bits_per_pixel);
+        entry.set("palette_entries", b.palette_entries);
         entry.set("language", Json::hex(b.language, 4));
         bitmaps.push(std::move(entry));
     }

@@ -2,6 +2,7 @@
 // modules, shows what they declare, runs and renders them.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,16 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
-        if (name == c.name) return c.run(args);
+        if (name == c.name) {
+            // Inputs are bounded well below the machine's memory; should an
+            // allocation still fail, say so rather than abort.
+            try {
+                return c.run(args);
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "gaugehost %s: out of memory\n", c.name);
+                return 1;
+            }
+        }
     std::fprintf(stderr, "gaugehost: unknown command '%s'\n\n", name.c_str());
     print_usage(stderr);
     return 2;

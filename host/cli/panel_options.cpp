@@ -213,8 +213,8 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
     if (options.window >= 0) {
         *window_index = panel->window_index(options.window);
         if (*window_index < 0) {
-            std::fprintf(stderr, "gaugehost %s: %s has no [Window%02d]\n", command.c_str(), options.panel_path.c_str(),
-                         options.window);
+            std::fprintf(stderr, "gaugehost %s: %s has no %s\n", command.c_str(), options.panel_path.c_str(),
+                         window_label(options.window).c_str());
             return nullptr;
         }
     }

@@ -220,8 +220,8 @@ const ScenarioCommand* find_command(const Words& w, size_t* name_words) {
 }
 
 int Runner::run(std::string* transcript) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path_, nullptr, kMaxScenarioBytes);
+    if (!bytes) {
         out_ += "scenario " + name_ + ": cannot be read\n";
         *transcript = out_;
         return 2;
@@ -231,6 +231,8 @@ int Runner::run(std::string* transcript) {
         frames_ = std::make_unique<ScenarioFrames>(options_.frames_dir, options_.apng_path);
     panel_ = std::make_unique<Panel>();
     for (const std::string& dir : options_.gauge_dirs) panel_->add_gauge_dir(dir);
+    for (const std::shared_ptr<Module>& module : options_.modules) panel_->add_module(module);
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string raw;
     int status = 0;
     while (std::getline(in, raw)) {

@@ -41,17 +41,25 @@
 // with an ordinal: static, needle#2, icon, slider, string#2 (#1 if omitted).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gh {
+
+class Module;
 
 struct ScenarioOptions {
     std::string output_dir = ".";  // where `render` writes
     std::vector<std::string> gauge_dirs;  // folders of the .gau files, before the scenario's own
     std::string frames_dir;  // pictures of the screen after each step (scenario_frames.h); "" none
     std::string apng_path;   // the same as one animated PNG; "" none
+    std::vector<std::shared_ptr<Module>> modules;  // loaded already: used instead of a fresh load
 };
+
+// The longest scenario file read.
+inline constexpr uint64_t kMaxScenarioBytes = uint64_t(16) << 20;
 
 // Runs one scenario file, writing its transcript to `transcript`. Returns 0 if
 // every expectation held, 1 if one failed, 2 if the file could not be run.

@@ -743,8 +743,8 @@ Json Session::description() const {
                 w = str->box_size.x;
                 h = str->box_size.y;
             } else if (const ModuleBitmap* b = bitmap_of(g, e->resource_id)) {
-                w = b->dib.width;
-                h = b->dib.height;
+                w = b->width;
+                h = b->height;
             }
             Json ej = Json::object();
             ej.set("index", s.index);

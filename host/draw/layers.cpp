@@ -128,9 +128,9 @@ const Image& element_image(const ElementState& s, const Module& module, LightMod
 void image_size(const ElementState& s, const Module& module, int* w, int* h) {
     const ID id = image_of(s);
     const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
-    const bool some = bitmap && bitmap->dib.width > 0 && bitmap->dib.height > 0;  // as Image counts them
-    *w = some ? bitmap->dib.width : 0;
-    *h = some ? bitmap->dib.height : 0;
+    const bool some = bitmap && bitmap->width > 0 && bitmap->height > 0;  // as Image counts them
+    *w = some ? bitmap->width : 0;
+    *h = some ? bitmap->height : 0;
 }
 
 Footprint footprint_of(const ElementState& s, const Module& module, const Rect& canvas) {
@@ -232,10 +232,10 @@ const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_b
     }
     // Converted outside the lock; should another thread have made it meanwhile, its copy
     // (the same pixels) is kept.
-    const ModuleBitmap* bitmap = id >= 0 ? module.bitmap(static_cast<uint32_t>(id)) : nullptr;
+    std::shared_ptr<const Dib> bitmap = id >= 0 ? module.pixels(static_cast<uint32_t>(id)) : nullptr;
     Image img;
     if (bitmap) {
-        img = image_from_dib(bitmap->dib, transparent_black);
+        img = image_from_dib(*bitmap, transparent_black);
         if (light != LightKind::Plain) {
             const Light l = light_of(light);
             tint(img, l.r, l.g, l.b);

@@ -206,7 +206,7 @@ void boxes_overlay(Image& img, const GaugeInstance& g, const Mapper& m, const Ov
         ID id = e->resource_id;
         if (e->element_type == ELEMENT_TYPE_ICON && s.icon_has_bitmap) id += s.icon_state;
         const ModuleBitmap* bitmap = id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;
-        int w = bitmap ? bitmap->dib.width : 0, h = bitmap ? bitmap->dib.height : 0;
+        int w = bitmap ? bitmap->width : 0, h = bitmap ? bitmap->height : 0;
         int x = e->position.x, y = e->position.y;
         if (e->element_type == ELEMENT_TYPE_STRING) {
             const auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);

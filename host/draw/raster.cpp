@@ -294,27 +294,37 @@ Rect Resampler::affected(const Rect& src_area) const {
 }
 
 // Across first, into premultiplied rows, then down: the destination pixel is the same
-// whichever part of the image is worked out.
-void Resampler::resample(const Image& src, Image& dst, const Rect& area) const {
-    const Rect out = area.intersect({0, 0, dst_w_, dst_h_});
-    if (out.empty() || src.width() != src_w_ || src.height() != src_h_ || dst.width() != dst_w_ ||
-        dst.height() != dst_h_)
-        return;
+// whichever part of the image is worked out. A source row is taken across once and kept
+// while the next destination rows still read it (two at most: neighbouring rows share no
+// more than their edge row), so the memory goes with the destination's width, never with
+// the source's height.
+void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst_x, int dst_y) const {
+    const Rect out = area.intersect({0, 0, dst_w_, dst_h_}).intersect(dst.rect().moved(dst_x, dst_y));
+    if (out.empty() || src.width() != src_w_ || src.height() != src_h_) return;
     if (identity()) {
-        copy_pixels(dst, src, out, 0, 0);
+        copy_pixels(dst, src, out, -dst_x, -dst_y);
         return;
     }
     if (src_w_ == 0 || src_h_ == 0) {
-        fill(dst, out, Rgba{});
+        fill(dst, out.moved(-dst_x, -dst_y), Rgba{});
         return;
     }
-    const int row_lo = y_.taps[static_cast<size_t>(y_.first[static_cast<size_t>(out.y0)])].index;
-    const int row_hi = y_.taps[static_cast<size_t>(y_.first[static_cast<size_t>(out.y1)] - 1)].index + 1;
     const int width = out.width();
-    rows_.resize(static_cast<size_t>(row_hi - row_lo) * width);
-    for (int y = row_lo; y < row_hi; ++y) {
+    const size_t w = static_cast<size_t>(width);
+    rows_.resize(2 * w);
+    sums_.resize(w);
+    int held[2] = {-1, -1};
+    int last = 1;
+    auto across = [&](int y) -> const PremulSum* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) {
+                last = k;
+                return &rows_[static_cast<size_t>(k) * w];
+            }
+        last = 1 - last;  // the row not read last makes way
+        held[last] = y;
         const Rgba* line = src.row(y);
-        PremulSum* stored = &rows_[static_cast<size_t>(y - row_lo) * width];
+        PremulSum* stored = &rows_[static_cast<size_t>(last) * w];
         for (int x = out.x0; x < out.x1; ++x, ++stored) {
             const Tap* t = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
             const Tap* end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
@@ -322,17 +332,22 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area) const {
             for (; t != end; ++t) acc.add(line[t->index], t->weight);
             *stored = {acc.r, acc.g, acc.b, acc.a};
         }
-    }
+        return &rows_[static_cast<size_t>(last) * w];
+    };
     for (int y = out.y0; y < out.y1; ++y) {
         const Tap* first = &y_.taps[0] + y_.first[static_cast<size_t>(y)];
         const Tap* end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
-        Rgba* line = dst.row(y) + out.x0;
-        for (int i = 0; i < width; ++i) {
-            Premul acc;
-            for (const Tap* t = first; t != end; ++t)
-                acc.add_premul(rows_[static_cast<size_t>(t->index - row_lo) * width + i], t->weight);
-            line[i] = acc.to_rgba();
+        std::fill(sums_.begin(), sums_.end(), PremulSum{});
+        for (const Tap* t = first; t != end; ++t) {
+            const PremulSum* row = across(t->index);
+            for (size_t i = 0; i < w; ++i) {
+                Premul acc{sums_[i].r, sums_[i].g, sums_[i].b, sums_[i].a};
+                acc.add_premul(row[i], t->weight);
+                sums_[i] = {acc.r, acc.g, acc.b, acc.a};
+            }
         }
+        Rgba* line = dst.row(y - dst_y) + (out.x0 - dst_x);
+        for (size_t i = 0; i < w; ++i) line[i] = Premul{sums_[i].r, sums_[i].g, sums_[i].b, sums_[i].a}.to_rgba();
     }
 }
 
@@ -341,6 +356,15 @@ Image resize(const Image& src, int width, int height) {
     if (out.width() == 0 || src.width() == 0) return out;
     if (width == src.width() && height == src.height()) return src;
     Resampler(src.width(), src.height(), width, height).resample(src, out, out.rect());
+    return out;
+}
+
+Image resize_part(const Image& src, int width, int height, int x, int y, int part_width, int part_height) {
+    if (width <= 0 || height <= 0) return Image();
+    const Rect part = Rect::at(x, y, part_width, part_height).intersect({0, 0, width, height});
+    Image out(part.width(), part.height());
+    if (out.width() == 0 || src.width() == 0) return out;
+    Resampler(src.width(), src.height(), width, height).resample(src, out, part, part.x0, part.y0);
     return out;
 }
 

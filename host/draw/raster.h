@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -27,7 +28,11 @@ static_assert(std::is_trivial_v<Rgba> && sizeof(Rgba) == 4);
 struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
-    static Rect at(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+    // In 64 bits and held within int: a far-off corner cannot overflow.
+    static Rect at(int x, int y, int w, int h) { return {x, y, held_int(int64_t(x) + w), held_int(int64_t(y) + h)}; }
+    static int held_int(int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     int width() const { return x1 - x0; }
     int height() const { return y1 - y0; }
@@ -154,8 +159,9 @@ class Resampler {
     bool identity() const { return src_w_ == dst_w_ && src_h_ == dst_h_; }
     // The destination pixels whose value reads a source pixel of src_area.
     Rect affected(const Rect& src_area) const;
-    // dst's pixels in `area` (dst is dst_width x dst_height) from src.
-    void resample(const Image& src, Image& dst, const Rect& area) const;
+    // The destination's pixels in `area` from src, written into dst with the destination's
+    // (dst_x, dst_y) at dst's (0, 0): dst may hold the whole destination or a part of it.
+    void resample(const Image& src, Image& dst, const Rect& area, int dst_x = 0, int dst_y = 0) const;
 
   private:
     struct Tap {
@@ -175,11 +181,16 @@ class Resampler {
     };
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     Axis x_, y_;
-    mutable std::vector<PremulSum> rows_;  // scratch of the first pass
+    mutable std::vector<PremulSum> rows_;  // two source rows taken across
+    mutable std::vector<PremulSum> sums_;  // a destination row being summed
 };
 
 // Resamples to a new size (box filter when shrinking, bilinear when growing; premultiplied alpha).
+// Besides the result it holds three rows of the result's width, whatever the source's size.
 Image resize(const Image& src, int width, int height);
+// The part [x, x + part_width) x [y, y + part_height) of resize(src, width, height), the same
+// pixels, made without the rest: the cost goes with the part.
+Image resize_part(const Image& src, int width, int height, int x, int y, int part_width, int part_height);
 
 // Multiplies colour channels by factors in [0, 1+] (clamped to 255), for night lighting and
 // dimming; alpha kept.

@@ -20,11 +20,16 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;  // 8192 x 8192: far beyond any gauge bitmap
 constexpr uint64_t kNoPixelOffset = ~uint64_t(0);
 
-// Decodes an information header, palette and (with_pixels) pixels. `pixel_offset` is where the
-// pixels start (from a file header), or kNoPixelOffset for "right after the palette". The data
-// is `size` bytes long; without the pixels only its first `held` bytes need be there.
-std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, std::string* error,
-                          bool with_pixels = true, size_t held = SIZE_MAX) {
+// How far decode goes: the header and palette alone (only the first `held` bytes of the
+// data need be there), every check without keeping pixels (the palette index of each
+// pixel included), or the pixels too.
+enum class Depth { Header, Check, Pixels };
+
+// Decodes an information header, palette and pixels. `pixel_offset` is where the pixels start
+// (from a file header), or kNoPixelOffset for "right after the palette". The data is `size`
+// bytes long.
+std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offset, Depth depth, std::string* error,
+                          size_t held = SIZE_MAX) {
     if (held > size) held = size;
     if (size < 4 || held < 4) return fail<Dib>(error, "bitmap header truncated (" + std::to_string(size) + " bytes)");
     Dib dib;
@@ -77,11 +82,26 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
     const uint64_t needed = stride * uint64_t(dib.height - 1) + (row_bits + 7) / 8;
     if (!in_bounds(pixel_offset, needed, size))
         return fail<Dib>(error, "bitmap pixel data (" + std::to_string(needed) + " bytes for " + std::to_string(dib.width) + " x " + std::to_string(dib.height) + " at " + std::to_string(bpp) + " bits) runs past the end of the data");
-    if (!with_pixels) return dib;
 
-    const size_t pixels = size_t(dib.width) * size_t(dib.height);
-    dib.rgb.resize(pixels * 3);
-    if (bpp <= 8) dib.indices.resize(pixels);
+    if (depth == Depth::Header) return dib;
+    if (depth == Depth::Check) {
+        // With a full palette every index names a colour.
+        if (bpp > 8 || dib.palette_entries == (1u << bpp)) return dib;
+        for (int y = 0; y < dib.height; ++y) {
+            const int stored_row = dib.bottom_up ? dib.height - 1 - y : y;
+            const uint8_t* row = data + pixel_offset + stride * uint64_t(stored_row);
+            for (int x = 0; x < dib.width; ++x) {
+                const uint64_t bit = uint64_t(x) * uint64_t(bpp);
+                const uint32_t index = (row[bit / 8] >> (8 - bpp - int(bit % 8))) & ((1u << bpp) - 1);
+                if (index >= dib.palette_entries)
+                    return fail<Dib>(error, "bitmap pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " + std::to_string(index) + " of a palette of " + std::to_string(dib.palette_entries));
+            }
+        }
+        return dib;
+    }
+    const size_t pixel_count = size_t(dib.width) * size_t(dib.height);
+    dib.rgb.resize(pixel_count * 3);
+    if (bpp <= 8) dib.indices.resize(pixel_count);
     for (int y = 0; y < dib.height; ++y) {
         const int stored_row = dib.bottom_up ? dib.height - 1 - y : y;
         const uint8_t* row = data + pixel_offset + stride * uint64_t(stored_row);
@@ -113,17 +133,44 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
 
 std::optional<Dib> decode_dib(const uint8_t* data, size_t size, std::string* error) {
     if (!data && size != 0) return fail<Dib>(error, "bitmap data missing");
-    return decode(data, size, kNoPixelOffset, error);
+    return decode(data, size, kNoPixelOffset, Depth::Pixels, error);
 }
 
-std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+std::optional<Dib> check_dib(const uint8_t* data, size_t size, std::string* error) {
+    if (!data && size != 0) return fail<Dib>(error, "bitmap data missing");
+    return decode(data, size, kNoPixelOffset, Depth::Check, error);
+}
+
+namespace {
+
+std::optional<Dib> decode_file(const std::vector<uint8_t>& bytes, Depth depth, std::string* error) {
     constexpr size_t kFileHeaderSize = 14;
     if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         return fail<Dib>(error, "not a BMP file: no BM header");
     const uint64_t pixels_at = rd32(bytes.data() + 10);
     if (pixels_at < kFileHeaderSize || pixels_at > bytes.size())
         return fail<Dib>(error, "BMP pixel data offset " + std::to_string(pixels_at) + " lies outside the file");
-    return decode(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixels_at - kFileHeaderSize, error);
+    return decode(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, pixels_at - kFileHeaderSize, depth,
+                  error);
+}
+
+}  // namespace
+
+std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+    return decode_file(bytes, Depth::Pixels, error);
+}
+
+std::optional<Dib> check_bmp_file(const std::vector<uint8_t>& bytes, std::string* error) {
+    return decode_file(bytes, Depth::Check, error);
+}
+
+std::optional<Dib> read_bmp_file(const std::string& path, std::string* error) {
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, error);
+    if (!bytes) return std::nullopt;
+    std::string message;
+    std::optional<Dib> dib = decode_bmp_file(*bytes, &message);
+    if (!dib) return fail<Dib>(error, path + ": " + message);
+    return dib;
 }
 
 std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* error) {
@@ -148,25 +195,15 @@ std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* er
         return fail<Dib>(error, path + ": BMP pixel data offset " + std::to_string(pixels_at) + " lies outside the file");
     std::string message;
     std::optional<Dib> dib = decode(head.data() + kFileHeaderSize, static_cast<size_t>(file_size - kFileHeaderSize),
-                                    pixels_at - kFileHeaderSize, &message, false, head.size() - kFileHeaderSize);
+                                    pixels_at - kFileHeaderSize, Depth::Header, &message, head.size() - kFileHeaderSize);
     if (!dib) return fail<Dib>(error, path + ": " + message);
     if (dib->bits_per_pixel <= 8) {
         // A palette index out of range is found only by reading every pixel.
-        dib = read_bmp_file(path, error);
-        if (dib) {
-            dib->rgb.clear();
-            dib->indices.clear();
-        }
+        std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, error);
+        if (!bytes) return std::nullopt;
+        dib = check_bmp_file(*bytes, &message);
+        if (!dib) return fail<Dib>(error, path + ": " + message);
     }
-    return dib;
-}
-
-std::optional<Dib> read_bmp_file(const std::string& path, std::string* error) {
-    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, error);
-    if (!bytes) return std::nullopt;
-    std::string message;
-    std::optional<Dib> dib = decode_bmp_file(*bytes, &message);
-    if (!dib) return fail<Dib>(error, path + ": " + message);
     return dib;
 }
 

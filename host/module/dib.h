@@ -30,6 +30,10 @@ struct Dib {
 
 std::optional<Dib> decode_dib(const uint8_t* data, size_t size, std::string* error);        // resource form, no file header
 std::optional<Dib> decode_bmp_file(const std::vector<uint8_t>& bytes, std::string* error);  // with BITMAPFILEHEADER
+// The same checks as the decoders, the palette index of every pixel included, without
+// decoding: the header fields and the palette of the bitmap, no pixels (rgb and indices empty).
+std::optional<Dib> check_dib(const uint8_t* data, size_t size, std::string* error);
+std::optional<Dib> check_bmp_file(const std::vector<uint8_t>& bytes, std::string* error);
 std::optional<Dib> read_bmp_file(const std::string& path, std::string* error);
 // A .bmp file's size, depth and palette, with every check of read_bmp_file, but no pixels (rgb
 // and indices stay empty). A true-colour file is read only as far as its headers; a palette

@@ -4,6 +4,7 @@
 
 #include "base/names.h"
 #include "base/paths.h"
+#include "module/bytes.h"
 #include "module/services.h"
 
 namespace gh {
@@ -29,18 +30,46 @@ GAUGESIMPORT_ENTRY* service_entry(GAUGESIMPORT* table) {
     return nullptr;
 }
 
-// Decodes the resources that the platform read.
-bool decode_resources(const std::string& gau_path, const std::vector<RawResource>& resources,
-                      std::vector<ModuleBitmap>* bitmaps, VersionInfo* version, bool* has_version, std::string* error) {
-    for (const RawResource& r : resources) {
+// Whether a PE file is a gauge module's DLL: 32-bit, for i386, a DLL, with
+// both exports.
+bool check_gauge_file(const std::string& gau_path, const PeFile& pe, std::string* error) {
+    std::string wrong;
+    if (!pe.pe32)
+        wrong = "a 64-bit (PE32+) image, not a 32-bit gauge module";
+    else if (pe.machine != kMachineI386)
+        wrong = "built for machine " + bytes::hex(pe.machine) + ", not i386 (" + bytes::hex(kMachineI386) + ")";
+    else if (!pe.dll)
+        wrong = "an executable, not a DLL";
+    else if (!pe.find_export("ImportTable") || !pe.find_export("Linkage"))
+        wrong = std::string("exports no ") +
+                (pe.find_export("ImportTable") ? "Linkage" : pe.find_export("Linkage") ? "ImportTable" : "ImportTable and Linkage") +
+                ": not a gauge module";
+    if (wrong.empty()) return true;
+    *error = gau_path + ": " + wrong;
+    return false;
+}
+
+// Checks the resources that the platform read; bitmaps keep their data, to be
+// decoded when they are first drawn.
+bool take_resources(const std::string& gau_path, std::vector<RawResource>& resources,
+                    std::vector<ModuleBitmap>* bitmaps, VersionInfo* version, bool* has_version, std::string* error) {
+    for (RawResource& r : resources) {
         if (r.type == kResourceTypeBitmap) {
-            std::string decode_error;
-            auto dib = decode_dib(r.data.data(), r.data.size(), &decode_error);
-            if (!dib) {
-                *error = gau_path + ": bitmap " + std::to_string(r.id) + ": " + decode_error;
+            std::string check_error;
+            auto header = check_dib(r.data.data(), r.data.size(), &check_error);
+            const std::string where = gau_path + ": bitmap " + std::to_string(r.id) + ": ";
+            if (!header) {
+                *error = where + check_error;
                 return false;
             }
-            bitmaps->push_back({r.id, r.language, std::move(*dib)});
+            if (uint64_t(header->width) * uint64_t(header->height) > kModuleDecodedPixels) {
+                *error = where + std::to_string(header->width) + " x " + std::to_string(header->height) +
+                         " pixels, more than the " + std::to_string(kModuleDecodedPixels) +
+                         " that this host holds decoded for a module";
+                return false;
+            }
+            bitmaps->push_back({r.id, r.language, header->width, header->height, header->bits_per_pixel,
+                                header->palette_entries, std::move(r.data)});
         } else if (r.type == kResourceTypeVersion) {
             std::string version_error;
             auto parsed = parse_version_resource(r.data, &version_error);
@@ -52,7 +81,8 @@ bool decode_resources(const std::string& gau_path, const std::vector<RawResource
             *has_version = true;
         }
     }
-    std::sort(bitmaps->begin(), bitmaps->end(), [](const ModuleBitmap& a, const ModuleBitmap& b) { return a.id < b.id; });
+    std::stable_sort(bitmaps->begin(), bitmaps->end(),
+                     [](const ModuleBitmap& a, const ModuleBitmap& b) { return a.id < b.id; });
     return true;
 }
 
@@ -77,6 +107,9 @@ bool gauge_header_version_known(UINT32 version) {
 std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
+    // What the file is, before any of its code (or of its native build) is loaded.
+    std::optional<PeFile> pe = read_pe_file(gau_path, error);
+    if (!pe || !check_gauge_file(gau_path, *pe, error)) return nullptr;
     auto code = std::make_unique<ModuleCode>();
     if (!code->open(gau_path, error)) return nullptr;
     auto* import_table = static_cast<GAUGESIMPORT*>(code->symbol("ImportTable"));
@@ -109,8 +142,8 @@ std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* er
     std::vector<ModuleBitmap> bitmaps;
     VersionInfo version;
     bool has_version = false;
-    if (!code->read_resources(&resources, error) ||
-        !decode_resources(gau_path, resources, &bitmaps, &version, &has_version, error))
+    if (!code->read_resources(&*pe, &resources, error) ||
+        !take_resources(gau_path, resources, &bitmaps, &version, &has_version, error))
         return nullptr;
 
     std::unique_ptr<Module> module(new Module());
@@ -147,9 +180,33 @@ GAUGEHDR* Module::gauge(const std::string& gauge_name) const {
 }
 
 const ModuleBitmap* Module::bitmap(uint32_t id) const {
-    for (const ModuleBitmap& b : bitmaps_)
-        if (b.id == id) return &b;
-    return nullptr;
+    auto it = std::lower_bound(bitmaps_.begin(), bitmaps_.end(), id,
+                               [](const ModuleBitmap& b, uint32_t wanted) { return b.id < wanted; });
+    return it != bitmaps_.end() && it->id == id ? &*it : nullptr;
+}
+
+std::shared_ptr<const Dib> Module::pixels(uint32_t id) const {
+    std::lock_guard<std::mutex> lock(decoded_mutex_);
+    if (auto found = decoded_by_id_.find(id); found != decoded_by_id_.end()) {
+        decoded_.splice(decoded_.begin(), decoded_, found->second);  // now the most recent
+        return found->second->dib;
+    }
+    const ModuleBitmap* b = bitmap(id);
+    if (!b) return nullptr;
+    // Checked at load: it decodes, and it fits in the budget on its own.
+    auto dib = decode_dib(b->data.data(), b->data.size(), nullptr);
+    if (!dib) return nullptr;
+    const uint64_t size = uint64_t(b->width) * uint64_t(b->height);
+    while (!decoded_.empty() && decoded_pixels_ + size > kModuleDecodedPixels) {
+        const Decoded& oldest = decoded_.back();
+        decoded_pixels_ -= uint64_t(oldest.dib->width) * uint64_t(oldest.dib->height);
+        decoded_by_id_.erase(oldest.id);
+        decoded_.pop_back();
+    }
+    decoded_.push_front({id, std::make_shared<const Dib>(std::move(*dib))});
+    decoded_by_id_[id] = decoded_.begin();
+    decoded_pixels_ += size;
+    return decoded_.front().dib;
 }
 
 }  // namespace gh

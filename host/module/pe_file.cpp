@@ -48,6 +48,14 @@ std::string utf16le_to_utf8(const uint8_t* p, size_t count) {
     return out;
 }
 
+// A name from the file as it stands in a message: control characters as '?',
+// so that every message stays on one line.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
 bool equals_ignore_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -65,6 +73,21 @@ constexpr uint16_t kFileDll = 0x2000;
 constexpr size_t kSectionHeaderSize = 40;
 constexpr size_t kMaxNameLength = 4096;       // longest export, import or DLL name we accept
 constexpr size_t kMaxResourceEntries = 65536;  // bounds the work on a hostile resource tree
+
+// What the walks may copy out of a file of `size` bytes. In a file that a
+// linker wrote, every name, lookup entry and resource has bytes of its own, so
+// each total stays below the file's size; entries that share their bytes could
+// make a small file stand for gigabytes. The slack covers tiny files.
+constexpr uint64_t kBudgetSlack = 65536;
+uint64_t text_budget(uint64_t size) { return size + kBudgetSlack; }
+uint64_t resource_name_budget(uint64_t size) { return 2 * size + kBudgetSlack; }  // a named type is copied to each entry
+
+// Takes `amount` from a budget; false when it is spent.
+bool spend(uint64_t* budget, uint64_t amount) {
+    if (amount > *budget) return false;
+    *budget -= amount;
+    return true;
+}
 
 // The loaded-image view of a file: maps RVAs to file bytes through the section table.
 class Image {
@@ -122,7 +145,13 @@ struct DataDirectory {
     uint32_t rva = 0, size = 0;
 };
 
-bool parse_exports(const Image& image, const DataDirectory& dir, PeFile* pe, std::string* error) {
+bool parse_exports(const Image& image, const DataDirectory& dir, uint64_t file_size, PeFile* pe, std::string* error) {
+    uint64_t text_left = text_budget(file_size);
+    auto over_budget = [&] {
+        return report(error, "export directory: names and forwarders add up to more than " +
+                                 std::to_string(text_budget(file_size)) + " bytes, more than the file's " +
+                                 std::to_string(file_size) + " bytes can hold");
+    };
     const uint8_t* d = image.at(dir.rva, 40);
     if (!d) return report(error, "export directory at RVA " + hex(dir.rva) + " lies outside the file data");
     uint32_t name_rva = rd32(d + 12), base = rd32(d + 16), function_count = rd32(d + 20),
@@ -150,6 +179,7 @@ bool parse_exports(const Image& image, const DataDirectory& dir, PeFile* pe, std
             return report(error, "export directory: name " + std::to_string(i) + " refers to function " + std::to_string(index) + " of " + std::to_string(function_count));
         if (!image.c_string(rva, &name) || name.empty())
             return report(error, "export directory: name " + std::to_string(i) + " at RVA " + hex(rva) + " is not a terminated string within the file data");
+        if (!spend(&text_left, name.size())) return over_budget();
         if (name_of[index].empty()) name_of[index] = std::move(name);
     }
 
@@ -165,7 +195,8 @@ bool parse_exports(const Image& image, const DataDirectory& dir, PeFile* pe, std
         entry.rva = rva;
         if (rva >= dir.rva && rva - dir.rva < dir.size) {
             if (!image.c_string(rva, &entry.forwarder))
-                return report(error, "export " + entry.name + ": forwarder at RVA " + hex(rva) + " is not a terminated string");
+                return report(error, "export " + printable(entry.name) + ": forwarder at RVA " + hex(rva) + " is not a terminated string");
+            if (!spend(&text_left, entry.forwarder.size())) return over_budget();
         } else if (const PeSection* section = pe->section_at(rva)) {
             entry.in_executable_section = section->executable();
         }
@@ -174,8 +205,15 @@ bool parse_exports(const Image& image, const DataDirectory& dir, PeFile* pe, std
     return true;
 }
 
-bool parse_imports(const Image& image, const DataDirectory& dir, PeFile* pe, std::string* error) {
+bool parse_imports(const Image& image, const DataDirectory& dir, uint64_t file_size, PeFile* pe, std::string* error) {
     const uint64_t thunk_size = pe->pe32 ? 4 : 8;
+    // Each descriptor's lookup table has entries of its own: all of them
+    // together fit in the file, and so do the names they point at.
+    uint64_t entries_left = file_size / thunk_size, text_left = text_budget(file_size);
+    auto over_budget = [&] {
+        return report(error, "import directory: the lookup tables list more names than the file's " +
+                                 std::to_string(file_size) + " bytes can hold (descriptors share their tables?)");
+    };
     const uint64_t ordinal_flag = pe->pe32 ? 0x80000000ull : 0x8000000000000000ull;
     for (uint64_t k = 0;; ++k) {
         uint64_t descriptor_rva = dir.rva + 20 * k;
@@ -188,13 +226,15 @@ bool parse_imports(const Image& image, const DataDirectory& dir, PeFile* pe, std
         PeImport import;
         if (!image.c_string(name_rva, &import.dll))
             return report(error, "import directory: DLL name of descriptor " + std::to_string(k) + " at RVA " + hex(name_rva) + " is not a terminated string within the file data");
+        if (!spend(&text_left, import.dll.size())) return over_budget();
         uint64_t thunks_rva = lookup_rva != 0 ? lookup_rva : address_rva;
         for (uint64_t j = 0;; ++j) {
             const uint8_t* t = image.at(thunks_rva + thunk_size * j, thunk_size);
             if (!t)
-                return report(error, "import directory: lookup table of " + import.dll + " at RVA " + hex(thunks_rva) + " runs outside the file data");
+                return report(error, "import directory: lookup table of " + printable(import.dll) + " at RVA " + hex(thunks_rva) + " runs outside the file data");
             uint64_t value = thunk_size == 4 ? rd32(t) : rd64(t);
             if (value == 0) break;
+            if (!spend(&entries_left, 1)) return over_budget();
             if (value & ordinal_flag) {
                 import.functions.push_back("#" + std::to_string(value & 0xFFFF));
                 continue;
@@ -202,7 +242,8 @@ bool parse_imports(const Image& image, const DataDirectory& dir, PeFile* pe, std
             uint64_t hint_rva = value & 0x7FFFFFFF;
             std::string name;
             if (!image.at(hint_rva, 2) || !image.c_string(hint_rva + 2, &name))
-                return report(error, "import directory: name " + std::to_string(j) + " of " + import.dll + " at RVA " + hex(hint_rva) + " is not a terminated string within the file data");
+                return report(error, "import directory: name " + std::to_string(j) + " of " + printable(import.dll) + " at RVA " + hex(hint_rva) + " is not a terminated string within the file data");
+            if (!spend(&text_left, name.size())) return over_budget();
             import.functions.push_back(std::move(name));
         }
         pe->imports.push_back(std::move(import));
@@ -213,8 +254,9 @@ bool parse_imports(const Image& image, const DataDirectory& dir, PeFile* pe, std
 // Walks the three levels of the resource tree: type, name, language.
 class ResourceWalker {
 public:
-    ResourceWalker(const Image& image, uint32_t base, uint64_t byte_budget, PeFile* pe, std::string* error)
-        : image_(image), base_(base), byte_budget_(byte_budget), pe_(pe), error_(error) {}
+    ResourceWalker(const Image& image, uint32_t base, uint64_t file_size, PeFile* pe, std::string* error)
+        : image_(image), base_(base), file_size_(file_size), data_left_(resource_data_budget(file_size)),
+          names_left_(resource_name_budget(file_size)), pe_(pe), error_(error) {}
 
     bool walk() { return directory(0, 0, PeResource{}); }
 
@@ -240,6 +282,10 @@ private:
             if (level == 0) { node.type = number; node.type_name = std::move(name); }
             else if (level == 1) { node.id = number; node.name = std::move(name); }
             else node.language = number;
+            // Every entry carries copies of the names above it.
+            if (!spend(&names_left_, node.type_name.size() + node.name.size()))
+                return failed("resource names add up to more than " + std::to_string(resource_name_budget(file_size_)) +
+                              " bytes, twice the file's " + std::to_string(file_size_) + " bytes and more");
 
             bool is_directory = (target & 0x80000000u) != 0;
             if (level < 2) {
@@ -259,6 +305,11 @@ private:
         uint32_t units = rd16(length);
         const uint8_t* text = image_.at(uint64_t(base_) + offset + 2, uint64_t(units) * 2);
         if (!text) return failed("name at offset " + hex(offset) + " of " + std::to_string(units) + " characters runs outside the file data");
+        // A name takes at least a byte per character: one too long for what is
+        // left is not converted at all.
+        if (units > names_left_)
+            return failed("resource names add up to more than " + std::to_string(resource_name_budget(file_size_)) +
+                          " bytes, twice the file's " + std::to_string(file_size_) + " bytes and more");
         *out = utf16le_to_utf8(text, units);
         return true;
     }
@@ -270,8 +321,9 @@ private:
         const uint8_t* data = size == 0 ? nullptr : image_.at(rva, size);
         if (size != 0 && !data)
             return failed("data of resource type " + std::to_string(node.type) + " id " + std::to_string(node.id) + " (" + std::to_string(size) + " bytes at RVA " + hex(rva) + ") lies outside the file data");
-        if (size > byte_budget_) return failed("resource data adds up to more than the file can hold");
-        byte_budget_ -= size;
+        if (!spend(&data_left_, size))
+            return failed("resource data adds up to more than the file's " + std::to_string(file_size_) +
+                          " bytes (entries share their data)");
         if (data) node.data.assign(data, data + size);
         pe_->resources.push_back(std::move(node));
         return true;
@@ -279,7 +331,7 @@ private:
 
     const Image& image_;
     uint32_t base_;
-    uint64_t byte_budget_;
+    uint64_t file_size_, data_left_, names_left_;
     size_t entries_seen_ = 0;
     PeFile* pe_;
     std::string* error_;
@@ -308,6 +360,8 @@ std::string section_name(const std::vector<uint8_t>& bytes, const uint8_t* raw, 
 }
 
 }  // namespace
+
+uint64_t resource_data_budget(uint64_t file_size) { return text_budget(file_size); }
 
 bool PeSection::executable() const { return (characteristics & (kScnMemExecute | kScnCntCode)) != 0; }
 
@@ -346,6 +400,7 @@ std::optional<PeFile> parse_pe(const std::vector<uint8_t>& bytes, std::string* e
     if (std::memcmp(b + pe_offset, "PE\0\0", 4) != 0) return fail<PeFile>(error, "no PE signature at offset " + hex(pe_offset));
 
     PeFile pe;
+    pe.file_size = size;
     const uint8_t* coff = b + pe_offset + 4;
     pe.machine = rd16(coff);
     const uint32_t section_count = rd16(coff + 2);
@@ -401,16 +456,15 @@ std::optional<PeFile> parse_pe(const std::vector<uint8_t>& bytes, std::string* e
         section.raw_offset = rd32(s + 20);
         section.characteristics = rd32(s + 36);
         if (section.raw_size != 0 && !in_bounds(section.raw_offset, section.raw_size, size))
-            return fail<PeFile>(error, "section " + section.name + ": file data (" + std::to_string(section.raw_size) + " bytes at offset " + hex(section.raw_offset) + ") runs past the end of the file");
+            return fail<PeFile>(error, "section " + printable(section.name) + ": file data (" + std::to_string(section.raw_size) + " bytes at offset " + hex(section.raw_offset) + ") runs past the end of the file");
         pe.sections.push_back(std::move(section));
     }
 
     Image image(bytes, pe.sections, header_size);
-    if (DataDirectory dir = directory(0); dir.rva != 0 && !parse_exports(image, dir, &pe, error)) return std::nullopt;
-    if (DataDirectory dir = directory(1); dir.rva != 0 && !parse_imports(image, dir, &pe, error)) return std::nullopt;
+    if (DataDirectory dir = directory(0); dir.rva != 0 && !parse_exports(image, dir, size, &pe, error)) return std::nullopt;
+    if (DataDirectory dir = directory(1); dir.rva != 0 && !parse_imports(image, dir, size, &pe, error)) return std::nullopt;
     if (DataDirectory dir = directory(2); dir.rva != 0) {
-        // Each resource normally has data of its own; allow generous sharing, no more.
-        ResourceWalker walker(image, dir.rva, 16 * size + 65536, &pe, error);
+        ResourceWalker walker(image, dir.rva, size, &pe, error);
         if (!walker.walk()) return std::nullopt;
     }
     return pe;
@@ -500,7 +554,7 @@ std::optional<VersionInfo> parse_version_resource(const std::vector<uint8_t>& da
     std::optional<VersionNode> root = read_node(data, 0, data.size(), error);
     if (!root) return std::nullopt;
     if (root->key != "VS_VERSION_INFO")
-        return fail<VersionInfo>(error, "version resource: root key is \"" + root->key + "\", expected VS_VERSION_INFO");
+        return fail<VersionInfo>(error, "version resource: root key is \"" + printable(root->key) + "\", expected VS_VERSION_INFO");
 
     VersionInfo info;
     constexpr size_t kFixedSize = 52;

@@ -64,12 +64,18 @@ struct PeFile {
     std::vector<PeExport> exports;   // in ordinal order
     std::vector<PeImport> imports;   // in directory order
     std::vector<PeResource> resources;  // in tree order: by type, then id, then language
+    uint64_t file_size = 0;        // bytes of the file read
 
     const PeResource* find_resource(uint32_t type, uint32_t id) const;  // any language
     const PeExport* find_export(const std::string& name) const;
     const PeImport* find_import(const std::string& dll_name) const;  // DLL name compared case-insensitively
     const PeSection* section_at(uint32_t rva) const;            // section whose memory range holds rva
 };
+
+// The most resource data a file of `file_size` bytes may give: entries that
+// share their data beyond this are refused, by the reader and by the Win32
+// resource walk alike.
+uint64_t resource_data_budget(uint64_t file_size);
 
 // Reads and parses a whole file; on failure returns nullopt and sets *error (if given) to a
 // message that names the file.

@@ -9,7 +9,7 @@
 
 namespace gh {
 
-std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error) {
+std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error, uint64_t max_bytes) {
     std::FILE* file = open_file(path, "rb");
     if (!file) {
         if (error) *error = path + ": cannot open: " + std::strerror(errno);
@@ -18,9 +18,20 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    bool too_large = false;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (got > max_bytes - bytes.size()) {
+            too_large = true;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (too_large) {
+        if (error) *error = path + ": larger than " + std::to_string(max_bytes) + " bytes";
+        return std::nullopt;
+    }
     if (failed) {
         if (error) *error = path + ": read error";
         return std::nullopt;

@@ -14,10 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "module/pe_file.h"
+
 namespace gh {
 
 std::FILE* open_file(const std::string& path, const char* mode);
-std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error);
+// A whole file, up to max_bytes: a larger file (or a device that never ends)
+// is refused with "PATH: larger than N bytes".
+inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;
+std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error,
+                                                    uint64_t max_bytes = kMaxFileBytes);
 bool file_exists(const std::string& path);
 // The name under which a folder can be listed (with std::filesystem):
 // the folder as given, or its Z: form; *prefix is what was put in front.
@@ -55,8 +61,10 @@ class ModuleCode {
     bool open(const std::string& gau_path, std::string* error);
     void* symbol(const char* name) const;
     // The bitmaps (RT_BITMAP, numeric ids only) and the version resource
-    // (RT_VERSION id 1), in the order the platform lists them.
-    bool read_resources(std::vector<RawResource>* out, std::string* error) const;
+    // (RT_VERSION id 1), in the order the platform lists them. POSIX takes
+    // them out of `pe`, the file as read before open; Win32 reads them through
+    // the resource API, no more bytes than the file holds.
+    bool read_resources(PeFile* pe, std::vector<RawResource>* out, std::string* error) const;
 
   private:
     void* handle_ = nullptr;

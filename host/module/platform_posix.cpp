@@ -54,9 +54,7 @@ bool ModuleCode::open(const std::string& gau_path, std::string* error) {
 
 void* ModuleCode::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
-bool ModuleCode::read_resources(std::vector<RawResource>* out, std::string* error) const {
-    std::optional<PeFile> pe = read_pe_file(gau_path_, error);
-    if (!pe) return false;
+bool ModuleCode::read_resources(PeFile* pe, std::vector<RawResource>* out, std::string*) const {
     for (PeResource& r : pe->resources) {
         bool bitmap = r.type == kResourceTypeBitmap && r.id != kResourceNamed;
         bool version = r.type == kResourceTypeVersion && r.id == 1;

@@ -24,7 +24,21 @@ std::string windows_path(const std::string& path) {
 
 struct ResourceWalk {
     std::vector<RawResource>* out;
+    uint64_t bytes_left;  // resources that share their data count once per entry
+    bool over = false;
 };
+
+// Copies a resource's data, while the walk's budget lasts.
+bool take_data(ResourceWalk* walk, const uint8_t* data, DWORD size, RawResource* r) {
+    if (!data) return true;
+    if (size > walk->bytes_left) {
+        walk->over = true;
+        return false;
+    }
+    walk->bytes_left -= size;
+    r->data.assign(data, data + size);
+    return true;
+}
 
 BOOL CALLBACK on_language(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
     auto* walk = reinterpret_cast<ResourceWalk*>(param);
@@ -35,7 +49,7 @@ BOOL CALLBACK on_language(HMODULE module, LPCSTR type, LPCSTR name, WORD languag
     HRSRC found = FindResourceExA(module, type, name, language);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const uint8_t* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
-    if (data) r.data.assign(data, data + SizeofResource(module, found));
+    if (!take_data(walk, data, found ? SizeofResource(module, found) : 0, &r)) return FALSE;
     walk->out->push_back(std::move(r));
     return TRUE;
 }
@@ -96,19 +110,23 @@ void* ModuleCode::symbol(const char* name) const {
     return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
 }
 
-bool ModuleCode::read_resources(std::vector<RawResource>* out, std::string*) const {
+bool ModuleCode::read_resources(PeFile* pe, std::vector<RawResource>* out, std::string* error) const {
     HMODULE module = static_cast<HMODULE>(handle_);
-    ResourceWalk walk{out};
+    ResourceWalk walk{out, resource_data_budget(pe->file_size)};
     EnumResourceNamesA(module, MAKEINTRESOURCEA(kResourceTypeBitmap), on_name, reinterpret_cast<LONG_PTR>(&walk));
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(kResourceTypeVersion));
+    HRSRC found = walk.over ? nullptr : FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(kResourceTypeVersion));
     if (found) {
         HGLOBAL loaded = LoadResource(module, found);
         const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
         RawResource r;
         r.type = kResourceTypeVersion;
         r.id = 1;
-        if (data) r.data.assign(data, data + SizeofResource(module, found));
-        out->push_back(std::move(r));
+        if (take_data(&walk, data, SizeofResource(module, found), &r)) out->push_back(std::move(r));
+    }
+    if (walk.over) {
+        *error = gau_path_ + ": resource data adds up to more than the file's " + std::to_string(pe->file_size) +
+                 " bytes (entries share their data)";
+        return false;
     }
     return true;
 }

@@ -5,12 +5,19 @@ namespace {
 
 ServiceHandler default_handler;
 ServiceHandler* current_handler = &default_handler;
-std::vector<ServiceCall> recorded_calls;
+std::deque<ServiceCall> recorded_calls;
+uint64_t dropped_calls = 0;
 BOOL32 toggle_result = 1;
 
 uint64_t word(const void* pointer) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
-void record(const char* op, std::vector<uint64_t> args) { recorded_calls.push_back({op, std::move(args)}); }
+void record(const char* op, std::vector<uint64_t> args) {
+    recorded_calls.push_back({op, std::move(args)});
+    if (recorded_calls.size() > kServiceCallEntries) {
+        recorded_calls.pop_front();
+        ++dropped_calls;
+    }
+}
 
 void FSAPI query(PELEMENT_HEADER e) {
     record("element_list_query", {word(e)});
@@ -94,8 +101,12 @@ BOOL32 ServiceHandler::panel_window_toggle(UINT32) { return toggle_result; }
 PANELS* service_table() { return &table; }
 void set_service_handler(ServiceHandler* handler) { current_handler = handler ? handler : &default_handler; }
 ServiceHandler* service_handler() { return current_handler; }
-std::vector<ServiceCall>& service_calls() { return recorded_calls; }
-void clear_service_calls() { recorded_calls.clear(); }
+const std::deque<ServiceCall>& service_calls() { return recorded_calls; }
+uint64_t service_calls_dropped() { return dropped_calls; }
+void clear_service_calls() {
+    recorded_calls.clear();
+    dropped_calls = 0;
+}
 void set_panel_window_toggle_result(BOOL32 result) { toggle_result = result; }
 
 }  // namespace gh

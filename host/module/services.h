@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ PANELS* service_table();
 void set_service_handler(ServiceHandler* handler);
 ServiceHandler* service_handler();
 
-std::vector<ServiceCall>& service_calls();
-void clear_service_calls();
+// The newest kServiceCallEntries calls, oldest first; older ones are dropped
+// and counted, so that a long-running host keeps a bounded log.
+inline constexpr size_t kServiceCallEntries = 4096;
+const std::deque<ServiceCall>& service_calls();
+uint64_t service_calls_dropped();
+void clear_service_calls();  // the count of dropped calls too
 void set_panel_window_toggle_result(BOOL32 result);
 
 }  // namespace gh

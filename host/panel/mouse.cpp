@@ -1,14 +1,25 @@
 #include "panel/mouse.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace gh {
 namespace {
 
 constexpr int kMaxMouseRecords = 512;  // the lists of these gauges hold a dozen records
 
+// A relative box moved by its region's origin; false when it leaves the range of int.
+bool moved_box(const PIXBOX& outer, const PIXBOX& relative, PIXBOX* out) {
+    const int64_t x = int64_t(outer.x) + relative.x, y = int64_t(outer.y) + relative.y;
+    if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return false;
+    *out = {static_cast<int>(x), static_cast<int>(y), relative.size_x, relative.size_y};
+    return true;
+}
+
 }  // namespace
 
 bool box_contains(const PIXBOX& box, int x, int y) {
-    return x >= box.x && y >= box.y && x - box.x < box.size_x && y - box.y < box.size_y;
+    return x >= box.x && y >= box.y && int64_t(x) - box.x < box.size_x && int64_t(y) - box.y < box.size_y;
 }
 
 bool build_mouse_map(const MOUSERECT* list, int gauge_w, int gauge_h, MouseMap* map, std::string* error) {
@@ -35,9 +46,10 @@ bool build_mouse_map(const MOUSERECT* list, int gauge_w, int gauge_h, MouseMap* 
                 }
                 region.box = {0, 0, gauge_w, gauge_h};
             } else {
-                const PIXBOX& outer = map->regions[open.back()].box;
-                region.box = {outer.x + r.relative_box.x, outer.y + r.relative_box.y, r.relative_box.size_x,
-                              r.relative_box.size_y};
+                if (!moved_box(map->regions[open.back()].box, r.relative_box, &region.box)) {
+                    *error = "record " + std::to_string(i) + ": the region lies beyond the range of pixels";
+                    return false;
+                }
                 region.parent = open.back();
             }
             int index = static_cast<int>(map->regions.size());
@@ -55,10 +67,11 @@ bool build_mouse_map(const MOUSERECT* list, int gauge_w, int gauge_h, MouseMap* 
                 *error = "record " + std::to_string(i) + ": a CHILD outside every region";
                 return false;
             }
-            const PIXBOX& outer = map->regions[open.back()].box;
             MouseChild child;
-            child.box = {outer.x + r.relative_box.x, outer.y + r.relative_box.y, r.relative_box.size_x,
-                         r.relative_box.size_y};
+            if (!moved_box(map->regions[open.back()].box, r.relative_box, &child.box)) {
+                *error = "record " + std::to_string(i) + ": the box lies beyond the range of pixels";
+                return false;
+            }
             child.rect = &r;
             child.region = open.back();
             map->regions[open.back()].children.push_back(static_cast<int>(map->children.size()));
@@ -103,7 +116,7 @@ MouseHit hit_test(const MouseMap& map, int x, int y) {
         const MouseChild& child = map.children[c];
         if (box_contains(child.box, x, y)) {
             hit.child = &child;
-            hit.relative = {x - child.box.x, y - child.box.y};
+            hit.relative = {static_cast<int>(int64_t(x) - child.box.x), static_cast<int>(int64_t(y) - child.box.y)};
             hit.cursor = child.rect->cursor;
             break;
         }

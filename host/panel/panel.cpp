@@ -6,17 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/geometry.h"
 #include "base/names.h"
 #include "module/dib.h"
 #include "module/platform.h"
 
 namespace gh {
 namespace {
-
-int scaled(int units, double scale) { return static_cast<int>(std::round(units * scale)); }
-
-// The largest window or gauge drawn: 64 million pixels (a 10000 x 6400 panel).
-constexpr long long kMaxPixels = 64LL * 1000 * 1000;
 
 // The placeholder of a skipped gauge whose line gives no width: a square of
 // this many window units.
@@ -167,9 +163,9 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
         w.width = std::max(1, static_cast<int>(std::round(config.window_size[0] * windows_[0].width)));
         w.height = std::max(1, static_cast<int>(std::round(config.window_size[1] * windows_[0].height)));
     }
-    if (static_cast<long long>(w.width) * w.height > kMaxPixels) {
-        *error = "would be " + std::to_string(w.width) + " x " + std::to_string(w.height) +
-                 " pixels, more than this host draws";
+    if (!drawable_size(w.width, w.height)) {
+        *error = "would be " + pixel_size_text(w.width, w.height) + ", more than this host draws (" +
+                 drawing_limit_text() + ")";
         return -1;
     }
     w.scale_x = static_cast<double>(w.width) / size_x;
@@ -232,10 +228,13 @@ void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& w
     const PanelWindow& w = windows_[window];
     int units_w = p.w ? *p.w : kPlaceholderUnits;
     int units_h = p.h ? *p.h : units_w;
-    s.px = scaled(p.x, w.scale_x);
-    s.py = scaled(p.y, w.scale_y);
-    s.pw = std::max(1, scaled(units_w, w.scale_x));
-    s.ph = std::max(1, scaled(units_h, w.scale_y));
+    // Far off or huge, it is drawn where it would stand as far as the
+    // drawing limit goes.
+    auto held = [](std::optional<int64_t> v) { return clamp_to_int(v ? std::clamp<int64_t>(*v, -kMaxDrawSide, kMaxDrawSide) : 0); };
+    s.px = held(scaled_pixels(p.x, w.scale_x));
+    s.py = held(scaled_pixels(p.y, w.scale_y));
+    s.pw = std::max(1, held(scaled_pixels(units_w, w.scale_x)));
+    s.ph = std::max(1, held(scaled_pixels(units_h, w.scale_y)));
     skipped_.push_back(s);
     warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + s.name + " is skipped");
 }
@@ -255,6 +254,10 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
 }
 
 GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::string* error, bool* module_not_found) {
+    if (instances_.size() >= kMaxPlacedGauges) {
+        *error = "more than " + std::to_string(kMaxPlacedGauges) + " gauges, more than this host places";
+        return nullptr;
+    }
     std::string module_error;
     Module* module = find_module(p.module, &module_error, module_not_found);
     if (!module) {
@@ -304,24 +307,45 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
         *error = "gauge " + gauge_name + ": root bitmap " + std::to_string(root->resource_id) + " is missing";
         return nullptr;
     }
-    g->native_w = root_bitmap->dib.width;
-    g->native_h = root_bitmap->dib.height;
-    const PanelWindow& w = windows_[window];
-    g->px = scaled(p.x, w.scale_x);
-    g->py = scaled(p.y, w.scale_y);
-    // Without a width the gauge takes its default width, size_x_mm in window
-    // units; without a height it keeps the root bitmap's proportions.
-    int width_units = p.w ? *p.w : static_cast<int>(header->size_x_mm);
-    g->pw = width_units > 0 ? scaled(width_units, w.scale_x) : g->native_w;
-    g->ph = p.h ? scaled(*p.h, w.scale_y)
-                : static_cast<int>(std::round(static_cast<double>(g->pw) * g->native_h / g->native_w));
-    if (g->pw <= 0) g->pw = 1;
-    if (g->ph <= 0) g->ph = 1;
-    if (static_cast<long long>(g->pw) * g->ph > kMaxPixels) {
-        *error = gauge_name + " would be " + std::to_string(g->pw) + " x " + std::to_string(g->ph) +
-                 " pixels, more than this host draws";
+    g->native_w = root_bitmap->width;
+    g->native_h = root_bitmap->height;
+    // The gauge is drawn at its root bitmap's size: that canvas is drawn too.
+    if (!drawable_size(g->native_w, g->native_h)) {
+        *error = "gauge " + gauge_name + ": root bitmap " + std::to_string(root->resource_id) + " is " +
+                 pixel_size_text(g->native_w, g->native_h) + ", more than this host draws (" + drawing_limit_text() + ")";
         return nullptr;
     }
+    const PanelWindow& w = windows_[window];
+    // Every size and position in 64 bits, checked against the drawing limit
+    // after its scaling.
+    std::optional<int64_t> px = scaled_pixels(p.x, w.scale_x), py = scaled_pixels(p.y, w.scale_y);
+    if (!px || !py || !drawable_position(*px, *py)) {
+        *error = gauge_name + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                 " stands beyond this host's drawing limit (" + std::to_string(kMaxDrawSide) +
+                 " pixels from the window's origin)";
+        return nullptr;
+    }
+    // Without a width the gauge takes its default width, size_x_mm in window
+    // units; without a height it keeps the root bitmap's proportions.
+    int64_t width_units = p.w ? *p.w : static_cast<int64_t>(header->size_x_mm);
+    std::optional<int64_t> pw = width_units > 0 ? scaled_pixels(width_units, w.scale_x) : g->native_w;
+    std::optional<int64_t> ph;
+    if (p.h)
+        ph = scaled_pixels(*p.h, w.scale_y);
+    else if (pw)  // at most 2^40 pixels: the product stays exact enough and finite
+        ph = static_cast<int64_t>(std::round(static_cast<double>(*pw) * g->native_h / g->native_w));
+    if (pw && *pw <= 0) pw = 1;
+    if (ph && *ph <= 0) ph = 1;
+    if (!pw || !ph || !drawable_size(*pw, *ph)) {
+        *error = gauge_name + " would be " +
+                 (pw && ph ? pixel_size_text(*pw, *ph) : std::string("too many pixels")) +
+                 ", more than this host draws (" + drawing_limit_text() + ")";
+        return nullptr;
+    }
+    g->px = static_cast<int>(*px);
+    g->py = static_cast<int>(*py);
+    g->pw = static_cast<int>(*pw);
+    g->ph = static_cast<int>(*ph);
     g->elements = collect_elements(root);
     std::string mouse_error;
     if (header->mouse_rect && !build_mouse_map(header->mouse_rect, g->native_w, g->native_h, &g->mouse, &mouse_error)) {
@@ -421,9 +445,10 @@ int Panel::window_at(int x, int y, int* wx, int* wy) const {
     for (int i = static_cast<int>(windows_.size()) - 1; i >= 0; --i) {
         if (!window_visible(i)) continue;
         PIXPOINT o = screen_origin(i);
-        if (x >= o.x && y >= o.y && x - o.x < windows_[i].width && y - o.y < windows_[i].height) {
-            *wx = x - o.x;
-            *wy = y - o.y;
+        const int64_t rx = int64_t(x) - o.x, ry = int64_t(y) - o.y;
+        if (rx >= 0 && ry >= 0 && rx < windows_[i].width && ry < windows_[i].height) {
+            *wx = static_cast<int>(rx);
+            *wy = static_cast<int>(ry);
             return i;
         }
     }
@@ -435,10 +460,11 @@ GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy) co
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
         const GaugeInstance& g = **it;
         if (g.window != window) continue;
-        if (x < g.px || y < g.py || x - g.px >= g.pw || y - g.py >= g.ph) continue;
+        const int64_t rx = int64_t(x) - g.px, ry = int64_t(y) - g.py;
+        if (rx < 0 || ry < 0 || rx >= g.pw || ry >= g.ph) continue;
         // Window pixels to gauge pixels: the gauge is drawn scaled to its box.
-        *gx = static_cast<int>(static_cast<long long>(x - g.px) * g.native_w / g.pw);
-        *gy = static_cast<int>(static_cast<long long>(y - g.py) * g.native_h / g.ph);
+        *gx = static_cast<int>(rx * g.native_w / g.pw);
+        *gy = static_cast<int>(ry * g.native_h / g.ph);
         return it->get();
     }
     return nullptr;
@@ -454,7 +480,8 @@ void Panel::act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FL
         cb.relative_point = relative;
         cb.user_data = g.header;
         cb.mouse = const_cast<MOUSERECT*>(rect);
-        cb.screen_point = {g.px + relative.x + child.box.x, g.py + relative.y + child.box.y};
+        cb.screen_point = {clamp_to_int(int64_t(g.px) + relative.x + child.box.x),
+                           clamp_to_int(int64_t(g.py) + relative.y + child.box.y)};
         BOOL32 result = rect->mouse_function(reinterpret_cast<PPIXPOINT>(&cb), flags);
         actions_.push_back({"mouse function (" + std::to_string(relative.x) + ", " + std::to_string(relative.y) +
                             ") returned " + std::to_string(result)});
@@ -477,7 +504,8 @@ std::vector<HostAction> Panel::move(int x, int y) {
     actions_.clear();
     if (!pressed_.child) return std::move(actions_);
     const MouseChild& child = *pressed_.child;
-    pressed_.relative = {x - child.box.x, y - child.box.y};
+    // In 64 bits: a pointer far off cannot overflow.
+    pressed_.relative = {clamp_to_int(int64_t(x) - child.box.x), clamp_to_int(int64_t(y) - child.box.y)};
     if (static_cast<uint32_t>(child.rect->mouse_flags) & MOUSE_LEFTDRAG)
         act(*pressed_.gauge, child, pressed_.relative, MOUSE_LEFTDRAG);
     return std::move(actions_);
@@ -497,7 +525,9 @@ std::vector<HostAction> Panel::release(int x, int y) {
     pressed_ = {};
     if (!was.child) return std::move(actions_);
     if (static_cast<uint32_t>(was.child->rect->mouse_flags) & MOUSE_LEFTRELEASE)
-        act(*was.gauge, *was.child, {x - was.child->box.x, y - was.child->box.y}, MOUSE_LEFTRELEASE);
+        act(*was.gauge, *was.child,
+            {clamp_to_int(int64_t(x) - was.child->box.x), clamp_to_int(int64_t(y) - was.child->box.y)},
+            MOUSE_LEFTRELEASE);
     return std::move(actions_);
 }
 
@@ -518,7 +548,8 @@ std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
 std::vector<HostAction> Panel::drag(GaugeInstance& g, int x0, int y0, int x1, int y1, int steps) {
     std::vector<HostAction> out = press(g, x0, y0);
     if (steps < 1) steps = 1;
-    for (int k = 1; k <= steps; ++k) append(out, move(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps));
+    for (int k = 1; k <= steps; ++k)
+        append(out, move(clamp_to_int(x0 + (int64_t(x1) - x0) * k / steps), clamp_to_int(y0 + (int64_t(y1) - y0) * k / steps)));
     append(out, release(x1, y1));
     return out;
 }
@@ -533,10 +564,8 @@ std::vector<HostAction> Panel::hold(GaugeInstance& g, int x, int y, int repeats)
 BOOL32 Panel::panel_window_toggle(UINT32 panel_id) {
     bool found = toggle_window(panel_id);
     const PanelWindow* w = window_by_ident(panel_id);
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", w ? w->number : 0);
     actions_.push_back({"panel_window_toggle " + std::to_string(panel_id) + ": " +
-                        (found ? std::string("[Window") + number + "] " + (w->visible ? "shown" : "hidden")
+                        (found ? window_label(w->number) + " " + (w->visible ? "shown" : "hidden")
                                : std::string("no window with that ident"))});
     return found ? 1 : 0;
 }

@@ -75,6 +75,10 @@ struct HostAction {
     int32_t value = 0;
 };
 
+// The most gauges one panel places: real panels place a few dozen, and each
+// instance holds its element states and mouse map.
+inline constexpr size_t kMaxPlacedGauges = 4096;
+
 class Panel : public ServiceHandler {
   public:
     Panel();
@@ -85,6 +89,9 @@ class Panel : public ServiceHandler {
     // Folders searched for MODULE.gau after the panel file's own, in order;
     // the default folders follow them.
     void add_gauge_dir(const std::string& dir) { gauge_dirs_.push_back(dir); }
+    // A module loaded already, used for the gauges of its name instead of a
+    // fresh load; panels that share it share its records.
+    void add_module(std::shared_ptr<Module> module) { modules_.push_back(std::move(module)); }
     static std::vector<std::string> default_gauge_dirs();
     // A folder searched before all others: the live preview runs modules
     // from copies there.
@@ -109,7 +116,7 @@ class Panel : public ServiceHandler {
     // What the reading and the load found, in line order.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
     const std::vector<SkippedGauge>& skipped() const { return skipped_; }
-    const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
+    const std::vector<std::shared_ptr<Module>>& modules() const { return modules_; }
     // True when a gauge was skipped because its module was not found.
     bool module_missing() const { return module_missing_; }
 
@@ -188,7 +195,7 @@ class Panel : public ServiceHandler {
 
     SimState sim_;
     std::vector<std::string> gauge_dirs_;
-    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::shared_ptr<Module>> modules_;
     std::map<std::string, Module*> module_by_name_;          // lower-case name as written
     std::map<std::string, std::pair<std::string, bool>> module_failures_;  // lower-case name: why, not found
     std::vector<PanelWindow> windows_;

@@ -183,6 +183,11 @@ class Reader {
     std::string section_name_;  // as written
     int window_ = -1;           // index into config_.windows
     std::vector<Title> titles_;
+    // Lookups that keep the reading linear in the file's size, however many
+    // windows, titles and gauges it has.
+    std::map<std::pair<bool, int>, size_t> window_index_;  // (vcockpit, number) -> index into config_.windows
+    std::map<int, size_t> title_index_;                    // window number -> index into titles_
+    std::map<std::pair<int, int>, int> gauge_lines_;       // (window index, gauge number) -> line
     bool has_titles_ = false;
     std::vector<std::pair<int, int>> unknown_idents_;  // window index, line of its ident=
 };
@@ -205,13 +210,14 @@ void Reader::start_section(const std::string& name) {
         section_ = Section::Other;
         return;
     }
-    for (const PanelWindowConfig& w : config_.windows)
-        if (w.vcockpit == vcockpit && w.number == n) {
-            warn("[" + name + "] names the window of " + w.label() + " (line " + std::to_string(w.line) +
-                 ") again; this section is ignored");
-            section_ = Section::Ignored;
-            return;
-        }
+    if (auto same = window_index_.find({vcockpit, n}); same != window_index_.end()) {
+        const PanelWindowConfig& w = config_.windows[same->second];
+        warn("[" + name + "] names the window of " + w.label() + " (line " + std::to_string(w.line) +
+             ") again; this section is ignored");
+        section_ = Section::Ignored;
+        return;
+    }
+    window_index_[{vcockpit, n}] = config_.windows.size();
     PanelWindowConfig w;
     w.number = n;
     w.line = line_;
@@ -228,12 +234,12 @@ void Reader::read_title(const std::string& key, const std::string& value) {
         warn("[Window Titles]: expected windowNN=Title, got '" + key + "'; ignored");
         return;
     }
-    for (const Title& t : titles_)
-        if (t.number == n) {
-            warn("[Window Titles]: " + key + " gives window " + std::to_string(n) + " a second title (the first at line " +
-                 std::to_string(t.line) + "); ignored");
-            return;
-        }
+    if (auto first = title_index_.find(n); first != title_index_.end()) {
+        warn("[Window Titles]: " + key + " gives window " + std::to_string(n) + " a second title (the first at line " +
+             std::to_string(titles_[first->second].line) + "); ignored");
+        return;
+    }
+    title_index_[n] = titles_.size();
     titles_.push_back({n, line_, key, value});
 }
 
@@ -406,12 +412,12 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
             warn("'" + key_text + "': a gauge entry is gaugeNN with a number; ignored");
             return;
         }
-        for (const GaugePlacement& g : w->gauges)
-            if (g.number == n) {
-                warn(key_text + " appears twice in " + w->label() + " (first at line " + std::to_string(g.line) +
-                     "); this one is ignored");
-                return;
-            }
+        if (auto first = gauge_lines_.find({window_, n}); first != gauge_lines_.end()) {
+            warn(key_text + " appears twice in " + w->label() + " (first at line " + std::to_string(first->second) +
+                 "); this one is ignored");
+            return;
+        }
+        gauge_lines_[{window_, n}] = line_;
         GaugePlacement g;
         g.number = n;
         g.line = line_;
@@ -435,16 +441,13 @@ void Reader::finish() {
         }
         expected = t.number + 1;
     }
-    for (const Title& t : titles_) {
-        bool found = false;
-        for (const PanelWindowConfig& w : config_.windows) found = found || (!w.vcockpit && w.number == t.number);
-        if (!found) warn_at(t.line, "[Window Titles]: " + t.key + " names no window section");
-    }
+    for (const Title& t : titles_)
+        if (!window_index_.count({false, t.number}))
+            warn_at(t.line, "[Window Titles]: " + t.key + " names no window section");
     bool any_2d = false;
     for (PanelWindowConfig& w : config_.windows) {
         if (w.vcockpit) continue;
-        for (const Title& t : titles_)
-            if (t.number == w.number) w.title = t.text;
+        if (auto t = title_index_.find(w.number); t != title_index_.end()) w.title = titles_[t->second].text;
         if (w.title.empty() && has_titles_) warn_at(w.line, w.label() + " has no title in [Window Titles]");
         if (!any_2d && !has_titles_) warn_at(w.line, "no [Window Titles] section: the windows have no titles");
         any_2d = true;
@@ -455,9 +458,9 @@ void Reader::finish() {
     std::set<uint32_t> used;
     for (const PanelWindowConfig& w : config_.windows)
         if (!w.vcockpit && w.has_ident) used.insert(w.ident);
+    uint32_t n = kFirstUserIdent;  // every number below it is taken
     for (const auto& [index, line] : unknown_idents_) {
         PanelWindowConfig& w = config_.windows[static_cast<size_t>(index)];
-        uint32_t n = kFirstUserIdent;
         while (n < kLastUserIdent && used.count(n)) ++n;
         used.insert(n);
         w.ident = n;
@@ -605,12 +608,15 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 
 PanelConfig read_panel_config(const std::string& path) {
     std::string why;
-    auto bytes = read_file_bytes(path, &why);
+    auto bytes = read_file_bytes(path, &why, kMaxPanelFileBytes);
     if (!bytes) {
         PanelConfig config;
         config.path = path;
         config.folder = folder_of(path);
-        config.diagnostics.push_back({Diagnostic::Severity::Error, path, 0, "cannot be read"});
+        // A file too large says so; one that is not there, or not readable, cannot be read.
+        const std::string too_large = path + ": larger than ";
+        std::string what = why.rfind(too_large, 0) == 0 ? why.substr(path.size() + 2) : "cannot be read";
+        config.diagnostics.push_back({Diagnostic::Severity::Error, path, 0, what});
         return config;
     }
     return parse_panel_config(std::string(bytes->begin(), bytes->end()), path);
@@ -618,6 +624,12 @@ PanelConfig read_panel_config(const std::string& path) {
 
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
     return usable(parse_panel_config(text, path), error);
+}
+
+std::string window_label(int number, const char* kind) {
+    std::string digits = std::to_string(number);
+    if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
+    return std::string("[") + kind + digits + "]";
 }
 
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error) {

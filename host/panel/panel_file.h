@@ -99,6 +99,9 @@ struct PanelConfig {
     std::vector<Diagnostic> diagnostics;     // what the reading found, in line order
 };
 
+// A panel file of at most kMaxPanelFileBytes is read.
+inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;
+
 // Reads a panel file; never stops at a bad entry. The diagnostics say what was
 // skipped or guessed, and hold an error when the file could not be used.
 PanelConfig read_panel_config(const std::string& path);
@@ -108,6 +111,10 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 // on an error, with *error its text ("FILE: error: what"); warnings stay in
 // the config's diagnostics.
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error);
+
+// A window as messages and descriptions name it: "[Window07]" (two digits at least), or
+// with kind "VCockpit" a section of the virtual cockpit, "[VCockpit01]".
+std::string window_label(int number, const char* kind = "Window");
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 
 // The window number a named ident stands for (MAIN_PANEL 0, GPS_PANEL 225,

@@ -64,8 +64,7 @@ const EventRecord& SimState::perform(uint32_t id, int32_t value) {
     const EventRow* row = find_event(id);
     if (!row) {
         record.effect = "unknown event, ignored";
-        event_log_.push_back(record);
-        return event_log_.back();
+        return log(std::move(record));
     }
     int h = clock_field(get(kVarClockHours));
     int m = clock_field(get(kVarClockMinutes));
@@ -95,7 +94,15 @@ const EventRecord& SimState::perform(uint32_t id, int32_t value) {
         record.effect = std::string(row->name) + ": " + var_text(row->variable, get(row->variable));
     else
         record.effect = std::string(row->name) + ": selection " + std::to_string(selection_);
-    event_log_.push_back(record);
+    return log(std::move(record));
+}
+
+const EventRecord& SimState::log(EventRecord record) {
+    event_log_.push_back(std::move(record));
+    if (event_log_.size() > kEventLogEntries) {
+        event_log_.pop_front();
+        ++events_dropped_;
+    }
     return event_log_.back();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -119,7 +120,11 @@ class SimState {
 
     // Performs an event, logs it and returns what it did.
     const EventRecord& perform(uint32_t id, int32_t value);
-    const std::vector<EventRecord>& event_log() const { return event_log_; }
+    // The newest kEventLogEntries events, oldest first; the older ones are
+    // dropped and counted, so that a long-running host keeps a bounded log.
+    static constexpr size_t kEventLogEntries = 4096;
+    const std::deque<EventRecord>& event_log() const { return event_log_; }
+    uint64_t events_dropped() const { return events_dropped_; }
 
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
@@ -152,6 +157,7 @@ class SimState {
   private:
     void step_selection(int direction);
     double get_outside(int token) const;
+    const EventRecord& log(EventRecord record);
 
     // Tokens below kFlatTokens (every one the host gives meaning to) live in
     // a flat table, read without a search at every update; others in a map.
@@ -164,7 +170,8 @@ class SimState {
     bool frozen_ = false;
     int selection_ = 0;
     int sub_second_ticks_ = 0;
-    std::vector<EventRecord> event_log_;
+    std::deque<EventRecord> event_log_;
+    uint64_t events_dropped_ = 0;
 };
 
 }  // namespace gh

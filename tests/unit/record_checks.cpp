@@ -59,7 +59,7 @@ std::vector<PlacedBox> placed_boxes(const GAUGEHDR* gauge, const PIXBOX& whole) 
 
 void check_calibration(const gh::Module& module, const GAUGEHDR* gauge, const ELEMENT_NEEDLE* needle) {
     SCOPED_TRACE(name_of(gauge) + " needle on variable " + std::to_string(needle->source_var.id));
-    const gh::Dib* face = face_of(module, gauge);
+    std::shared_ptr<const gh::Dib> face = face_of(module, gauge);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(needle->max_degrees_per_tick, 6);
     ASSERT_NE(needle->update_cb, nullptr);
@@ -137,12 +137,11 @@ std::vector<GaugeElement> elements_of_type(const gh::Module& module, ENUM elemen
     return found;
 }
 
-const gh::Dib* dib(const gh::Module& module, uint32_t id) {
-    const gh::ModuleBitmap* bitmap = module.bitmap(id);
-    return bitmap ? &bitmap->dib : nullptr;
+std::shared_ptr<const gh::Dib> dib(const gh::Module& module, uint32_t id) {
+    return module.pixels(id);
 }
 
-const gh::Dib* face_of(const gh::Module& module, const GAUGEHDR* gauge) {
+std::shared_ptr<const gh::Dib> face_of(const gh::Module& module, const GAUGEHDR* gauge) {
     return dib(module, static_cast<uint32_t>(root_of(gauge)->resource_id));
 }
 
@@ -275,13 +274,13 @@ void check_elements_stand_inside(const gh::Module& module) {
     std::set<PELEMENT_HEADER> seen;
     for (GAUGEHDR* gauge : module.gauges()) {
         SCOPED_TRACE(name_of(gauge));
-        const gh::Dib* face = face_of(module, gauge);
+        std::shared_ptr<const gh::Dib> face = face_of(module, gauge);
         ASSERT_NE(face, nullptr);
         for (const Placed& p : walk(gauge, &seen)) {
             const ELEMENT_HEADER* e = p.element;
             if (e->element_type == ELEMENT_TYPE_STRING) continue;
             SCOPED_TRACE("bitmap " + std::to_string(e->resource_id));
-            const gh::Dib* own = dib(module, static_cast<uint32_t>(e->resource_id));
+            std::shared_ptr<const gh::Dib> own = dib(module, static_cast<uint32_t>(e->resource_id));
             ASSERT_NE(own, nullptr);
             switch (e->element_type) {
                 case ELEMENT_TYPE_NEEDLE:
@@ -290,7 +289,7 @@ void check_elements_stand_inside(const gh::Module& module) {
                     break;
                 case ELEMENT_TYPE_ICON:
                     for (uint32_t id : bitmaps_shown_by(e)) {
-                        const gh::Dib* state = dib(module, id);
+                        std::shared_ptr<const gh::Dib> state = dib(module, id);
                         if (!state) continue;  // a missing state fails check_bitmaps
                         EXPECT_TRUE(inside(e->position.x, e->position.y, state->width, state->height, *face))
                             << "state bitmap " << id;
@@ -314,8 +313,8 @@ void check_cover_image(const gh::Module& module, const GAUGEHDR* gauge, const EL
     EXPECT_EQ(icon->header.position.x, 0);
     EXPECT_EQ(icon->header.position.y, 0);
     EXPECT_EQ(icon->header.next_element, nullptr) << "a cover image is drawn last";
-    const gh::Dib* face = face_of(module, gauge);
-    const gh::Dib* cover = dib(module, static_cast<uint32_t>(icon->header.resource_id));
+    std::shared_ptr<const gh::Dib> face = face_of(module, gauge);
+    std::shared_ptr<const gh::Dib> cover = dib(module, static_cast<uint32_t>(icon->header.resource_id));
     ASSERT_NE(face, nullptr);
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->width, face->width);
@@ -448,7 +447,7 @@ void check_mouse_boxes(const gh::Module& module, const MouseFacts& facts) {
     std::vector<bool> overhang_found(facts.overhangs.size(), false);
     for (const GAUGEHDR* gauge : module.gauges()) {
         const std::string name = name_of(gauge);
-        const gh::Dib* face = face_of(module, gauge);
+        std::shared_ptr<const gh::Dib> face = face_of(module, gauge);
         ASSERT_NE(face, nullptr) << name;
         ASSERT_GT(face->width, 0) << name;
         ASSERT_GT(face->height, 0) << name;
@@ -487,7 +486,7 @@ void check_mouse_boxes(const gh::Module& module, const MouseFacts& facts) {
 
 void check_mouse_children_apart(const gh::Module& module) {
     for (const GAUGEHDR* gauge : module.gauges()) {
-        const gh::Dib* face = face_of(module, gauge);
+        std::shared_ptr<const gh::Dib> face = face_of(module, gauge);
         ASSERT_NE(face, nullptr) << name_of(gauge);
         ASSERT_NE(gauge->mouse_rect, nullptr) << name_of(gauge);
         std::vector<PlacedBox> children;

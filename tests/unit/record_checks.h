@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,9 +48,9 @@ struct GaugeElement {
 std::vector<GaugeElement> elements_of_type(const gh::Module& module, ENUM element_type);
 
 // The bitmap of that id, or null.
-const gh::Dib* dib(const gh::Module& module, uint32_t id);
+std::shared_ptr<const gh::Dib> dib(const gh::Module& module, uint32_t id);
 // A gauge's face: its root element's bitmap (null if the module lacks it).
-const gh::Dib* face_of(const gh::Module& module, const GAUGEHDR* gauge);
+std::shared_ptr<const gh::Dib> face_of(const gh::Module& module, const GAUGEHDR* gauge);
 
 // The bitmap ids an element shows: one, or one per icon state; none for a
 // string.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -338,7 +339,7 @@ TEST_P(LeverValue, SendsOneEventWithTheRowsValueAndReturnsFalse) {
         ASSERT_NE(function, nullptr);
         gh::clear_service_calls();
         EXPECT_EQ(click(function, 30, c.y, MOUSE_LEFTSINGLE), 0) << c.id << " " << lever.gauge;
-        const std::vector<gh::ServiceCall> calls = gh::service_calls();
+        const std::deque<gh::ServiceCall> calls = gh::service_calls();
         ASSERT_EQ(calls.size(), 1u) << c.id << " " << lever.gauge;
         EXPECT_EQ(calls[0].op, "trigger_key_event");
         EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{lever.event, c.value})) << c.id << " " << lever.gauge;
@@ -373,7 +374,7 @@ TEST(Tarvo5Levers, NeitherXNorFlagsChangeTheValue) {
         click(function, 0, 20, MOUSE_LEFTSINGLE);
         click(function, 59, 20, MOUSE_LEFTDRAG);
         click(function, -400, 20, 0);
-        const std::vector<gh::ServiceCall> calls = gh::service_calls();
+        const std::deque<gh::ServiceCall> calls = gh::service_calls();
         ASSERT_EQ(calls.size(), 3u) << lever.gauge;
         for (const gh::ServiceCall& call : calls)
             EXPECT_EQ(call.args, (std::vector<uint64_t>{lever.event, 16383 - 20 * 273})) << lever.gauge;

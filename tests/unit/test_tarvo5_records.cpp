@@ -69,10 +69,10 @@ TEST(Tarvo5Records, IconStatesAndCoverImages) {
         } else {
             // A switch: lever down for 0, up for 1, as big as its base.
             EXPECT_EQ(icon->num_icons, 2);
-            const gh::Dib* base = face_of(tarvo5(), found.gauge);
+            std::shared_ptr<const gh::Dib> base = face_of(tarvo5(), found.gauge);
             ASSERT_NE(base, nullptr);
             for (int state = 0; state < 2; ++state) {
-                const gh::Dib* lever = dib(tarvo5(), static_cast<uint32_t>(icon->header.resource_id + state));
+                std::shared_ptr<const gh::Dib> lever = dib(tarvo5(), static_cast<uint32_t>(icon->header.resource_id + state));
                 ASSERT_NE(lever, nullptr);
                 EXPECT_EQ(lever->width, base->width);
                 EXPECT_EQ(lever->height, base->height);
