@@ -15,26 +15,6 @@
 namespace gh {
 namespace {
 
-bool write_text(const std::string& path, const std::string& text, std::string* error) {
-    std::FILE* f = open_file(path, "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) *error = "cannot write " + path;
-    return ok;
-}
-
-bool make_folder(const std::string& dir, std::string* error) {
-    std::string prefix;
-    std::error_code ec;
-    const std::string listed = folder_to_list(dir, &prefix);
-    std::filesystem::create_directories(listed, ec);
-    if (!std::filesystem::is_directory(listed, ec)) {
-        *error = "cannot make the folder " + dir;
-        return false;
-    }
-    return true;
-}
-
 std::string parent_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -194,7 +174,7 @@ int command_doc(const std::vector<std::string>& args) {
             folders.insert(dir);
         }
         const std::string path = out_dir + "/" + f.path;
-        const bool ok = f.is_picture ? write_png(f.picture, path, &error) : write_text(path, f.text, &error);
+        const bool ok = f.is_picture ? write_png(f.picture, path, &error) : write_file_bytes(path, f.text.data(), f.text.size(), &error);
         if (!ok) {
             std::fprintf(stderr, "gaugehost doc: %s\n", error.c_str());
             return 1;

@@ -64,13 +64,7 @@ int command_render(const std::vector<std::string>& args) {
                 return 2;
             }
             out_path = args[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost render: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else if (options.panel_path.empty()) {
-            options.panel_path = arg;
-        } else {
-            std::fprintf(stderr, "gaugehost render: one panel file at a time ('%s' is extra)\n", arg.c_str());
+        } else if (!take_panel_argument("render", arg, &options.panel_path)) {
             return 2;
         }
     }

@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/numbers.h"
 #include "cli/commands.h"
+#include "cli/panel_options.h"
 #include "cli/serve_api.h"
 #include "cli/serve_platform.h"
 #include "cli/serve_session.h"
@@ -215,13 +216,7 @@ int command_serve(const std::vector<std::string>& args) {
         } else if (arg == "--gauges") {
             if (!value(&v)) return 2;
             gauge_dirs.push_back(v);
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost serve: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else if (panel_path.empty()) {
-            panel_path = arg;
-        } else {
-            std::fprintf(stderr, "gaugehost serve: one panel file at a time ('%s' is extra)\n", arg.c_str());
+        } else if (!take_panel_argument("serve", arg, &panel_path)) {
             return 2;
         }
     }

@@ -36,13 +36,7 @@ int command_state(const std::vector<std::string>& args) {
         if (taken > 0) continue;
         if (arg == "--json") {
             json = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost state: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else if (options.panel_path.empty()) {
-            options.panel_path = arg;
-        } else {
-            std::fprintf(stderr, "gaugehost state: one panel file at a time ('%s' is extra)\n", arg.c_str());
+        } else if (!take_panel_argument("state", arg, &options.panel_path)) {
             return 2;
         }
     }

@@ -12,18 +12,6 @@
 namespace gh {
 namespace {
 
-bool make_folder(const std::string& dir, std::string* error) {
-    std::string prefix;
-    std::error_code ec;
-    const std::string listed = folder_to_list(dir, &prefix);
-    std::filesystem::create_directories(listed, ec);
-    if (!std::filesystem::is_directory(listed, ec)) {
-        *error = "cannot make the folder " + dir;
-        return false;
-    }
-    return true;
-}
-
 std::string known_path(const std::string& dir, const std::string& name, const std::string& hash) {
     return dir + "/known/" + name + "-" + hash + ".png";
 }

@@ -88,6 +88,19 @@ bool parse_event_id(const std::string& text, uint32_t* id) {
     return true;
 }
 
+bool take_panel_argument(const std::string& command, const std::string& arg, std::string* panel_path) {
+    if (!arg.empty() && arg[0] == '-') {
+        std::fprintf(stderr, "gaugehost %s: unknown option '%s' (see --help)\n", command.c_str(), arg.c_str());
+        return false;
+    }
+    if (!panel_path->empty()) {
+        std::fprintf(stderr, "gaugehost %s: one panel file at a time ('%s' is extra)\n", command.c_str(), arg.c_str());
+        return false;
+    }
+    *panel_path = arg;
+    return true;
+}
+
 int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
                        PanelOptions* options) {
     const std::string& arg = args[*i];

@@ -38,6 +38,11 @@ extern const char* const kPanelOptionsHelp;
 int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
                        PanelOptions* options);
 
+// The argument of a command that is none of its options: the panel file, if
+// none is given yet. False, with the message on stderr, for an unknown option
+// or a second panel file.
+bool take_panel_argument(const std::string& command, const std::string& arg, std::string* panel_path);
+
 // Loads the panel, applies the options and runs the updates. nullptr on error
 // (message on stderr). *window_index is the window the options name. What the
 // load found goes to stderr, or, where `diagnostics` is given, is handed back

@@ -52,13 +52,7 @@ bool ScenarioFrames::finish(std::string* summary, std::string* error) {
     *summary = std::to_string(count_) + " pictures";
     if (!frames_dir_.empty() && count_ > 0) {
         const std::string index_path = frames_dir_ + "/frames.txt";
-        std::FILE* f = open_file(index_path, "wb");
-        bool ok = f && std::fwrite(index_.data(), 1, index_.size(), f) == index_.size();
-        if (f) ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            if (error) *error = "cannot write " + index_path;
-            return false;
-        }
+        if (!write_file_bytes(index_path, index_.data(), index_.size(), error)) return false;
         *summary += " in " + frames_dir_;
     }
     if (!apng_path_.empty() && count_ > 0) {

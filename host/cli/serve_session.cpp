@@ -166,10 +166,7 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
             std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
             std::string ignored;
             auto bytes = read_file_bytes(path, &ignored);
-            std::FILE* out = bytes ? open_file(copy, "wb") : nullptr;
-            bool written = out && std::fwrite(bytes->data(), 1, bytes->size(), out) == bytes->size();
-            if (out) written = std::fclose(out) == 0 && written;
-            if (written) copied.push_back({copy, path});
+            if (bytes && write_file_bytes(copy, bytes->data(), bytes->size(), nullptr)) copied.push_back({copy, path});
         }
     if (!copies_.empty()) panel->search_first(copies_);
     if (panel->load(config, error)) return panel;

@@ -163,18 +163,7 @@ bool ApngWriter::write(const std::string& path, std::string* error) const {
         if (error) *error = "no frames to write";
         return false;
     }
-    std::FILE* f = open_file(path, "wb");
-    if (!f) {
-        if (error) *error = "cannot open " + path + " for writing";
-        return false;
-    }
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!(written && closed)) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_file_bytes(path, data.data(), data.size(), error);
 }
 
 }  // namespace gh

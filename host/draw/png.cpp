@@ -121,18 +121,7 @@ bool write_png(const Image& img, const std::string& path, std::string* error) {
         if (error) *error = "cannot encode an empty image as PNG";
         return false;
     }
-    FILE* f = open_file(path, "wb");
-    if (!f) {
-        if (error) *error = "cannot open " + path + " for writing";
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!(written && closed)) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_file_bytes(path, bytes.data(), bytes.size(), error);
 }
 
 }  // namespace gh

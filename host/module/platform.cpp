@@ -39,6 +39,33 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     return bytes;
 }
 
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error) {
+    std::FILE* f = open_file(path, "wb");
+    if (!f) {
+        if (error) *error = "cannot open " + path + " for writing";
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    const bool closed = std::fclose(f) == 0;
+    if (!(written && closed)) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool make_folder(const std::string& dir, std::string* error) {
+    std::string prefix;
+    std::error_code ec;
+    const std::string listed = folder_to_list(dir, &prefix);
+    std::filesystem::create_directories(listed, ec);
+    if (!std::filesystem::is_directory(listed, ec)) {
+        if (error) *error = "cannot make the folder " + dir;
+        return false;
+    }
+    return true;
+}
+
 bool file_exists(const std::string& path) {
     std::FILE* f = open_file(path, "rb");
     if (!f) return false;

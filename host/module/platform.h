@@ -25,6 +25,12 @@ inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error,
                                                     uint64_t max_bytes = kMaxFileBytes);
 bool file_exists(const std::string& path);
+// Writes the whole file: false, with "cannot open PATH for writing" or
+// "cannot write PATH" in *error (where given), when any of it fails.
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error);
+// The folder and every folder above it that is missing: false, with "cannot
+// make the folder DIR" in *error, when it is not a folder after.
+bool make_folder(const std::string& dir, std::string* error);
 // The name under which a folder can be listed (with std::filesystem):
 // the folder as given, or its Z: form; *prefix is what was put in front.
 std::string folder_to_list(const std::string& folder, std::string* prefix);

@@ -44,12 +44,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 std::unique_ptr<gh::Panel> default_panel() {
-    std::string error;
-    auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
-    EXPECT_TRUE(config) << error;
-    auto panel = std::make_unique<gh::Panel>();
-    panel->add_gauge_dir(gauge_dir());
-    EXPECT_TRUE(config && panel->load(*config, &error)) << error;
+    auto panel = load_default_panel();
     return panel;
 }
 

@@ -15,12 +15,7 @@
 namespace {
 
 std::unique_ptr<gh::Panel> default_panel() {
-    std::string error;
-    auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
-    EXPECT_TRUE(config) << error;
-    auto panel = std::make_unique<gh::Panel>();
-    panel->add_gauge_dir(gauge_dir());
-    EXPECT_TRUE(config && panel->load(*config, &error)) << error;
+    auto panel = load_default_panel();
     // The steps below set what changes; the aircraft stands still meanwhile.
     panel->sim().freeze();
     panel->update();

@@ -192,9 +192,9 @@ TEST(HostSimState, KnowsEveryNumberTheModulesUse) {
                 }
             }
             for (ID token : tokens)
-                if (token != 0) EXPECT_NE(gh::find_variable(token), nullptr) << "token " << token;
+                if (token != 0) { EXPECT_NE(gh::find_variable(token), nullptr) << "token " << token; }
             for (const MOUSERECT* r = gauge->mouse_rect; r && r->rect_type != MOUSE_RECT_EOL; ++r)
-                if (r->event_id != 0) EXPECT_NE(gh::find_event(static_cast<uint32_t>(r->event_id)), nullptr) << r->event_id;
+                if (r->event_id != 0) { EXPECT_NE(gh::find_event(static_cast<uint32_t>(r->event_id)), nullptr) << r->event_id; }
         }
     }
 }

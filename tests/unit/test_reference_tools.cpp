@@ -30,7 +30,7 @@ TEST(HostNames, EveryTooltipOfTheModulesHasItsTextOnce) {
     for (gh::Module* m : {&tarvo5(), &tarvo1()})
         for (GAUGEHDR* gauge : m->gauges())
             for (const MOUSERECT* r = gauge->mouse_rect; r && r->rect_type != MOUSE_RECT_EOL; ++r)
-                if (r->help_id != 0) EXPECT_NE(gh::help_text(r->help_id), nullptr) << gauge->gauge_name << " " << r->help_id;
+                if (r->help_id != 0) { EXPECT_NE(gh::help_text(r->help_id), nullptr) << gauge->gauge_name << " " << r->help_id; }
 }
 
 TEST(HostNames, LabelsPutTheNameBesideTheNumber) {
@@ -260,8 +260,8 @@ TEST(Apng, FramesAreTheBoxesThatChanged) {
         EXPECT_EQ(gh::png_crc32(&file[at + 4], length + 4), be32(file, at + 8 + length)) << type;
         types.push_back(type);
         if (type == "fcTL") fctl.emplace_back(file.begin() + at + 8, file.begin() + at + 8 + length);
-        if (type == "acTL") EXPECT_EQ(be32(file, at + 8), 2u) << "two frames";
-        if (type == "fdAT") EXPECT_EQ(be32(file, at + 8), 2u) << "its sequence number";
+        if (type == "acTL") { EXPECT_EQ(be32(file, at + 8), 2u) << "two frames"; }
+        if (type == "fdAT") { EXPECT_EQ(be32(file, at + 8), 2u) << "its sequence number"; }
         at += 12 + length;
     }
     EXPECT_EQ(at, file.size());

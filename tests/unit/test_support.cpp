@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include <gtest/gtest.h>
+
+#include "panel/panel.h"
+#include "panel/panel_file.h"
+
 std::string module_path(const char* file) {
 #if defined(_WIN32)
     // Under Wine the tests run in the 32-bit build's own folder.
@@ -40,3 +45,13 @@ gh::Module& tarvo5() { return load_once(loaded_tarvo5, "Tarvo5.gau"); }
 gh::Module& tarvo1() { return load_once(loaded_tarvo1, "tarvo1.gau"); }
 
 PELEMENT_HEADER root_of(const GAUGEHDR* gauge) { return gauge->elements_list[0]; }
+
+std::unique_ptr<gh::Panel> load_default_panel() {
+    std::string error;
+    auto config = gh::read_panel_file(std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg", &error);
+    EXPECT_TRUE(config) << error;
+    auto panel = std::make_unique<gh::Panel>();
+    panel->add_gauge_dir(gauge_dir());
+    EXPECT_TRUE(config && panel->load(*config, &error)) << error;
+    return panel;
+}

@@ -2,6 +2,7 @@
 // modules loaded once per test process (under Wine that is one start).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "module/module_loader.h"
@@ -12,6 +13,13 @@ std::string module_path(const char* file);
 
 // The folder of the .gau files, for a panel's gauge search.
 std::string gauge_dir();
+
+namespace gh {
+class Panel;
+}
+// The project's own panel, panels/tarvo/panel.cfg, loaded (a test failure
+// where it does not load).
+std::unique_ptr<gh::Panel> load_default_panel();
 
 gh::Module& tarvo5();
 gh::Module& tarvo1();
