@@ -1,7 +1,8 @@
 // Cost of the panel host's work per simulator update: one update of every
 // gauge, and the screen drawn after it (unchanged, with every needle moved,
 // and with every cache cold), its PNG, and the same for panels with four and
-// sixteen times the gauges. BM_FrameCopy, a plain copy of one 1600 x 1000
+// nine times the gauges (sixteen would make the main window larger than the
+// host draws). BM_FrameCopy, a plain copy of one 1600 x 1000
 // RGBA frame, is the yardstick the table divides by.
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,13 @@ std::unique_ptr<gh::Panel> load_panel(int side) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
+    // A window the host refuses would be skipped with a warning: the figures
+    // would then be those of a smaller panel.
+    if (!panel->skipped().empty() || panel->windows().size() != default_config().windows.size()) {
+        std::fprintf(stderr, "the panel tiled %d x %d does not load whole\n", side, side);
+        for (const gh::Diagnostic& d : panel->diagnostics()) std::fprintf(stderr, "%s\n", d.text().c_str());
+        std::exit(1);
+    }
     panel->update();
     return panel;
 }
@@ -73,7 +81,7 @@ std::unique_ptr<gh::Panel> load_panel(int side) {
 gh::Panel& panel_of(int gauges_factor) {
     static std::map<int, std::unique_ptr<gh::Panel>> panels;
     auto& slot = panels[gauges_factor];
-    if (!slot) slot = load_panel(gauges_factor == 16 ? 4 : gauges_factor == 4 ? 2 : 1);
+    if (!slot) slot = load_panel(gauges_factor == 9 ? 3 : gauges_factor == 4 ? 2 : 1);
     return *slot;
 }
 
@@ -154,7 +162,7 @@ void BM_PanelUpdate(benchmark::State& state) {
     for (auto _ : state) panel.update();
     state.counters["gauges"] = static_cast<double>(panel.instances().size());
 }
-BENCHMARK(BM_PanelUpdate)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelUpdate)->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 // A screen drawn after one in which nothing changed, copied into the caller's frame.
 void BM_RenderUnchanged(benchmark::State& state) {
@@ -165,7 +173,7 @@ void BM_RenderUnchanged(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.pixels().data());
     }
 }
-BENCHMARK(BM_RenderUnchanged)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderUnchanged)->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // A screen in which every needle of the panel turned since the last one.
 void BM_RenderNeedlesMove(benchmark::State& state) {
@@ -185,7 +193,7 @@ void BM_RenderNeedlesMove(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.pixels().data());
     }
 }
-BENCHMARK(BM_RenderNeedlesMove)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderNeedlesMove)->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // A screen drawn from nothing (every cached layer dropped): what a first render costs.
 void BM_RenderFull(benchmark::State& state) {
