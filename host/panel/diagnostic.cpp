@@ -13,6 +13,22 @@ bool has_error(const std::vector<Diagnostic>& diagnostics) {
                        [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::Error; });
 }
 
+void DiagnosticSink::add(Diagnostic d) {
+    if (d.severity == Diagnostic::Severity::Warning && full()) {
+        ++dropped;
+        return;
+    }
+    list->push_back(std::move(d));
+}
+
+void DiagnosticSink::finish(const std::string& file) {
+    if (dropped == 0) return;
+    list->push_back({Diagnostic::Severity::Warning, file, 0,
+                     std::to_string(dropped) + " more " + (dropped == 1 ? "warning is" : "warnings are") +
+                         " not listed (the first " + std::to_string(kMaxDiagnostics) + " are)"});
+    dropped = 0;
+}
+
 void sort_by_line(std::vector<Diagnostic>* diagnostics) {
     std::stable_sort(diagnostics->begin(), diagnostics->end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

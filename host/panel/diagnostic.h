@@ -24,6 +24,22 @@ struct Diagnostic {
 };
 
 bool has_error(const std::vector<Diagnostic>& diagnostics);
+
+// The warnings of one load or one lint, up to kMaxDiagnostics: the rest are
+// counted and named in one line, so a file that is wrong on every line costs
+// no more than that. Errors are always kept.
+inline constexpr size_t kMaxDiagnostics = 1000;
+struct DiagnosticSink {
+    std::vector<Diagnostic>* list;
+    size_t dropped = 0;
+
+    bool full() const { return list->size() >= kMaxDiagnostics; }
+    void add(Diagnostic d);
+    // A warning that is dropped unbuilt (where building it costs).
+    void drop() { ++dropped; }
+    // After the list is sorted: "N more warnings are not listed" at its end.
+    void finish(const std::string& file);
+};
 // In the order of the file's lines; those of one line in the order found.
 void sort_by_line(std::vector<Diagnostic>* diagnostics);
 

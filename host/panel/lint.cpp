@@ -64,7 +64,7 @@ std::string did_you_mean(const std::vector<std::string>& nearest, const char* op
     return " (did you mean " + names_list(shown) + "?)";
 }
 
-void check_names(const PanelConfig& config, std::vector<Diagnostic>* out) {
+void check_names(const PanelConfig& config, DiagnosticSink* out) {
     std::vector<std::string> sections(std::begin(kSections), std::end(kSections));
     std::vector<std::string> keys(std::begin(kWindowKeys), std::end(kWindowKeys));
     bool window_section = false;
@@ -78,7 +78,7 @@ void check_names(const PanelConfig& config, std::vector<Diagnostic>* out) {
                 window_section = lower.rfind("window titles", 0) != 0 && lower != "views" && lower != "default view" &&
                                  lower != "color";
             } else {
-                out->push_back(warning(config, e.line,
+                out->add(warning(config, e.line,
                                        "unknown section [" + e.section + "]" + did_you_mean(nearest, "[", "]")));
             }
             continue;
@@ -86,7 +86,7 @@ void check_names(const PanelConfig& config, std::vector<Diagnostic>* out) {
         if (!window_section) continue;
         if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
         if (!known_name(e.key, keys, &nearest))
-            out->push_back(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
+            out->add(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
                                                        did_you_mean(nearest, "'", "'")));
     }
 }
@@ -107,11 +107,11 @@ bool numbers_without_commas(const std::string& text) {
     return numbers >= 2;
 }
 
-void check_placements(const PanelConfig& config, std::vector<Diagnostic>* out) {
+void check_placements(const PanelConfig& config, DiagnosticSink* out) {
     for (const PanelWindowConfig& w : config.windows) {
         for (const GaugePlacement& g : w.gauges) {
             if (numbers_without_commas(g.parameter))
-                out->push_back(warning(config, g.line,
+                out->add(warning(config, g.line,
                                        g.key + ": the parameter '" + g.parameter +
                                            "' is numbers apart by spaces: a comma between them is missing?"));
         }
@@ -142,7 +142,7 @@ void check_placements(const PanelConfig& config, std::vector<Diagnostic>* out) {
                 std::snprintf(last, sizeof last, "gauge%02d", k.number - 1);
                 std::string what = expected + 1 == k.number ? std::string("no ") + first
                                                             : std::string("no ") + first + " to " + last;
-                out->push_back(warning(config, k.line, w.label() + ": the gauge numbering breaks before " + k.text +
+                out->add(warning(config, k.line, w.label() + ": the gauge numbering breaks before " + k.text +
                                                            " (" + what + ")"));
             }
             expected = std::max(expected, k.number + 1);
@@ -155,7 +155,7 @@ void check_placements(const PanelConfig& config, std::vector<Diagnostic>* out) {
         uint32_t ident = w.has_ident ? w.ident : static_cast<uint32_t>(w.number);
         auto [it, fresh] = by_ident.emplace(ident, &w);
         if (!fresh)
-            out->push_back(warning(config, w.line, w.label() + " has ident " + std::to_string(ident) + ", as " +
+            out->add(warning(config, w.line, w.label() + " has ident " + std::to_string(ident) + ", as " +
                                                        it->second->label() + " (line " +
                                                        std::to_string(it->second->line) +
                                                        ") has: a window button finds only the first"));
@@ -188,14 +188,14 @@ long long button_ident(const std::string& text, bool* is_number) {
     return wrapped;
 }
 
-void check_gauges(const PanelConfig& config, const Panel& panel, std::vector<Diagnostic>* out) {
+void check_gauges(const PanelConfig& config, const Panel& panel, DiagnosticSink* out) {
     const auto& instances = panel.instances();
     for (size_t i = 0; i < instances.size(); ++i) {
         const GaugeInstance& g = *instances[i];
         const PanelWindow& w = panel.windows()[g.window];
         const std::string who = g.placement.key + ": " + g.name;
         if (g.px < 0 || g.py < 0 || g.px + g.pw > w.width || g.py + g.ph > w.height)
-            out->push_back(warning(config, g.placement.line,
+            out->add(warning(config, g.placement.line,
                                    who + " (pixels " + box_text(g.px, g.py, g.pw, g.ph) + ") reaches outside " +
                                        w.config.label() + " (" + std::to_string(w.width) + " x " +
                                        std::to_string(w.height) + " pixels)"));
@@ -203,8 +203,10 @@ void check_gauges(const PanelConfig& config, const Panel& panel, std::vector<Dia
             const GaugeInstance& o = *instances[j];
             if (o.window != g.window) continue;
             bool apart = g.px >= o.px + o.pw || o.px >= g.px + g.pw || g.py >= o.py + o.ph || o.py >= g.py + g.ph;
-            if (!apart)
-                out->push_back(warning(config, g.placement.line,
+            if (!apart && out->full())
+                out->drop();
+            else if (!apart)
+                out->add(warning(config, g.placement.line,
                                        who + " lies over " + o.placement.key + " " + o.name + " (line " +
                                            std::to_string(o.placement.line) + ")"));
         }
@@ -220,18 +222,18 @@ void check_gauges(const PanelConfig& config, const Panel& panel, std::vector<Dia
         bool is_number = false;
         long long ident = button_ident(g->placement.parameter, &is_number);
         if (!is_number)
-            out->push_back(warning(config, g->placement.line,
+            out->add(warning(config, g->placement.line,
                                    who + ": the parameter '" + g->placement.parameter +
                                        "' is not a window ident; the button reads it as " + std::to_string(ident)));
         if (!panel.window_by_ident(static_cast<uint32_t>(ident)))
-            out->push_back(warning(config, g->placement.line,
+            out->add(warning(config, g->placement.line,
                                    who + " shows and hides window " + std::to_string(ident) +
                                        ", but no window of the file has that ident"));
         const GaugeInstance* setter = last[g->module];
         bool setter_number = false;
         long long set = button_ident(setter->placement.parameter, &setter_number);
         if (setter != g.get() && set != ident)
-            out->push_back(warning(config, g->placement.line,
+            out->add(warning(config, g->placement.line,
                                    who + " asks for window " + std::to_string(ident) + ", but the buttons of " +
                                        g->module->name() + " share one window number: " + setter->placement.key +
                                        " (line " + std::to_string(setter->placement.line) + "), placed last, sets " +
@@ -243,10 +245,12 @@ void check_gauges(const PanelConfig& config, const Panel& panel, std::vector<Dia
 
 std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel) {
     std::vector<Diagnostic> out;
-    check_names(config, &out);
-    check_placements(config, &out);
-    if (panel) check_gauges(config, *panel, &out);
+    DiagnosticSink sink{&out};
+    check_names(config, &sink);
+    check_placements(config, &sink);
+    if (panel) check_gauges(config, *panel, &sink);
     sort_by_line(&out);
+    sink.finish(config.path);
     return out;
 }
 

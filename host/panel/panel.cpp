@@ -175,7 +175,9 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
 }
 
 void Panel::warn(int line, const std::string& what) {
-    diagnostics_.push_back({Diagnostic::Severity::Warning, panel_path_, line, what});
+    DiagnosticSink sink{&diagnostics_, dropped_diagnostics_};
+    sink.add({Diagnostic::Severity::Warning, panel_path_, line, what});
+    dropped_diagnostics_ = sink.dropped;
 }
 
 bool Panel::load(const PanelConfig& config, std::string* error) {
@@ -209,6 +211,8 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
             }
         }
     sort_by_line(&diagnostics_);
+    DiagnosticSink{&diagnostics_, dropped_diagnostics_}.finish(panel_path_);
+    dropped_diagnostics_ = 0;
     if (windows_.empty()) {
         Diagnostic d{Diagnostic::Severity::Error, config.path, 0, "nothing to show: every window section was skipped"};
         diagnostics_.push_back(d);

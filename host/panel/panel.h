@@ -203,6 +203,7 @@ class Panel : public ServiceHandler {
     std::vector<HostAction> actions_;
     std::vector<SkippedGauge> skipped_;
     std::vector<Diagnostic> diagnostics_;
+    size_t dropped_diagnostics_ = 0;  // warnings beyond kMaxDiagnostics
     bool module_missing_ = false;
     std::string panel_path_ = "panel";  // the panel file, for diagnostics
     std::string panel_folder_;          // its folder, searched first for modules

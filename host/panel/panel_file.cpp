@@ -166,9 +166,9 @@ class Reader {
         std::string text;
     };
 
-    void warn(const std::string& what) { config_.diagnostics.push_back({Diagnostic::Severity::Warning, config_.path, line_, what}); }
+    void warn(const std::string& what) { warn_at(line_, what); }
     void warn_at(int line, const std::string& what) {
-        config_.diagnostics.push_back({Diagnostic::Severity::Warning, config_.path, line, what});
+        sink_.add({Diagnostic::Severity::Warning, config_.path, line, what});
     }
 
     void start_section(const std::string& name);
@@ -178,6 +178,7 @@ class Reader {
     void finish();
 
     PanelConfig config_;
+    DiagnosticSink sink_{&config_.diagnostics};
     int line_ = 0;
     Section section_ = Section::None;
     std::string section_name_;  // as written
@@ -518,6 +519,7 @@ void Reader::finish() {
                                            ? "nothing to show: every window section was skipped"
                                            : "nothing to show: no [WindowNN] or [VCockpitNN] section"});
     sort_by_line(&config_.diagnostics);
+    sink_.finish(config_.path);
 }
 
 PanelConfig Reader::read(const std::string& bytes) {

@@ -13,6 +13,7 @@
 #include "draw/raster.h"
 #include "module/module_loader.h"
 #include "module/pe_file.h"
+#include "panel/lint.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 #include "panel/sim_state.h"
@@ -451,6 +452,29 @@ TEST(HostileInput, ManyTitlesWindowsAndGaugesLoadInOnePass) {
     EXPECT_EQ(config->windows[kWindows - 1].gauges.size(), size_t(kGauges));
     ASSERT_FALSE(config->diagnostics.empty());
     EXPECT_TRUE(contains(config->diagnostics.back().what, "gauge17 appears twice")) << config->diagnostics.back().what;
+}
+
+// A file wrong on every line keeps the first warnings and counts the rest, in
+// the reader, the load and the lint alike.
+TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
+    std::string text = "[Window00]\nsize_mm=100,100\n";
+    const size_t kBad = gh::kMaxDiagnostics + 500;
+    for (size_t i = 0; i < kBad; ++i) text += "no equals sign\n";
+    for (int g = 0; g < 1500; ++g) text += "gauge" + std::to_string(g) + "=Tarvo5!SWland, 1, 2\n";
+    std::string error;
+    std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, "noisy.cfg", &error);
+    ASSERT_TRUE(config) << error;
+    ASSERT_EQ(config->diagnostics.size(), gh::kMaxDiagnostics + 1);
+    EXPECT_EQ(config->diagnostics.back().what, "501 more warnings are not listed (the first 1000 are)");
+    EXPECT_EQ(config->windows[0].gauges.size(), 1500u);
+
+    // 1500 gauges stacked on one spot lie over each other 1124250 times.
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    ASSERT_TRUE(panel.load(*config, &error)) << error;
+    const std::vector<gh::Diagnostic> findings = gh::lint_panel(*config, &panel);
+    ASSERT_EQ(findings.size(), gh::kMaxDiagnostics + 1);
+    EXPECT_EQ(findings.back().what, "1123250 more warnings are not listed (the first 1000 are)");
 }
 
 // Files are read up to a limit: a larger file, or a device that never ends,
