@@ -445,13 +445,15 @@ TEST(HostileInput, ManyTitlesWindowsAndGaugesLoadInOnePass) {
     EXPECT_EQ(config->windows[kWindows - 1].title, "Title " + std::to_string(kWindows - 1));
     EXPECT_EQ(config->windows[kWindows - 1].gauges.size(), size_t(kGauges));
 
-    // A repeated entry is still found, wherever it stands.
+    // A repeated entry is still found, wherever it stands: passed over and
+    // counted (the warnings are past their limit by then).
+    EXPECT_EQ(config->diagnostics.back().what, "97000 more warnings are not listed (the first 1000 are)");
     text += "gauge17=Tarvo5!SWnav, 1, 2\n";
     config = gh::parse_panel_text(text, "many.cfg", &error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->windows[kWindows - 1].gauges.size(), size_t(kGauges));
-    ASSERT_FALSE(config->diagnostics.empty());
-    EXPECT_TRUE(contains(config->diagnostics.back().what, "gauge17 appears twice")) << config->diagnostics.back().what;
+    EXPECT_EQ(config->windows[kWindows - 1].gauges[17].gauge, "SWland");
+    EXPECT_EQ(config->diagnostics.back().what, "97001 more warnings are not listed (the first 1000 are)");
 }
 
 // A file wrong on every line keeps the first warnings and counts the rest, in
