@@ -26,7 +26,9 @@ const std::vector<std::shared_ptr<gh::Module>>& modules() {
 }
 
 std::string work_dir(const std::string& name) {
-    const std::string dir = std::string(TARVO_BINARY_DIR) + "/fuzz-work/" + name;
+    // Parallel runs of one target each name a folder of their own.
+    const char* base = std::getenv("TARVO_FUZZ_WORK");
+    const std::string dir = (base && *base ? std::string(base) : std::string(TARVO_BINARY_DIR) + "/fuzz-work") + "/" + name;
     std::filesystem::create_directories(dir);
     return dir;
 }

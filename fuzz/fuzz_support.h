@@ -15,7 +15,8 @@ namespace fuzz {
 const std::vector<std::shared_ptr<gh::Module>>& modules();
 // The folder of the .gau files.
 std::string gauge_dir();
-// A folder for this target's files (created): BINARY_DIR/fuzz-work/NAME.
+// A folder for this target's files (created): BINARY_DIR/fuzz-work/NAME, or
+// $TARVO_FUZZ_WORK/NAME where parallel runs each set a folder of their own.
 std::string work_dir(const std::string& name);
 void write_file(const std::string& path, const std::string& bytes);
 
