@@ -19,7 +19,9 @@ struct Bytes {
     Bytes& u8(uint32_t v) { data.push_back(uint8_t(v)); return *this; }
     Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
     Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+    Bytes& u64(uint64_t v) { return u32(uint32_t(v)).u32(uint32_t(v >> 32)); }
     Bytes& text(const std::string& s) { data.insert(data.end(), s.begin(), s.end()); return u8(0); }
+    Bytes& utf16(const std::u16string& s) { for (char16_t c : s) u16(c); return *this; }
     Bytes& raw(const std::vector<uint8_t>& b) { data.insert(data.end(), b.begin(), b.end()); return *this; }
     Bytes& zeros(size_t n) { data.resize(data.size() + n); return *this; }
     Bytes& align(size_t n) { while (data.size() % n) u8(0); return *this; }

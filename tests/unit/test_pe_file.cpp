@@ -3,6 +3,7 @@
 #include "module/dib.h"
 #include "module/pe_file.h"
 #include "module/platform.h"
+#include "pe_image.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,7 @@ namespace {
 using gh::Dib;
 using gh::PeFile;
 
-// A little-endian byte buffer that can patch what it wrote earlier.
-struct Bytes {
-    std::vector<uint8_t> data;
-
-    size_t size() const { return data.size(); }
-    Bytes& u8(uint32_t v) { data.push_back(uint8_t(v)); return *this; }
-    Bytes& u16(uint32_t v) { return u8(v).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v).u16(v >> 16); }
-    Bytes& u64(uint64_t v) { return u32(uint32_t(v)).u32(uint32_t(v >> 32)); }
-    Bytes& text(const std::string& s) { data.insert(data.end(), s.begin(), s.end()); return u8(0); }
-    Bytes& utf16(const std::u16string& s) { for (char16_t c : s) u16(c); return *this; }
-    Bytes& raw(const std::vector<uint8_t>& b) { data.insert(data.end(), b.begin(), b.end()); return *this; }
-    Bytes& zeros(size_t n) { data.resize(data.size() + n); return *this; }
-    Bytes& align(size_t n) { while (data.size() % n) u8(0); return *this; }
-    void put16(size_t at, uint32_t v) { data[at] = uint8_t(v); data[at + 1] = uint8_t(v >> 8); }
-    void put32(size_t at, uint32_t v) { put16(at, v); put16(at + 2, v >> 16); }
-};
+using test_pe::Bytes;
 
 void poke(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
     for (int i = 0; i < width; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
