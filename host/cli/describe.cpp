@@ -7,9 +7,8 @@
 #include "cli/names.h"
 
 namespace gh {
-namespace {
 
-Json box_of(int x, int y, int w, int h) {
+Json describe_box(int x, int y, int w, int h) {
     Json box = Json::array();
     box.push(x);
     box.push(y);
@@ -17,6 +16,8 @@ Json box_of(int x, int y, int w, int h) {
     box.push(h);
     return box;
 }
+
+namespace {
 
 // Where a gauge stands: "window": NN, or "vcockpit": NN on a virtual cockpit's section.
 void set_section(Json* j, const PanelWindow& w) { j->set(w.vcockpit() ? "vcockpit" : "window", w.number); }
@@ -196,7 +197,7 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         set_section(&gj, panel.windows()[g->window]);
         gj.set("gauge", g->name);
         gj.set("line", g->placement.line);
-        gj.set("box", box_of(g->px, g->py, g->pw, g->ph));
+        gj.set("box", describe_box(g->px, g->py, g->pw, g->ph));
         gj.set("parameter", g->parameter.empty() ? Json(nullptr) : Json(std::string(g->parameter.data())));
         gj.set("updates", g->updates);
         Json elements = Json::array();
@@ -213,7 +214,7 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         set_section(&mj, panel.windows()[s.window]);
         mj.set("gauge", s.name);
         mj.set("line", s.placement.line);
-        mj.set("box", box_of(s.px, s.py, s.pw, s.ph));
+        mj.set("box", describe_box(s.px, s.py, s.pw, s.ph));
         mj.set("why", s.why);
         missing.push(mj);
     }

@@ -14,6 +14,8 @@ namespace gh {
 // One element: index, kind, ref ("needle#2"), drawn, the failure acting on it,
 // and by kind its value, needle angle and goal, icon state and whether the
 // module has its bitmap, slider offset, text and highlighted range.
+// A box as JSON: [x, y, w, h].
+Json describe_box(int x, int y, int w, int h);
 Json describe_element_state(const ElementState& e);
 
 // The whole panel; only_window >= 0: that window's gauges only. The sections

@@ -70,15 +70,6 @@ const char* kind_of_flag(uint32_t bit) {
     }
 }
 
-Json box_json(int x, int y, int w, int h) {
-    Json b = Json::array();
-    b.push(x);
-    b.push(y);
-    b.push(w);
-    b.push(h);
-    return b;
-}
-
 Json pair_json(int a, int b) {
     Json j = Json::array();
     j.push(a);
@@ -585,7 +576,7 @@ Json Session::description() const {
         wj.set("number", w.number);
         wj.set("ident", w.ident);
         wj.set("title", w.config.title);
-        wj.set("box", box_json(o.x, o.y, w.width, w.height));
+        wj.set("box", describe_box(o.x, o.y, w.width, w.height));
         windows.push(wj);
     }
     j.set("windows", windows);
@@ -671,12 +662,12 @@ Json Session::description() const {
         gj.set("name", g.name);
         gj.set("window", panel.windows()[g.window].number);
         gj.set("line", g.placement.line);
-        gj.set("box", box_json(o.x + g.px, o.y + g.py, g.pw, g.ph));  // screen pixels
+        gj.set("box", describe_box(o.x + g.px, o.y + g.py, g.pw, g.ph));  // screen pixels
         gj.set("native", pair_json(g.native_w, g.native_h));        // gauge pixels
         Json regions = Json::array();
         for (const MouseRegion& r : g.mouse.regions) {
             Json rj = Json::object();
-            rj.set("box", box_json(r.box.x, r.box.y, r.box.size_x, r.box.size_y));
+            rj.set("box", describe_box(r.box.x, r.box.y, r.box.size_x, r.box.size_y));
             rj.set("tooltip", r.help_id);
             const char* text = r.help_id ? help_text(r.help_id) : nullptr;
             rj.set("tooltip_text", text ? Json(text) : Json(nullptr));
@@ -693,8 +684,8 @@ Json Session::description() const {
             int x1 = std::min(c.box.x + c.box.size_x, rb.x + rb.size_x);
             int y1 = std::min(c.box.y + c.box.size_y, rb.y + rb.size_y);
             Json cj = Json::object();
-            cj.set("box", box_json(c.box.x, c.box.y, c.box.size_x, c.box.size_y));
-            cj.set("active", box_json(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)));
+            cj.set("box", describe_box(c.box.x, c.box.y, c.box.size_x, c.box.size_y));
+            cj.set("active", describe_box(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)));
             cj.set("region", c.region);
             cj.set("cursor", cursor_name(rect->cursor));
             Json flags = Json::array();
@@ -746,7 +737,7 @@ Json Session::description() const {
             Json ej = Json::object();
             ej.set("index", s.index);
             ej.set("ref", element_ref(s));
-            ej.set("box", box_json(e->position.x, e->position.y, w, h));  // a slider's at offset 0
+            ej.set("box", describe_box(e->position.x, e->position.y, w, h));  // a slider's at offset 0
             elements.push(ej);
         }
         gj.set("needles", needles);

@@ -15,18 +15,19 @@ bool has_error(const std::vector<Diagnostic>& diagnostics) {
 
 void DiagnosticSink::add(Diagnostic d) {
     if (d.severity == Diagnostic::Severity::Warning && full()) {
-        ++dropped;
+        ++dropped_;
         return;
     }
-    list->push_back(std::move(d));
+    list_.push_back(std::move(d));
 }
 
 void DiagnosticSink::finish(const std::string& file) {
-    if (dropped == 0) return;
-    list->push_back({Diagnostic::Severity::Warning, file, 0,
-                     std::to_string(dropped) + " more " + (dropped == 1 ? "warning is" : "warnings are") +
+    sort_by_line(&list_);
+    if (dropped_ == 0) return;
+    list_.push_back({Diagnostic::Severity::Warning, file, 0,
+                     std::to_string(dropped_) + " more " + (dropped_ == 1 ? "warning is" : "warnings are") +
                          " not listed (the first " + std::to_string(kMaxDiagnostics) + " are)"});
-    dropped = 0;
+    dropped_ = 0;
 }
 
 void sort_by_line(std::vector<Diagnostic>* diagnostics) {

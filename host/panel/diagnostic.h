@@ -29,16 +29,23 @@ bool has_error(const std::vector<Diagnostic>& diagnostics);
 // counted and named in one line, so a file that is wrong on every line costs
 // no more than that. Errors are always kept.
 inline constexpr size_t kMaxDiagnostics = 1000;
-struct DiagnosticSink {
-    std::vector<Diagnostic>* list;
-    size_t dropped = 0;
-
-    bool full() const { return list->size() >= kMaxDiagnostics; }
+class DiagnosticSink {
+  public:
+    bool full() const { return list_.size() >= kMaxDiagnostics; }
     void add(Diagnostic d);
+    // What another sink has already bounded (a panel file's reading), whole.
+    void add_bounded(const std::vector<Diagnostic>& list) { list_.insert(list_.end(), list.begin(), list.end()); }
     // A warning that is dropped unbuilt (where building it costs).
-    void drop() { ++dropped; }
-    // After the list is sorted: "N more warnings are not listed" at its end.
+    void drop() { ++dropped_; }
+    // Sorts the list by line and ends it with "N more warnings are not
+    // listed" where any were dropped.
     void finish(const std::string& file);
+    const std::vector<Diagnostic>& list() const { return list_; }
+    std::vector<Diagnostic> take() { return std::move(list_); }
+
+  private:
+    std::vector<Diagnostic> list_;
+    size_t dropped_ = 0;
 };
 // In the order of the file's lines; those of one line in the order found.
 void sort_by_line(std::vector<Diagnostic>* diagnostics);

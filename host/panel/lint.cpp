@@ -244,14 +244,12 @@ void check_gauges(const PanelConfig& config, const Panel& panel, DiagnosticSink*
 }  // namespace
 
 std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel) {
-    std::vector<Diagnostic> out;
-    DiagnosticSink sink{&out};
+    DiagnosticSink sink;
     check_names(config, &sink);
     check_placements(config, &sink);
     if (panel) check_gauges(config, *panel, &sink);
-    sort_by_line(&out);
     sink.finish(config.path);
-    return out;
+    return sink.take();
 }
 
 }  // namespace gh

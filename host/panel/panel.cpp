@@ -175,15 +175,13 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
 }
 
 void Panel::warn(int line, const std::string& what) {
-    DiagnosticSink sink{&diagnostics_, dropped_diagnostics_};
-    sink.add({Diagnostic::Severity::Warning, panel_path_, line, what});
-    dropped_diagnostics_ = sink.dropped;
+    diagnostics_.add({Diagnostic::Severity::Warning, panel_path_, line, what});
 }
 
 bool Panel::load(const PanelConfig& config, std::string* error) {
     panel_path_ = config.path;
     panel_folder_ = config.folder;
-    diagnostics_.insert(diagnostics_.end(), config.diagnostics.begin(), config.diagnostics.end());
+    diagnostics_.add_bounded(config.diagnostics);
     for (const Diagnostic& d : config.diagnostics)
         if (d.severity == Diagnostic::Severity::Error) {
             *error = d.text();
@@ -210,12 +208,10 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
                 }
             }
         }
-    sort_by_line(&diagnostics_);
-    DiagnosticSink{&diagnostics_, dropped_diagnostics_}.finish(panel_path_);
-    dropped_diagnostics_ = 0;
+    diagnostics_.finish(panel_path_);
     if (windows_.empty()) {
         Diagnostic d{Diagnostic::Severity::Error, config.path, 0, "nothing to show: every window section was skipped"};
-        diagnostics_.push_back(d);
+        diagnostics_.add(d);
         *error = d.text();
         return false;
     }

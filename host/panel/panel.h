@@ -114,7 +114,7 @@ class Panel : public ServiceHandler {
     GaugeInstance* place(int window, const GaugePlacement& placement, const std::string& where, std::string* error);
 
     // What the reading and the load found, in line order.
-    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_.list(); }
     const std::vector<SkippedGauge>& skipped() const { return skipped_; }
     const std::vector<std::shared_ptr<Module>>& modules() const { return modules_; }
     // True when a gauge was skipped because its module was not found.
@@ -202,8 +202,7 @@ class Panel : public ServiceHandler {
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;
     std::vector<SkippedGauge> skipped_;
-    std::vector<Diagnostic> diagnostics_;
-    size_t dropped_diagnostics_ = 0;  // warnings beyond kMaxDiagnostics
+    DiagnosticSink diagnostics_;
     bool module_missing_ = false;
     std::string panel_path_ = "panel";  // the panel file, for diagnostics
     std::string panel_folder_;          // its folder, searched first for modules

@@ -178,7 +178,7 @@ class Reader {
     void finish();
 
     PanelConfig config_;
-    DiagnosticSink sink_{&config_.diagnostics};
+    DiagnosticSink sink_;  // into config_.diagnostics when the file is read
     int line_ = 0;
     Section section_ = Section::None;
     std::string section_name_;  // as written
@@ -514,12 +514,11 @@ void Reader::finish() {
     config_.windows = std::move(kept);
 
     if (config_.windows.empty())
-        config_.diagnostics.push_back({Diagnostic::Severity::Error, config_.path, 0,
-                                       any_window_section
-                                           ? "nothing to show: every window section was skipped"
-                                           : "nothing to show: no [WindowNN] or [VCockpitNN] section"});
-    sort_by_line(&config_.diagnostics);
+        sink_.add({Diagnostic::Severity::Error, config_.path, 0,
+                   any_window_section ? "nothing to show: every window section was skipped"
+                                      : "nothing to show: no [WindowNN] or [VCockpitNN] section"});
     sink_.finish(config_.path);
+    config_.diagnostics = sink_.take();
 }
 
 PanelConfig Reader::read(const std::string& bytes) {
