@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/describe.h"
+#include "describe/describe.h"
 #include "cli/panel_options.h"
 #include "draw/render.h"
 #include "fuzz_support.h"

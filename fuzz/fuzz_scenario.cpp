@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/scenario.h"
+#include "scenario/scenario.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "cli/commands.h"
-#include "cli/reference.h"
+#include "describe/reference.h"
 #include "draw/png.h"
 #include "draw/png_read.h"
 #include "module/platform.h"

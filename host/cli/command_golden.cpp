@@ -11,6 +11,7 @@
 #include "draw/overlay.h"
 #include "draw/png.h"
 #include "draw/render.h"
+#include "describe/describe.h"
 
 namespace gh {
 namespace {

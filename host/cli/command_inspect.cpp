@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/inspect.h"
+#include "describe/inspect.h"
 #include "module/module_loader.h"
 
 namespace gh {

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/describe.h"
+#include "describe/describe.h"
 #include "cli/panel_options.h"
 #include "panel/lint.h"
 

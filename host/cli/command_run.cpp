@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/panel_options.h"
-#include "cli/scenario.h"
+#include "scenario/scenario.h"
 #include "base/paths.h"
 
 namespace gh {

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/describe.h"
+#include "describe/describe.h"
 #include "cli/panel_options.h"
 
 namespace gh {

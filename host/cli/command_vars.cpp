@@ -5,7 +5,7 @@
 
 #include "base/numbers.h"
 #include "cli/commands.h"
-#include "cli/names.h"
+#include "describe/host_numbers.h"
 #include "cli/option_warnings.h"
 #include "cli/panel_options.h"
 #include "panel/gauge_uses.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/names.h"
+#include "describe/host_numbers.h"
 #include "panel/gauge_uses.h"
 
 namespace gh {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "cli/option_warnings.h"
+#include "describe/describe.h"
+#include "describe/host_numbers.h"
 
 
 namespace gh {
@@ -35,58 +37,6 @@ const char* const kPanelOptionsHelp =
     "  --strict           stop at a warning of the panel file (they are printed on stderr\n"
     "                     as FILE:LINE: warning: ...)\n"
     "  --no-strict        load past warnings (the default, but for golden lists)\n";
-
-namespace {
-
-// A positive 32-bit number, or what `by_name` finds (0 for nothing).
-template <class Lookup>
-bool number_or_name(const std::string& text, long long most, int* out, Lookup by_name) {
-    long long n = 0;
-    if (parse_integer(text, &n)) {
-        if (n <= 0 || n > most) return false;
-        *out = static_cast<int>(n);
-        return true;
-    }
-    int found = by_name(text);
-    if (found == 0) return false;
-    *out = found;
-    return true;
-}
-
-}  // namespace
-
-bool parse_token(const std::string& text, int* token) {
-    return number_or_name(text, 0x7FFFFFFF, token, [](const std::string& name) {
-        const HostVariable* v = find_variable(name);
-        return v ? v->token : 0;
-    });
-}
-
-bool parse_token_value(const std::string& text, int* token, double* value) {
-    size_t eq = text.find('=');
-    if (eq == std::string::npos) return false;
-    int t = 0;
-    if (!parse_token(text.substr(0, eq), &t) || !parse_number(text.substr(eq + 1), value)) return false;
-    *token = t;
-    return true;
-}
-
-bool parse_failure_key(const std::string& text, int* key) {
-    return number_or_name(text, 0x7FFFFFFF, key, find_failure_key);
-}
-
-bool parse_event_id(const std::string& text, uint32_t* id) {
-    long long n = 0;
-    if (parse_integer(text, &n)) {
-        if (n < 0 || n > 0xFFFFFFFFLL) return false;
-        *id = static_cast<uint32_t>(n);
-        return true;
-    }
-    const EventRow* row = find_event(text);
-    if (!row) return false;
-    *id = row->id;
-    return true;
-}
 
 bool take_panel_argument(const std::string& command, const std::string& arg, std::string* panel_path) {
     if (!arg.empty() && arg[0] == '-') {
@@ -258,11 +208,5 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
     return panel;
 }
 
-RenderOptions render_options_for(const Panel& panel, bool night) {
-    RenderOptions options;
-    options.night = night;
-    options.panel_lights_on = panel.sim().get(kVarPanelLights) != 0;
-    return options;
-}
 
 }  // namespace gh

@@ -54,14 +54,5 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
 // were looked for.
 void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel);
 
-// Host numbers as options and scenarios write them: by number or by name.
-bool parse_token(const std::string& text, int* token);                          // 304, left_tank_fuel_gal
-bool parse_token_value(const std::string& text, int* token, double* value);     // 304=40
-bool parse_failure_key(const std::string& text, int* key);                      // 20, electrical_panels
-bool parse_event_id(const std::string& text, uint32_t* id);                     // 65751, landing_lights_toggle
-
-// What the drawing needs of the sim state: day or night, and at night the
-// panel lights.
-RenderOptions render_options_for(const Panel& panel, bool night);
 
 }  // namespace gh

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/names.h"
+#include "base/name_match.h"
 #include "base/paths.h"
 #include "module/bytes.h"
 #include "module/services.h"

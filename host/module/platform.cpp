@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/names.h"
+#include "base/name_match.h"
 
 namespace gh {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "base/names.h"
+#include "base/name_match.h"
 
 namespace gh {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "base/geometry.h"
-#include "base/names.h"
+#include "base/name_match.h"
 #include "module/dib.h"
 #include "module/platform.h"
 

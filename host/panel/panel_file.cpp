@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "base/names.h"
+#include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "module/platform.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli/describe.h"
+#include "describe/describe.h"
 #include "panel/panel.h"
 #include "test_support.h"
 

@@ -14,6 +14,7 @@
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 #include "test_support.h"
+#include "describe/describe.h"
 
 // The replacements below pair malloc with free throughout; the compiler cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

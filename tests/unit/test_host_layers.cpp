@@ -11,6 +11,7 @@
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 #include "test_support.h"
+#include "describe/describe.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "cli/panel_options.h"
 #include "draw/render.h"
 #include "test_support.h"
+#include "describe/describe.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // misspelt one.
 #include <gtest/gtest.h>
 
-#include "base/names.h"
+#include "base/name_match.h"
 #include "panel/lint.h"
 
 namespace {

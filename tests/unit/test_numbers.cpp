@@ -55,6 +55,7 @@ TEST(ParseNumber, RefusesWhatADoubleCannotHold) {
 }  // namespace
 
 #include "cli/panel_options.h"
+#include "describe/host_numbers.h"
 
 namespace {
 

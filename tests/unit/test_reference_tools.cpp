@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/inspect.h"
-#include "cli/names.h"
+#include "describe/inspect.h"
+#include "describe/host_numbers.h"
 #include "cli/option_warnings.h"
 #include "draw/apng.h"
 #include "draw/image_diff.h"

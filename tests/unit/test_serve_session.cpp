@@ -15,7 +15,7 @@
 #define tarvo_process_id getpid
 #endif
 
-#include "cli/serve_session.h"
+#include "serve/session.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "base/names.h"
+#include "base/name_match.h"
 
 #include <algorithm>
 

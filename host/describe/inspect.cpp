@@ -1,9 +1,9 @@
-#include "cli/inspect.h"
+#include "describe/inspect.h"
 
 #include <cstring>
 #include <set>
 
-#include "cli/names.h"
+#include "describe/host_numbers.h"
 #include "panel/mouse.h"
 
 namespace gh {

@@ -1,10 +1,10 @@
-#include "cli/describe.h"
+#include "describe/describe.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "base/numbers.h"
-#include "cli/names.h"
+#include "describe/host_numbers.h"
 
 namespace gh {
 
@@ -270,6 +270,13 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
                    std::to_string(box[3].as_int()) + " missing: " + m.find("why")->as_string() + "\n";
         }
     return out;
+}
+
+RenderOptions render_options_for(const Panel& panel, bool night) {
+    RenderOptions options;
+    options.night = night;
+    options.panel_lights_on = panel.sim().get(kVarPanelLights) != 0;
+    return options;
 }
 
 }  // namespace gh

@@ -1,13 +1,13 @@
-#include "cli/scenario_frames.h"
+#include "scenario/frames.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "cli/panel_options.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
+#include "describe/describe.h"
 
 namespace gh {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/serve_session.h"
+#include "serve/session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,9 @@
 #include <system_error>
 
 #include "base/paths.h"
-#include "cli/describe.h"
-#include "cli/panel_options.h"
-#include "cli/serve_platform.h"
-#include "cli/serve_ranges.h"
+#include "describe/describe.h"
+#include "serve/platform.h"
+#include "serve/ranges.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"

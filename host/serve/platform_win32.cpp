@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "cli/serve_platform.h"
+#include "serve/platform.h"
 
 namespace gh {
 namespace {

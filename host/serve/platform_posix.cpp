@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "cli/serve_platform.h"
+#include "serve/platform.h"
 
 extern char** environ;
 

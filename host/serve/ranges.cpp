@@ -1,4 +1,4 @@
-#include "cli/serve_ranges.h"
+#include "serve/ranges.h"
 
 #include "gauges.h"
 

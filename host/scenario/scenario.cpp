@@ -1,4 +1,4 @@
-#include "cli/scenario.h"
+#include "scenario/scenario.h"
 
 #include <cctype>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/paths.h"
-#include "cli/describe.h"
-#include "cli/names.h"
-#include "cli/panel_options.h"
-#include "cli/scenario_frames.h"
+#include "describe/describe.h"
+#include "describe/host_numbers.h"
+#include "scenario/frames.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "panel/panel.h"

@@ -1,4 +1,4 @@
-#include "cli/reference.h"
+#include "describe/reference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "base/numbers.h"
 #include "base/paths.h"
-#include "cli/names.h"
+#include "describe/host_numbers.h"
 #include "draw/overlay.h"
 #include "draw/render.h"
 #include "panel/display.h"

@@ -1,4 +1,4 @@
-# The live preview (gaugehost serve), part of the cli room: its sources, the
+# The live preview's room (gaugehost serve): its sources, the
 # page built into the program, and the HTTP and JSON libraries from Debian:
 # cpp-httplib's single header, unpacked from Debian's source package by
 # scripts/install-deps.sh (cmake/fetch-httplib.sh), and nlohmann-json.
@@ -14,7 +14,7 @@ set(json_include ${CMAKE_CURRENT_BINARY_DIR}/json_include)
 file(MAKE_DIRECTORY ${json_include})
 file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOLIC)
 
-set(page ${CMAKE_CURRENT_SOURCE_DIR}/cli/serve_page.html)
+set(page ${CMAKE_CURRENT_SOURCE_DIR}/serve/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${page} -DOUTPUT=${page_source} -DSYMBOL=kPreviewPage
@@ -23,20 +23,20 @@ add_custom_command(OUTPUT ${page_source}
   COMMENT "Building the preview page into the program")
 
 if(WIN32)
-  set(serve_platform cli/serve_platform_win32.cpp)
+  set(serve_platform serve/platform_win32.cpp)
 else()
-  set(serve_platform cli/serve_platform_posix.cpp)
+  set(serve_platform serve/platform_posix.cpp)
 endif()
-target_sources(gaugehost_cli PRIVATE
-  cli/command_serve.cpp cli/serve_api.cpp cli/serve_session.cpp cli/serve_ranges.cpp ${serve_platform} ${page_source})
-target_include_directories(gaugehost_cli SYSTEM PRIVATE ${TARVO_HTTPLIB_DIR} ${json_include})
+tarvo_host_room(serve USES scenario SOURCES
+  serve/http_server.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
+target_include_directories(gaugehost_serve SYSTEM PRIVATE ${TARVO_HTTPLIB_DIR} ${json_include})
 # The standard library's regex code that the HTTP library uses warns under the sanitizers.
-set_source_files_properties(cli/command_serve.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+set_source_files_properties(serve/http_server.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
 if(WIN32)
   # cpp-httplib needs the socket API of Windows 8 and later.
-  target_compile_definitions(gaugehost_cli PRIVATE _WIN32_WINNT=0x0602)
-  target_link_libraries(gaugehost_cli PUBLIC ws2_32)
+  target_compile_definitions(gaugehost_serve PRIVATE _WIN32_WINNT=0x0602)
+  target_link_libraries(gaugehost_serve PUBLIC ws2_32)
 else()
   find_package(Threads REQUIRED)
-  target_link_libraries(gaugehost_cli PUBLIC Threads::Threads)
+  target_link_libraries(gaugehost_serve PUBLIC Threads::Threads)
 endif()

@@ -1,5 +1,6 @@
 // Host numbers with their names beside them, as people read them and as the
-// JSON descriptions carry them: the number stays, the name and unit are added
+// JSON descriptions carry them, and read back from either form as options and
+// scenarios write them: the number stays, the name and unit are added
 // ("variable": 14, "variable_name": "landing_light", "unit": "on/off").
 // Names come from the host's tables (panel/sim_tables.cpp); a number the host
 // gives no meaning has a null name.
@@ -33,5 +34,12 @@ Json event_name_json(uint32_t id);
 Json failure_name_json(int key);
 Json help_text_json(int id);
 Json sequence_name_json(int seq);
+
+// Host numbers as options and scenarios write them: by number or by name.
+bool parse_token(const std::string& text, int* token);                          // 304, left_tank_fuel_gal
+bool parse_token_value(const std::string& text, int* token, double* value);     // 304=40
+bool parse_failure_key(const std::string& text, int* key);                      // 20, electrical_panels
+bool parse_event_id(const std::string& text, uint32_t* id);                     // 65751, landing_lights_toggle
+
 
 }  // namespace gh

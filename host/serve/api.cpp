@@ -1,11 +1,11 @@
-#include "cli/serve_api.h"
+#include "serve/api.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "base/numbers.h"
-#include "cli/panel_options.h"
 #include "panel/sim_state.h"
+#include "describe/host_numbers.h"
 
 namespace gh {
 

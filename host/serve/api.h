@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/serve_session.h"
+#include "serve/session.h"
 
 namespace gh {
 
