@@ -1,10 +1,24 @@
 // Left and right fuel quantity gauges: a dial from E to F, one needle held to
 // 0..40 by its value callback, and a cover image over the needle's hub. The
-// two differ only in the values of their row below; each gauge has its own
-// calibration table and failure list, with the same values.
+// two differ only in the values of their row below (variable, value callback,
+// tooltip); each gauge has its own calibration table and failure list, with
+// the same values.
 #include <iterator>
 
 #include "tarvo5.h"
+
+namespace {
+
+// The upper test comes first, so NaN gives the lower bound.
+FLOAT64 needle_on_dial(const ELEMENT_NEEDLE* needle) {
+    return limit_to_dial(needle->source_var.var_value.n, 0, 40);
+}
+
+}  // namespace
+
+// Each gauge has a value callback of its own, with one body.
+FLOAT64 FSAPI fuelL_needle_cb(ELEMENT_NEEDLE* needle) { return needle_on_dial(needle); }
+FLOAT64 FSAPI fuelR_needle_cb(ELEMENT_NEEDLE* needle) { return needle_on_dial(needle); }
 
 namespace {
 
@@ -14,13 +28,14 @@ struct FuelRow {
     Fuel gauge;  // the row's place in the table
     const char* gauge_name;
     ID variable;  // the tank's quantity, gallons
+    PNEEDLE_UPDATE_CALLBACK value_cb;
     ID tooltip;   // of the inner region, the whole dial
 };
 
 constexpr FuelRow kFuelGauges[] = {
-    // gauge   name     variable              tooltip
-    {fuelL,    "fuelL", kVarLeftTankFuelGal,  kHelpLeftFuel},
-    {fuelR,    "fuelR", kVarRightTankFuelGal, kHelpRightFuel},
+    // gauge   name     variable              value callback   tooltip
+    {fuelL,    "fuelL", kVarLeftTankFuelGal,  fuelL_needle_cb, kHelpLeftFuel},
+    {fuelR,    "fuelR", kVarRightTankFuelGal, fuelR_needle_cb, kHelpRightFuel},
 };
 
 consteval bool rows_stand_in_their_place() {
@@ -49,12 +64,6 @@ constinit FAILURE_RECORD fuel_needle_failures[] = {
     {.key = FAIL_GAUGE_FUEL_INDICATORS, .action = FAIL_ACTION_FREEZE},
     {.key = FAIL_NONE, .action = FAIL_ACTION_NONE},
 };
-
-// The upper test comes first, so NaN gives the lower bound. Each gauge's
-// needle hands the callback its own binding, so one callback serves both.
-FLOAT64 FSAPI fuel_needle_cb(ELEMENT_NEEDLE* needle) {
-    return limit_to_dial(needle->source_var.var_value.n, 0, 40);
-}
 
 template <Fuel row>
 constinit ELEMENT_ICON fuel_cover = {
@@ -88,7 +97,7 @@ constinit ELEMENT_NEEDLE fuel_needle = {
     .nonlinearity_table = fuel_calibration<row>,
     .nonlinearity_table_size = std::size(fuel_calibration<row>),
     .max_degrees_per_tick = 6,
-    .update_cb = fuel_needle_cb,
+    .update_cb = row_of(row).value_cb,
 };
 template <Fuel row>
 constinit PELEMENT_HEADER fuel_face_children[] = {&fuel_needle<row>.header, nullptr};

@@ -3,7 +3,7 @@
 // the pointer row into a lever value 0..16383 sent with the lever's event.
 // The three differ only in the values of their row below. The host tells a
 // mouse function nothing of its gauge, so each lever has its own function,
-// made from one template for the lever's event.
+// with one body, that differs only in the event it sends.
 #include <cstdint>
 #include <iterator>
 
@@ -23,23 +23,43 @@ UINT32 lever_value(PIXEL y) {
     return static_cast<UINT32>(16383 - p);
 }
 
+// Sends the lever value of the pointer row with the lever's event.
+BOOL32 send_lever_value(ID32 event, const PIXPOINT* relative_point) {
+    panels::trigger_key_event(event, lever_value(relative_point->y));
+    return 0;
+}
+
+}  // namespace
+
+BOOL32 FSAPI Acelerador_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
+    return send_lever_value(kEventThrottleSet, relative_point);
+}
+BOOL32 FSAPI Prop_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
+    return send_lever_value(kEventPropellerSet, relative_point);
+}
+BOOL32 FSAPI Mescla_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
+    return send_lever_value(kEventMixtureSet, relative_point);
+}
+
+namespace {
+
 using enum Lever;
 
 struct LeverRow {
     Lever gauge;  // the row's place in the table
     const char* gauge_name;
     ID variable;  // 0 to 16383, moves the knob on both axes
-    ID32 event;   // sent with the lever value of a click or drag
+    PMOUSE_FUNCTION mouse_function;  // sends the lever's event with the value of a click or drag
     ID background_bitmap;
     ID knob_bitmap;
     UINT32 size_x_mm;
 };
 
 constexpr LeverRow kLevers[] = {
-    // gauge     name          variable            event               background knob mm
-    {Acelerador, "Acelerador", kVarThrottleLever,  kEventThrottleSet,  288,       289,  70},  // black knob
-    {Prop,       "Prop",       kVarPropellerLever, kEventPropellerSet, 291,       292,  50},  // blue knob
-    {Mescla,     "Mescla",     kVarMixtureLever,   kEventMixtureSet,   294,       295,  70},  // red knob
+    // gauge     name          variable            mouse function       background knob mm
+    {Acelerador, "Acelerador", kVarThrottleLever,  Acelerador_mouse_cb, 288,       289,  70},  // black knob
+    {Prop,       "Prop",       kVarPropellerLever, Prop_mouse_cb,       291,       292,  50},  // blue knob
+    {Mescla,     "Mescla",     kVarMixtureLever,   Mescla_mouse_cb,     294,       295,  70},  // red knob
 };
 
 consteval bool rows_stand_in_their_place() {
@@ -50,12 +70,6 @@ consteval bool rows_stand_in_their_place() {
 static_assert(rows_stand_in_their_place(), "kLevers must list the levers in the order of enum Lever");
 
 constexpr const LeverRow& row_of(Lever gauge) { return kLevers[static_cast<size_t>(gauge)]; }
-
-template <ID32 event>
-BOOL32 FSAPI lever_mouse_cb(PPIXPOINT relative_point, FLAGS32 /*mouse_flags*/) {
-    panels::trigger_key_event(event, lever_value(relative_point->y));
-    return 0;
-}
 
 // Both axes follow the lever: at 16383 the knob stands about 2 pixels left
 // and 12 pixels up of its place at 0.
@@ -98,7 +112,7 @@ constinit MOUSERECT lever_mouse[] = {
      .mouse_flags = MOUSE_NONE},
     {.rect_type = MOUSE_RECT_CHILD, .relative_box = {5, 15, 60, 70}, .cursor = CURSOR_HAND, .help_id = HELP_NONE,
      .mouse_flags = MOUSE_LEFTSINGLE | MOUSE_LEFTDRAG, .event_id = kEventNone,
-     .mouse_function = lever_mouse_cb<row_of(row).event>},
+     .mouse_function = row_of(row).mouse_function},
     {.rect_type = MOUSE_RECT_END_PARENT, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
     {.rect_type = MOUSE_RECT_EOL, .relative_box = {0, 0, 0, 0}, .cursor = CURSOR_NONE},
 };

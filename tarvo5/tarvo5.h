@@ -56,6 +56,9 @@ struct FuelGauge {
 // Made in fuel.cpp, one per row.
 extern template struct FuelGauge<Fuel::fuelL>;
 extern template struct FuelGauge<Fuel::fuelR>;
+// The needles' value callbacks, one per gauge.
+FLOAT64 FSAPI fuelL_needle_cb(ELEMENT_NEEDLE* needle);
+FLOAT64 FSAPI fuelR_needle_cb(ELEMENT_NEEDLE* needle);
 
 // The throttle, propeller and mixture levers (levers.cpp).
 enum class Lever : size_t {
@@ -71,6 +74,10 @@ struct LeverGauge {
 extern template struct LeverGauge<Lever::Acelerador>;
 extern template struct LeverGauge<Lever::Prop>;
 extern template struct LeverGauge<Lever::Mescla>;
+// The levers' mouse functions, one per gauge.
+BOOL32 FSAPI Acelerador_mouse_cb(PPIXPOINT relative_point, FLAGS32 mouse_flags);
+BOOL32 FSAPI Prop_mouse_cb(PPIXPOINT relative_point, FLAGS32 mouse_flags);
+BOOL32 FSAPI Mescla_mouse_cb(PPIXPOINT relative_point, FLAGS32 mouse_flags);
 
 extern GAUGEHDR Clock_header;
 extern GAUGEHDR Succion_header;
