@@ -11,6 +11,7 @@
 #include "draw/overlay.h"
 #include "draw/png.h"
 #include "draw/render.h"
+#include "module/platform.h"
 #include "describe/describe.h"
 
 namespace gh {
@@ -175,8 +176,12 @@ int command_golden(const std::vector<std::string>& args) {
         }
     }
     if (accept && changed > 0) {
-        std::ofstream out(list_path, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines) out << line << "\n";
+        std::string text, error;
+        for (const std::string& line : lines) text += line + "\n";
+        if (!write_file_bytes(list_path, text.data(), text.size(), &error)) {
+            std::fprintf(stderr, "gaugehost golden: %s; the list is as it was\n", error.c_str());
+            return 2;
+        }
         std::printf("accepted %d new hashes into %s\n", changed, list_path.c_str());
         return 0;
     }

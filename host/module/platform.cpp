@@ -1,5 +1,6 @@
 #include "module/platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -40,14 +41,21 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
 }
 
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error) {
-    std::FILE* f = open_file(path, "wb");
+    // A name of this process's own beside the target: the rename stays
+    // within one folder, so within one file system.
+    static std::atomic<unsigned> serial{0};
+    const std::string temporary =
+        path + ".tmp-" + std::to_string(process_id()) + "-" + std::to_string(serial.fetch_add(1));
+    std::FILE* f = open_file(temporary, "wb");
     if (!f) {
         if (error) *error = "cannot open " + path + " for writing";
         return false;
     }
-    const bool written = std::fwrite(data, 1, size, f) == size;
+    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    const bool flushed = std::fflush(f) == 0;
     const bool closed = std::fclose(f) == 0;
-    if (!(written && closed)) {
+    if (!(written && flushed && closed && replace_file(temporary, path))) {
+        remove_file(temporary);
         if (error) *error = "cannot write " + path;
         return false;
     }

@@ -25,9 +25,18 @@ inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error,
                                                     uint64_t max_bytes = kMaxFileBytes);
 bool file_exists(const std::string& path);
-// Writes the whole file: false, with "cannot open PATH for writing" or
-// "cannot write PATH" in *error (where given), when any of it fails.
+// Writes the whole file through a temporary file beside it, renamed over the
+// target only once every byte is written and closed, so that an interrupted
+// or failed write leaves the old file as it was: false, with "cannot open
+// PATH for writing" or "cannot write PATH" in *error (where given), when any
+// of it fails, the temporary file then removed.
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error);
+// Puts `from` in the place of `to`, replacing it in one step where it exists.
+bool replace_file(const std::string& from, const std::string& to);
+// Removes a file; false when it could not be removed (or was not there).
+bool remove_file(const std::string& path);
+// This process's id, for names of its own temporary files.
+unsigned long process_id();
 // The folder and every folder above it that is missing: false, with "cannot
 // make the folder DIR" in *error, when it is not a folder after.
 bool make_folder(const std::string& dir, std::string* error);

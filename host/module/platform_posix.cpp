@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/paths.h"
@@ -26,6 +27,12 @@ std::string program_folder() {
 }
 
 void binary_stdout() {}
+
+unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+
+bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 std::string native_module_dir() {
     if (const char* dir = std::getenv("TARVO_MODULE_DIR"); dir && *dir) return dir;

@@ -91,6 +91,15 @@ void binary_stdout() {
 
 std::string native_module_dir() { return ""; }
 
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+bool replace_file(const std::string& from, const std::string& to) {
+    return MoveFileExA(windows_path(from).c_str(), windows_path(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool remove_file(const std::string& path) { return DeleteFileA(windows_path(path).c_str()) != 0; }
+
 ModuleCode::~ModuleCode() {
     if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
 }

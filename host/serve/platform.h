@@ -16,9 +16,6 @@ bool stop_requested();
 // megabytes, freed on many threads, would otherwise keep the process large.
 void release_free_memory();
 
-// This process's id, for names of its own temporary files.
-unsigned long process_id();
-
 // Opens the URL in the user's browser (xdg-open; on Windows the shell).
 bool open_in_browser(const std::string& url, std::string* error);
 

@@ -44,7 +44,6 @@ void release_free_memory() {
 #endif
 }
 
-unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 bool open_in_browser(const std::string& url, std::string* error) {
     pid_t pid = 0;

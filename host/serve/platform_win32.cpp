@@ -30,7 +30,6 @@ bool stop_requested() { return stop_flag.load(); }
 
 void release_free_memory() { HeapCompact(GetProcessHeap(), 0); }
 
-unsigned long process_id() { return GetCurrentProcessId(); }
 
 bool open_in_browser(const std::string& url, std::string* error) {
     auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

@@ -1,0 +1,66 @@
+// The host's one file writer: a write replaces the file whole or leaves it as
+// it was, and leaves no temporary file behind either way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "module/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+    auto bytes = gh::read_file_bytes(path, nullptr);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+
+size_t entries_in(const fs::path& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+class FileWriter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Relative to the test's working folder, the build tree (a Unix path
+        // means nothing to the Windows build's file functions).
+        dir_ = fs::absolute("file-writer") /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(FileWriter, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    const std::string path = (dir_ / "list.txt").string();
+    const std::string longer = "a longer old text\n", shorter = "new\n";
+    ASSERT_TRUE(gh::write_file_bytes(path, longer.data(), longer.size(), nullptr));
+    ASSERT_TRUE(gh::write_file_bytes(path, shorter.data(), shorter.size(), nullptr));
+    EXPECT_EQ(read_text(path), shorter);
+    ASSERT_TRUE(gh::write_file_bytes(path, "", 0, nullptr));
+    EXPECT_EQ(read_text(path), "");
+    EXPECT_EQ(entries_in(dir_), 1u);
+}
+
+TEST_F(FileWriter, AFailedWriteKeepsWhatStoodThere) {
+    // A folder where the file should go: the rename over it fails.
+    const fs::path taken = dir_ / "picture.png";
+    fs::create_directories(taken / "inside");
+    std::string error;
+    EXPECT_FALSE(gh::write_file_bytes(taken.string(), "x", 1, &error));
+    EXPECT_EQ(error, "cannot write " + taken.string());
+    EXPECT_TRUE(fs::is_directory(taken / "inside"));
+    EXPECT_EQ(entries_in(dir_), 1u);  // no temporary file left
+
+    // A folder that is not there: nothing is made.
+    const std::string nowhere = (dir_ / "missing" / "x.png").string();
+    EXPECT_FALSE(gh::write_file_bytes(nowhere, "x", 1, &error));
+    EXPECT_EQ(error, "cannot open " + nowhere + " for writing");
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+}  // namespace
