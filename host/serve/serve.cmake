@@ -14,12 +14,18 @@ set(json_include ${CMAKE_CURRENT_BINARY_DIR}/json_include)
 file(MAKE_DIRECTORY ${json_include})
 file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOLIC)
 
-set(page ${CMAKE_CURRENT_SOURCE_DIR}/serve/page.html)
+# The page is a small web project of its own (serve/page/: markup, style and
+# script in their own files); its files are made into one document and built
+# into the program.
+set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/serve/page)
+set(page_files ${page_dir}/index.html ${page_dir}/style.css ${page_dir}/app.js)
+set(page ${CMAKE_CURRENT_BINARY_DIR}/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${page_dir} -DOUTPUT=${page} -P ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake
   COMMAND ${CMAKE_COMMAND} -DINPUT=${page} -DOUTPUT=${page_source} -DSYMBOL=kPreviewPage
     -P ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
-  DEPENDS ${page} ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
+  DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
   COMMENT "Building the preview page into the program")
 
 if(WIN32)
