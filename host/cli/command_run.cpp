@@ -23,7 +23,7 @@ int command_run(const std::vector<std::string>& args) {
                 "\n"
                 "  --out DIR     folder where the scenarios' render commands write (default: .)\n"
                 "  --gauges DIR  folder of the .gau files (repeatable; default: $TARVO_GAUGE_DIR,\n"
-                "                the program's folder, then ../win32 beside it)\n"
+                "                the program's folder, then ../Gauges and ../win32 beside it)\n"
                 "  --frames DIR  write the screen after every line that can change it, and after\n"
                 "                each update of 'update N', as DIR/0001.png, 0002.png, ... (a picture\n"
                 "                the same as the one before is left out) with DIR/frames.txt naming\n"

@@ -31,7 +31,7 @@ void print_help() {
         "                     reaches ADDR can drive the panel)\n"
         "  --open             open the page in the browser\n"
         "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
-        "                     the program's folder, then ../win32 beside it)\n"
+        "                     the program's folder, then ../Gauges and ../win32 beside it)\n"
         "\n"
         "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
         "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n",

@@ -33,7 +33,7 @@ const char* const kPanelOptionsHelp =
     "  --show IDENT       open the window with this ident first (repeatable)\n"
     "  --gauges DIR       folder of the .gau files (repeatable); modules are looked for in the\n"
     "                     panel file's folder, then these, then $TARVO_GAUGE_DIR, the\n"
-    "                     program's folder and ../win32 beside it\n"
+    "                     program's folder, and ../Gauges and ../win32 beside it\n"
     "  --strict           stop at a warning of the panel file (they are printed on stderr\n"
     "                     as FILE:LINE: warning: ...)\n"
     "  --no-strict        load past warnings (the default, but for golden lists)\n";
