@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
+  zip unzip curl
   chromium
   clang libclang-rt-14-dev
 )
