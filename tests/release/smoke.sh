@@ -62,6 +62,16 @@ check_documents() {  # check_documents LABEL DIR
   done > "$work/$label-missing-bitmaps.txt"
   [ -s "$work/$label-missing-bitmaps.txt" ] && fail "$label: Panel/ lacks $(tr '\n' ' ' < "$work/$label-missing-bitmaps.txt")" ||
     ok "$label: Panel/ holds the bitmaps panel.cfg names"
+  # Every file and folder that README.txt lists under "What is in this folder"
+  # (the tarball has its programs without .exe, as README.txt says).
+  tr -d '\r' < "$dir/README.txt" | awk '/^What is in this folder/ { on = 1; next } on && /^[A-Z]/ { exit }
+    on && /^  [^ ]/ { print $1 }' | tr '\\' '/' | while read -r listed; do
+    found="$dir/$listed"
+    [ "$label" = tarball ] && found="$dir/${listed%.exe}"
+    [ -e "$found" ] || echo "$listed"
+  done > "$work/$label-missing-listed.txt"
+  [ -s "$work/$label-missing-listed.txt" ] && fail "$label: README.txt lists $(tr '\n' ' ' < "$work/$label-missing-listed.txt")that are not there" ||
+    ok "$label: what README.txt lists is there"
   cmp -s "$dir/Panel/panel.cfg" "$source_dir/panels/tarvo/panel.cfg" && ok "$label: Panel/panel.cfg is panels/tarvo/panel.cfg" ||
     fail "$label: Panel/panel.cfg differs from panels/tarvo/panel.cfg"
 }
@@ -154,6 +164,12 @@ run_checks() {
   (cd "$dir" && "${host[@]}" lint --strict Panel/panel.cfg) > "$out/lint.txt" 2>&1 &&
     ok "$label: lint --strict Panel/panel.cfg finds nothing" ||
     { fail "$label: lint --strict Panel/panel.cfg:"; cat "$out/lint.txt"; }
+
+  # The address README.txt gives is the one serve takes by default.
+  local port
+  port="$(cd "$dir" && "${host[@]}" serve --help | tr -d '\r' | sed -n 's/.*--port N .*(default \([0-9]*\).*/\1/p')"
+  [ -n "$port" ] && grep -q "http://127.0.0.1:$port/" "$dir/README.txt" && ok "$label: README.txt's address has serve's port $port" ||
+    fail "$label: README.txt does not give serve's default address http://127.0.0.1:$port/"
 
   (cd "$dir" && exec "${host[@]}" serve Panel/panel.cfg --port 0) > "$out/serve.txt" 2>&1 &
   local server=$! url="" tries=0
