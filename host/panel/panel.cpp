@@ -84,7 +84,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         for (auto& m : modules_)
             if (m->path() == path) return module_by_name_[key] = m.get();
         std::string load_error;
-        auto module = load_module(path, &load_error);
+        auto module = load_module(path, &load_error, dir == first_dir_ ? first_native_dir_ : std::string());
         if (!module) {
             module_failures_[key] = {load_error, false};
             *error = load_error;
