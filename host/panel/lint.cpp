@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/quote.h"
 #include "base/name_match.h"
 
 namespace gh {
@@ -79,14 +80,14 @@ void check_names(const PanelConfig& config, DiagnosticSink* out) {
                                  lower != "color";
             } else {
                 out->add(warning(config, e.line,
-                                       "unknown section [" + e.section + "]" + did_you_mean(nearest, "[", "]")));
+                                       "unknown section [" + clipped(e.section) + "]" + did_you_mean(nearest, "[", "]")));
             }
             continue;
         }
         if (!window_section) continue;
         if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
         if (!known_name(e.key, keys, &nearest))
-            out->add(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
+            out->add(warning(config, e.line, "unknown key " + quoted(e.key) + " in [" + clipped(e.section) + "]" +
                                                        did_you_mean(nearest, "'", "'")));
     }
 }
@@ -112,8 +113,8 @@ void check_placements(const PanelConfig& config, DiagnosticSink* out) {
         for (const GaugePlacement& g : w.gauges) {
             if (numbers_without_commas(g.parameter))
                 out->add(warning(config, g.line,
-                                       g.key + ": the parameter '" + g.parameter +
-                                           "' is numbers apart by spaces: a comma between them is missing?"));
+                                       g.key + ": the parameter " + quoted(g.parameter) +
+                                           " is numbers apart by spaces: a comma between them is missing?"));
         }
     }
     // Gaps in the numbering of each window's gaugeNN keys, as written (a line
@@ -223,8 +224,8 @@ void check_gauges(const PanelConfig& config, const Panel& panel, DiagnosticSink*
         long long ident = button_ident(g->placement.parameter, &is_number);
         if (!is_number)
             out->add(warning(config, g->placement.line,
-                                   who + ": the parameter '" + g->placement.parameter +
-                                       "' is not a window ident; the button reads it as " + std::to_string(ident)));
+                                   who + ": the parameter " + quoted(g->placement.parameter) +
+                                       " is not a window ident; the button reads it as " + std::to_string(ident)));
         if (!panel.window_by_ident(static_cast<uint32_t>(ident)))
             out->add(warning(config, g->placement.line,
                                    who + " shows and hides window " + std::to_string(ident) +

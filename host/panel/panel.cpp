@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/quote.h"
 #include "base/geometry.h"
 #include "base/name_match.h"
 #include "module/dib.h"
@@ -277,7 +278,7 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
         header = module->gauge(p.gauge);
     }
     if (!header) {
-        *error = "module " + p.module + " has no gauge '" + p.gauge + "'";
+        *error = "module " + p.module + " has no gauge " + quoted(p.gauge);
         std::vector<std::string> names;
         for (GAUGEHDR* h : module->gauges())
             if (h->gauge_name) names.push_back(h->gauge_name);

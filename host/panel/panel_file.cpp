@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/quote.h"
 #include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
@@ -232,7 +233,7 @@ void Reader::start_section(const std::string& name) {
 void Reader::read_title(const std::string& key, const std::string& value) {
     int n = key_number(ascii_lower(key), "window");
     if (n < 0) {
-        warn("[Window Titles]: expected windowNN=Title, got '" + key + "'; ignored");
+        warn("[Window Titles]: expected windowNN=Title, got " + quoted(key) + "; ignored");
         return;
     }
     if (auto first = title_index_.find(n); first != title_index_.end()) {
@@ -257,7 +258,7 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
         g->module = trim(name.substr(0, bang));
         g->gauge = trim(name.substr(bang + 1));
         if (g->module.empty() || g->gauge.empty())
-            return skip("expected Module!Gauge, x, y[, w[, h]][, parameter], got '" + trim(value) + "'");
+            return skip("expected Module!Gauge, x, y[, w[, h]][, parameter], got " + quoted(trim(value)));
     } else {
         size_t dot = name.find_last_of('.');
         size_t folder = name.find_last_of("\\/");
@@ -280,9 +281,9 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
         double d = 0;
         if (parse_int(f, &xy[k])) continue;
         if (!parse_number(f, &d) || !(d > -kMaxUnits - 1 && d < kMaxUnits + 1))
-            return skip(std::string(axis) + " '" + f + "' is not a whole number");
+            return skip(std::string(axis) + " " + quoted(f) + " is not a whole number");
         xy[k] = static_cast<long long>(d);
-        warn(key_text + ": " + axis + " '" + f + "' is not a whole number; " + std::to_string(xy[k]) + " stands in");
+        warn(key_text + ": " + axis + " " + quoted(f) + " is not a whole number; " + std::to_string(xy[k]) + " stands in");
     }
     long long x = xy[0], y = xy[1];
     if (x < -kMaxUnits || x > kMaxUnits || y < -kMaxUnits || y > kMaxUnits)
@@ -307,7 +308,7 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
         if (!parse_int(f, &v)) {
             bool looks_numeric = (f[0] >= '0' && f[0] <= '9') || f[0] == '-' || f[0] == '+';
             if (!(looks_numeric && i + 1 < fields.size())) break;
-            warn(key_text + ": " + what + " '" + f + "' is not a whole number; the gauge's own " + what + " stands in");
+            warn(key_text + ": " + what + " " + quoted(f) + " is not a whole number; the gauge's own " + what + " stands in");
         } else if (v <= 0 || v > kMaxUnits) {
             warn(key_text + ": " + what + " must be between 1 and " + std::to_string(kMaxUnits) + ", got " + f +
                  "; the gauge's own " + what + " stands in");
@@ -341,7 +342,7 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
         if (ok && key == "pixel_size" && parts.size() != 2) ok = false;
         if (!ok) {
             warn(key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
-                 "'width,height', positive whole numbers, got '" + value + "'; ignored");
+                 "'width,height', positive whole numbers, got " + quoted(value) + "; ignored");
             return;
         }
         if (key == "size_mm") {
@@ -354,7 +355,7 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
         }
     } else if (key == "position") {
         if (!parse_int(value, &v) || v < 0 || v > 8) {
-            warn("position: expected 0 to 8, got '" + value + "'; 0 (top left) stands in");
+            warn("position: expected 0 to 8, got " + quoted(value) + "; 0 (top left) stands in");
             return;
         }
         w->position = static_cast<int>(v);
@@ -365,7 +366,7 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
                   (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && b > 0 && b <= 1);
         if (!ok) {
             warn(key_text + ": expected two fractions of the screen, " + (pos ? "0 to 1" : "above 0 and up to 1") +
-                 ", got '" + value + "'; ignored");
+                 ", got " + quoted(value) + "; ignored");
             return;
         }
         (pos ? w->has_window_pos : w->has_window_size) = true;
@@ -374,11 +375,11 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
         target[1] = b;
     } else if (key == "visible") {
         if (!parse_int(value, &v)) {
-            warn("visible: expected 0 or 1, got '" + value + "'; the window opens");
+            warn("visible: expected 0 or 1, got " + quoted(value) + "; the window opens");
             w->visible = true;
             return;
         }
-        if (v != 0 && v != 1) warn("visible: expected 0 or 1, got '" + value + "'; taken as 1");
+        if (v != 0 && v != 1) warn("visible: expected 0 or 1, got " + quoted(value) + "; taken as 1");
         w->visible = v != 0;
     } else if (key == "ident") {
         long long named = window_ident_by_name(value);
@@ -403,14 +404,14 @@ void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, 
             rgb[c] = static_cast<uint8_t>(v);
         }
         if (!ok) {
-            warn(key_text + ": expected 'red,green,blue', each 0 to 255, got '" + value + "'; black stands in");
+            warn(key_text + ": expected 'red,green,blue', each 0 to 255, got " + quoted(value) + "; black stands in");
             return;
         }
         std::copy(rgb, rgb + 3, w->background);
     } else if (starts_with(key, "gauge")) {
         int n = key_number(key, "gauge");
         if (n < 0) {
-            warn("'" + key_text + "': a gauge entry is gaugeNN with a number; ignored");
+            warn(quoted(key_text) + ": a gauge entry is gaugeNN with a number; ignored");
             return;
         }
         if (auto first = gauge_lines_.find({window_, n}); first != gauge_lines_.end()) {
@@ -465,7 +466,7 @@ void Reader::finish() {
         while (n < kLastUserIdent && used.count(n)) ++n;
         used.insert(n);
         w.ident = n;
-        warn_at(line, "ident: '" + w.ident_name + "' is neither a number nor a window name the format knows; " +
+        warn_at(line, "ident: " + quoted(w.ident_name) + " is neither a number nor a window name the format knows; " +
                           w.label() + " takes " + std::to_string(n));
     }
 
@@ -541,7 +542,7 @@ PanelConfig Reader::read(const std::string& bytes) {
             } else {
                 size_t close = name.find(']');
                 name = name.substr(0, close);
-                warn("section header '" + s + "' lacks its closing ']'; read as [" + trim(name) + "]");
+                warn("section header " + quoted(s) + " lacks its closing ']'; read as [" + clipped(trim(name)) + "]");
             }
             start_section(trim(name));
             continue;
@@ -555,11 +556,11 @@ PanelConfig Reader::read(const std::string& bytes) {
             continue;
         }
         if (eq == std::string::npos) {
-            warn("expected KEY=VALUE, got '" + s + "'; ignored");
+            warn("expected KEY=VALUE, got " + quoted(s) + "; ignored");
             continue;
         }
         if (section_ == Section::None) {
-            warn("'" + key + "' stands before any [section]; ignored");
+            warn(quoted(key) + " stands before any [section]; ignored");
             continue;
         }
         config_.entries.push_back({line_, section_name_, key, value});
@@ -614,9 +615,11 @@ PanelConfig read_panel_config(const std::string& path) {
         PanelConfig config;
         config.path = path;
         config.folder = folder_of(path);
-        // A file too large says so; one that is not there, or not readable, cannot be read.
-        const std::string too_large = path + ": larger than ";
-        std::string what = why.rfind(too_large, 0) == 0 ? why.substr(path.size() + 2) : "cannot be read";
+        // A file too large, or not a regular file (a FIFO, a device, a
+        // folder), says so; one that is not there, or not readable, cannot be read.
+        const std::string too_large = path + ": larger than ", not_regular = path + ": not a regular file";
+        std::string what =
+            why.rfind(too_large, 0) == 0 || why == not_regular ? why.substr(path.size() + 2) : "cannot be read";
         config.diagnostics.push_back({Diagnostic::Severity::Error, path, 0, what});
         return config;
     }
