@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,12 @@
 
 namespace gh {
 
-std::FILE* open_file(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* open_file(const std::string& path, const char* mode) {
+    // A file written past the size limit (ulimit -f) fails its write, which
+    // write_file_bytes reports, rather than ending the program half-way.
+    if (std::strchr(mode, 'w')) signal(SIGXFSZ, SIG_IGN);
+    return std::fopen(path.c_str(), mode);
+}
 
 std::FILE* open_regular_file(const std::string& path, std::string* error) {
     // Opened without waiting (a FIFO would wait for a writer), then looked at.
