@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
 #include "cli/commands.h"
 #include "draw/raster.h"
 #include "module/module_loader.h"
@@ -479,18 +480,22 @@ TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
     EXPECT_EQ(findings.back().what, "1123250 more warnings are not listed (the first 1000 are)");
 }
 
-// Files are read up to a limit: a larger file, or a device that never ends,
-// is refused naming the file.
+// Files are read up to a limit: a larger file is refused naming the file,
+// and so is a device that never ends or a folder, which are no files to read.
 TEST(HostileInput, FilesAreReadUpToTheirLimit) {
     const std::string path = test_pe::write_fixture("files/ten.bin", std::string("0123456789"));
     struct Case {
         std::string path;
         uint64_t limit;
         bool read;
+        std::string error;  // after "PATH: "
     };
-    std::vector<Case> cases = {{path, 10, true}, {path, 9, false}, {path, 0, false}};
+    std::vector<Case> cases = {{path, 10, true, ""},
+                               {path, 9, false, "larger than 9 bytes"},
+                               {path, 0, false, "larger than 0 bytes"},
+                               {gh::folder_of(path), 1 << 20, false, "not a regular file"}};
 #if !defined(_WIN32)
-    cases.push_back({"/dev/zero", 1 << 20, false});
+    cases.push_back({"/dev/zero", 1 << 20, false, "not a regular file"});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
@@ -498,7 +503,7 @@ TEST(HostileInput, FilesAreReadUpToTheirLimit) {
         std::optional<std::vector<uint8_t>> bytes = gh::read_file_bytes(c.path, &error, c.limit);
         EXPECT_EQ(bytes.has_value(), c.read);
         if (!c.read) {
-            EXPECT_EQ(error, c.path + ": larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_EQ(error, c.path + ": " + c.error);
         }
     }
 }

@@ -319,8 +319,8 @@ TEST(ServeSession, ANativeModuleRewrittenInPlaceOrCutShortNeverCrashes) {
         };
         auto run = [&] {
             for (int i = 0; i < 3; ++i) f.session->tick();
-            f.pointer("SWland", 10, 10, PointerAction::Press);
-            f.pointer("SWland", 10, 10, PointerAction::Release);
+            f.session->pointer(50, 50, PointerAction::Press);  // where SWland stands, when it does
+            f.session->pointer(50, 50, PointerAction::Release);
             f.session->screen_png();
         };
         rewrite_in_place(original_dir + "/tarvo1.so", UINTMAX_MAX);  // other code under the same name
