@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, the Debian packages that building and testing
-# need, when any is missing; then unpacks cpp-httplib's single header from
-# Debian's source package into build/third_party (cmake/fetch-httplib.sh).
-# Each step does nothing when what it brings is already there.
+# need, when any is missing; it does nothing when they are all there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +12,7 @@ packages=(
   libcairo2-dev libimagequant-dev libstb-dev
   zlib1g-dev libz-mingw-w64-dev
   fonts-dejavu-core fonts-dseg
-  nlohmann-json3-dev dpkg-dev xz-utils
+  nlohmann-json3-dev
   chromium
   clang libclang-rt-14-dev
 )
@@ -47,5 +45,3 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
-
-cmake/fetch-httplib.sh build/third_party/cpp-httplib

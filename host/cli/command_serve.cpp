@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "serve/api.h"
+#include "serve/http_request.h"
 #include "serve/http_server.h"
 #include "serve/session.h"
 
@@ -33,9 +34,15 @@ void print_help() {
         "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
         "                     the program's folder, then ../win32 beside it)\n"
         "\n"
+        "The server answers only this machine's browser: a request whose Host or Origin\n"
+        "is not the server's own gets 403. A request must come whole within %d s, its\n"
+        "head at most %zu KB (431), its body at most %zu KB (413) and with a Content-Length\n"
+        "(411). A port that another program holds is an error (exit 1).\n"
+        "\n"
         "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
         "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n",
-        kUpdatesPerSecond, kDefaultServePort);
+        kUpdatesPerSecond, kDefaultServePort, kRequestSeconds, HttpLimits().head_bytes / 1024,
+        HttpLimits().body_bytes / 1024);
     print_api_routes();
 }
 

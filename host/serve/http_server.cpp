@@ -41,9 +41,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLongestWait = std::chrono::seconds(25);
 constexpr int kMaxWaiting = 32;
-constexpr int kMaxConnections = 256;
+constexpr int kMaxConnections = 128;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
-constexpr auto kRequestDeadline = std::chrono::seconds(10);
+constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
 constexpr auto kStallLimit = std::chrono::seconds(10);
 constexpr auto kLingerLimit = std::chrono::seconds(1);  // reading what a closing client still sends
 constexpr auto kWatchEvery = std::chrono::seconds(1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/quote.h"
 #include "cli/commands.h"
 #include "draw/raster.h"
 #include "module/module_loader.h"
@@ -478,6 +479,33 @@ TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
     const std::vector<gh::Diagnostic> findings = gh::lint_panel(*config, &panel);
     ASSERT_EQ(findings.size(), gh::kMaxDiagnostics + 1);
     EXPECT_EQ(findings.back().what, "1123250 more warnings are not listed (the first 1000 are)");
+}
+
+// A line of megabytes costs a warning no more than a short one: each quotes
+// at most a hundred bytes of it, in the reader, the load and the lint alike.
+TEST(HostileInput, WarningsQuoteAtMostAHundredBytesOfALine) {
+    const std::string huge(1 << 20, 'x');
+    const std::string text = "[Window Titles]\nwindow00=Main\n[Window00]\nsize_mm=100,100\n" + huge + "\n" +
+                             "position=" + huge + "\n" + "gauge00=" + huge + "\n" + "gauge01=Tarvo5!SWland, 1, 2, 3, 4, 5 6\n" +
+                             "gauge02=Tarvo5!NoSuch" + huge + ", 1, 2\n" + huge + "=1\n" + "[" + huge + "\n" + "[" + huge + "]\n";
+    std::string error;
+    std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, "long.cfg", &error);
+    ASSERT_TRUE(config) << error;
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    ASSERT_TRUE(panel.load(*config, &error)) << error;
+    std::vector<gh::Diagnostic> all = config->diagnostics;
+    for (const gh::Diagnostic& d : panel.diagnostics()) all.push_back(d);
+    for (const gh::Diagnostic& d : gh::lint_panel(*config, &panel)) all.push_back(d);
+    EXPECT_GE(all.size(), 6u);
+    for (const gh::Diagnostic& d : all) {
+        SCOPED_TRACE(d.what.substr(0, 200));
+        EXPECT_LT(d.what.size(), 600u);
+    }
+    EXPECT_EQ(gh::quoted("short"), "'short'");
+    EXPECT_EQ(gh::quoted(huge), "'" + std::string(gh::kQuotedBytes, 'x') + "...' (1048576 bytes)");
+    // Not cut inside a character: 99 bytes, then a two-byte one across the limit.
+    EXPECT_EQ(gh::clipped(std::string(99, 'a') + "\xC3\xA9" + huge), std::string(99, 'a') + "...");
 }
 
 // Files are read up to a limit: a larger file is refused naming the file,

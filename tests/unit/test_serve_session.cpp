@@ -284,7 +284,7 @@ TEST(ServeSession, ABrokenModuleIsAMessageNamingTheUsersFile) {
     ASSERT_FALSE(f.session->messages().empty());
     for (const std::string& m : f.session->messages()) {
         EXPECT_EQ(m.find("gaugehost-serve-"), std::string::npos) << m;
-        EXPECT_NE(m.find(gau.string()), std::string::npos) << m;
+        EXPECT_NE(m.find(f.folder.string() + "/Tarvo5.gau"), std::string::npos) << m;  // the host joins with '/'
     }
     f.session->tick();
     f.session->screen_png();
