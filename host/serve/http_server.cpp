@@ -79,21 +79,23 @@ class Loop {
         return true;
     }
 
-    // On the session's thread: runs what comes in, one task at a time, until
-    // `until` (or a stop is asked for), even when more is waiting: the
-    // caller's real-time tick is then due.
+    // On the session's thread: runs what comes in until `until` (or a stop
+    // is asked for), and returns then even when more is waiting: the
+    // caller's real-time tick is due. What has come in by the time a round
+    // starts runs as one round, so that requests sent together see one
+    // frame (one picture of the screen made for all of them).
     void serve_until(Clock::time_point until, Session& session) {
         for (;;) {
-            std::function<void()> task;
+            std::deque<std::function<void()>> round;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait_until(lock, until, [&] { return !tasks_.empty() || stop_requested(); });
-                if (tasks_.empty() || stop_requested() || Clock::now() >= until) return;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
+                if (tasks_.empty() || stop_requested()) return;
+                round.swap(tasks_);
             }
-            task();
+            for (auto& task : round) task();
             publish(session.revision());
+            if (Clock::now() >= until) return;
         }
     }
 
