@@ -94,7 +94,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         modules_.push_back(std::move(module));
         return module_by_name_[key] = modules_.back().get();
     }
-    *error = "module " + name + ".gau not found";
+    *error = "module " + clipped(name) + ".gau not found";
     module_failures_[key] = {*error, true};
     *not_found = true;
     return nullptr;
@@ -237,7 +237,7 @@ void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& w
     s.pw = std::max(1, held(scaled_pixels(units_w, w.scale_x)));
     s.ph = std::max(1, held(scaled_pixels(units_h, w.scale_y)));
     skipped_.push_back(s);
-    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + s.name + " is skipped");
+    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(s.name) + " is skipped");
 }
 
 GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::string& where, std::string* error) {

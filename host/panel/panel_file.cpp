@@ -271,7 +271,7 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
         if (g->module.empty()) return skip("names no module");
     }
     if (ends_with_nocase(g->module, ".gau")) g->module = g->module.substr(0, g->module.size() - 4);
-    std::string shown = placement_name(*g);
+    std::string shown = clipped(placement_name(*g));
     if (fields.size() < 3) return skip(shown + " needs x and y");
     // A coordinate with decimals is cut to its whole part, as the simulator reads it.
     long long xy[2] = {0, 0};
