@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, the Debian packages that building and testing
-# need, when any is missing; it does nothing when they are all there.
+# need, when any is missing; then unpacks the source that the build compiles
+# itself (libdeflate for the 32-bit build) from Debian's source package into
+# build/third_party (cmake/fetch-debian-source.sh).
+# Each step does nothing when what it brings is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +13,9 @@ packages=(
   wine wine32:i386
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
-  zlib1g-dev libz-mingw-w64-dev
+  libdeflate-dev
   fonts-dejavu-core fonts-dseg
-  nlohmann-json3-dev
+  nlohmann-json3-dev dpkg-dev xz-utils
   chromium
   clang libclang-rt-14-dev
 )
@@ -45,3 +48,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+cmake/fetch-debian-source.sh libdeflate build/third_party/libdeflate
