@@ -1,9 +1,11 @@
 // serve: its option rows and help; the server itself is
 // serve/http_server.cpp.
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/numbers.h"
 #include "cli/commands.h"
+#include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
 #include "serve/http_server.h"
@@ -22,6 +24,15 @@ int run_serve(const CommandLine& line) {
     if (line.bind) config.address = *line.bind;
     if (line.port) config.port = *line.port;
     config.open = line.open;
+    if (line.key) {
+        config.key = *line.key;
+    } else if (const char* set = std::getenv(kKeyVariable); set && *set) {
+        config.key = set;
+        if (std::string problem = key_problem(config.key); !problem.empty()) {
+            std::fprintf(stderr, "gaugehost serve: %s: %s\n", kKeyVariable, problem.c_str());
+            return 2;
+        }
+    }
     return run_preview_server(config);
 }
 
@@ -29,7 +40,7 @@ int run_serve(const CommandLine& line) {
 
 const CommandSpec& serve_command() {
     static const CommandSpec spec = {
-        "serve", "PANEL.cfg [--port N] [--bind ADDR] [--open] [--gauges DIR]",
+        "serve", "PANEL.cfg [--port N] [--bind ADDR [--key KEY]] [--open] [--gauges DIR]",
         "a live preview in the browser: fly the panel, edit its file and see it follow",
         "A live preview of the panel in the browser: the host runs the panel in real time\n"
         "(" + std::to_string(kUpdatesPerSecond) + " updates a second) and the page shows each frame that changed. Fly it with the\n"
@@ -53,9 +64,22 @@ const CommandSpec& serve_command() {
                  return true;
              }},
             {"--bind", "ADDR",
-             "listen on ADDR instead of 127.0.0.1 (with a warning: whoever reaches ADDR can drive the panel)",
+             "listen on ADDR instead of 127.0.0.1, with a warning; beyond this machine (0.0.0.0, the address of "
+             "a network) other machines need the access key, which the printed address carries",
              [](CommandLine& line, const std::string& value, std::string*) {
                  line.bind = value;
+                 return true;
+             }},
+            {"--key", "KEY",
+             std::string("the access key of other machines with --bind (default: the environment variable ") +
+                 kKeyVariable + ", else a new random key each start); " + std::to_string(kShortestKey) + " to " +
+                 std::to_string(kLongestKey) + " letters, digits and - . _ ~",
+             [](CommandLine& line, const std::string& value, std::string* error) {
+                 if (std::string problem = key_problem(value); !problem.empty()) {
+                     *error = "--key: " + problem;
+                     return false;
+                 }
+                 line.key = value;
                  return true;
              }},
             {"--open", nullptr, "open the page in the browser",
@@ -69,7 +93,9 @@ const CommandSpec& serve_command() {
         [] {
             const HttpLimits limits;
             return "The server answers only this machine's browser: a request whose Host or Origin\n"
-                   "is not the server's own gets 403. A request must come whole within " +
+                   "is not the server's own gets 403; with --bind beyond this machine, another\n"
+                   "machine's request without the access key (?key= once, then a cookie) gets 403\n"
+                   "too. A request must come whole within " +
                    std::to_string(kRequestSeconds) + " s, its\nhead at most " + std::to_string(limits.head_bytes / 1024) +
                    " KB (431), its body at most " + std::to_string(limits.body_bytes / 1024) +
                    " KB (413) and with a Content-Length\n"

@@ -42,6 +42,7 @@ struct CommandLine {
     std::string apng_path;                // run --apng
     std::optional<int> port;              // serve --port
     std::optional<std::string> bind;      // serve --bind
+    std::optional<std::string> key;       // serve --key
     bool open = false;                    // serve --open
 };
 

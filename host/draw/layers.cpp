@@ -406,9 +406,34 @@ void WindowLayers::load_background(const Panel& panel, int window) {
     draw_skipped_gauges(background_, panel, window);
 }
 
+void ChangeLog::add(const Rect& r) {
+    if (everything_ || r.empty()) return;
+    if (rects_.size() < kMostRects) {
+        rects_.push_back(r);
+        return;
+    }
+    Rect bounds = r;
+    for (const Rect& o : rects_) bounds = bounds.unite(o);
+    rects_.assign(1, bounds);
+}
+
+std::vector<Rect> ChangeLog::take(const Rect& picture) {
+    std::vector<Rect> out;
+    if (everything_) {
+        if (!picture.empty()) out.push_back(picture);
+    } else {
+        for (const Rect& r : rects_) {
+            const Rect inside = r.intersect(picture);
+            if (!inside.empty()) out.push_back(inside);
+        }
+    }
+    everything_ = false;
+    rects_.clear();
+    return out;
+}
+
 void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
-                           std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers,
-                           std::vector<Rect>* changed) {
+                           std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers) {
     const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
     const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
     bool full = !valid_;
@@ -475,7 +500,8 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
         valid_ = true;
         picture_ = background_;
         for (size_t i = 0; i < n; ++i) blit(picture_, layers_[i]->boxed(), gauges_[i]->px, gauges_[i]->py);
-        if (changed) changed->push_back(whole);
+        for_screen_.add_everything();
+        for_reader_.add_everything();
         return;
     }
     // A change lies within its gauge's box: only the gauges over that box are composed again.
@@ -485,7 +511,8 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
         copy_pixels(picture_, background_, area, 0, 0);
         for (size_t j : overlaps_[gauge])
             if (!boxes_[j].intersect(area).empty()) blit(picture_, layers_[j]->boxed(), gauges_[j]->px, gauges_[j]->py, area);
-        if (changed) changed->push_back(area);
+        for_screen_.add(area);
+        for_reader_.add(area);
     }
 }
 
@@ -501,20 +528,30 @@ PanelLayers& PanelLayers::of(const Panel& panel) {
 
 const Image& PanelLayers::window(const Panel& panel, int window, const RenderOptions& options) {
     if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
-    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, &Workers::shared(), nullptr);
+    windows_[static_cast<size_t>(window)].refresh(panel, window, options, bitmaps_, gauges_, &Workers::shared());
     return windows_[static_cast<size_t>(window)].picture();
+}
+
+std::vector<Rect> PanelLayers::take_screen_changes() { return screen_log_.take(screen_rect_); }
+
+std::vector<Rect> PanelLayers::take_window_changes(int window) {
+    if (window < 0 || static_cast<size_t>(window) >= windows_.size()) return {};
+    WindowLayers& w = windows_[static_cast<size_t>(window)];
+    return w.for_reader().take(w.picture().rect());
 }
 
 const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& options) {
     if (panel.windows().empty()) {
         screen_ = Image();
         screen_valid_ = false;
+        screen_rect_ = Rect{};
+        screen_log_.add_everything();
         return screen_;
     }
     if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
 
     // The windows on the screen, bottom first, and where each stands.
-    bool full = !screen_valid_;
+    bool layout = false;  // other windows, or elsewhere, than at the last composition
     size_t n = 0;
     for (size_t i = 0; i < panel.windows().size(); ++i) {
         if (i != 0 && !panel.window_visible(static_cast<int>(i))) continue;
@@ -525,24 +562,35 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
             screen_areas_.resize(n);
             screen_windows_.push_back(static_cast<int>(i));
             screen_areas_.push_back(area);
-            full = true;
+            layout = true;
         }
         ++n;
     }
     if (n != screen_windows_.size()) {
         screen_windows_.resize(n);
         screen_areas_.resize(n);
-        full = true;
+        layout = true;
     }
 
+    bool full = !screen_valid_ || layout;
+
+    // What changed in each window since the screen composed it last, also where another
+    // reader of the window drew it meanwhile.
     changes_.clear();
     for (size_t k = 0; k < screen_windows_.size(); ++k) {
-        window_changes_.clear();
-        windows_[static_cast<size_t>(screen_windows_[k])].refresh(panel, screen_windows_[k], options, bitmaps_,
-                                                                 gauges_, &Workers::shared(), &window_changes_);
-        for (const Rect& r : window_changes_) changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
+        WindowLayers& w = windows_[static_cast<size_t>(screen_windows_[k])];
+        w.refresh(panel, screen_windows_[k], options, bitmaps_, gauges_, &Workers::shared());
+        for (const Rect& r : w.for_screen().take(w.picture().rect()))
+            changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
     }
     const Image& bottom = windows_[0].picture();
+    if (!(screen_rect_ == bottom.rect())) layout = true;
+    screen_rect_ = bottom.rect();
+    if (layout) {
+        screen_log_.add_everything();
+    } else {
+        for (const Rect& change : changes_) screen_log_.add(change.intersect(screen_rect_));
+    }
     if (screen_windows_.size() == 1) {  // the first window alone is the screen
         screen_valid_ = false;
         screen_ = Image();

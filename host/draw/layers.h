@@ -122,13 +122,35 @@ class GaugeLayers {
     Resampler resampler_;
 };
 
+// The rectangles of a picture that may have changed, gathered for one reader between its
+// looks: every pixel that differs from what the picture held at the reader's last look lies
+// in one of them. Before the first look, and after a change of everything, the whole picture.
+// Past kMostRects rectangles it keeps their bounding box, so a reader that seldom looks
+// costs no memory.
+class ChangeLog {
+  public:
+    static constexpr size_t kMostRects = 64;
+    void add(const Rect& r);
+    void add_everything() { everything_ = true; }
+    // What has changed since the last take, within `picture` (the picture's rectangle now).
+    std::vector<Rect> take(const Rect& picture);
+
+  private:
+    bool everything_ = true;
+    std::vector<Rect> rects_;
+};
+
 class WindowLayers {
   public:
-    // Brings the window's picture up to date; appends to *changed the rectangles (window
-    // coordinates) that may differ from the last frame's.
+    // Brings the window's picture up to date; the rectangles (window coordinates) that may
+    // differ from the last frame's go to both logs.
     void refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
-                 std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers, std::vector<Rect>* changed);
+                 std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers);
     const Image& picture() const { return picture_; }
+    // What changed since the screen composed this window last, and since the window's own
+    // reader (take_window_changes) looked last.
+    ChangeLog& for_screen() { return for_screen_; }
+    ChangeLog& for_reader() { return for_reader_; }
 
   private:
     void note_background(const PanelWindow& w, bool night);  // what it will be made for
@@ -151,6 +173,7 @@ class WindowLayers {
     std::vector<GaugeLayers*> layers_;                    // the gauges' layers, as gauges_
     std::vector<size_t> to_draw_;                         // scratch: the gauges a frame draws
     std::vector<std::pair<size_t, Rect>> gauge_changes_;  // scratch: (gauge, window rectangle)
+    ChangeLog for_screen_, for_reader_;
 };
 
 // Everything cached of one panel.
@@ -160,6 +183,10 @@ class PanelLayers : public PanelDrawCache {
 
     const Image& window(const Panel& panel, int window, const RenderOptions& options);
     const Image& screen(const Panel& panel, const RenderOptions& options);
+    // For the one reader of each picture: the rectangles that may have changed since its last
+    // look (the whole picture at the first), as ChangeLog gathers them.
+    std::vector<Rect> take_screen_changes();
+    std::vector<Rect> take_window_changes(int window);
 
   private:
     ElementBitmaps bitmaps_;
@@ -170,7 +197,9 @@ class PanelLayers : public PanelDrawCache {
     Image screen_;
     std::vector<int> screen_windows_;  // the windows drawn, bottom first
     std::vector<Rect> screen_areas_;   // where each stands on the screen
-    std::vector<Rect> changes_, window_changes_;  // scratch
+    std::vector<Rect> changes_;        // scratch
+    ChangeLog screen_log_;             // for the screen's reader
+    Rect screen_rect_;                 // the screen's rectangle at the last composition
 };
 
 }  // namespace gh

@@ -25,6 +25,12 @@ Image render_window(const Panel& panel, int window, const RenderOptions& options
 
 Image render_screen(const Panel& panel, const RenderOptions& options) { return screen_frame(panel, options); }
 
+std::vector<Rect> take_screen_changes(const Panel& panel) { return PanelLayers::of(panel).take_screen_changes(); }
+
+std::vector<Rect> take_window_changes(const Panel& panel, int window) {
+    return PanelLayers::of(panel).take_window_changes(window);
+}
+
 void forget_layers(const Panel& panel) { panel.set_draw_cache(nullptr); }
 
 }  // namespace gh

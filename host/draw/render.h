@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "panel/panel.h"
 #include "draw/raster.h"
@@ -43,6 +44,13 @@ Image render_screen(const Panel& panel, const RenderOptions& options);
 // again or goes. For a frame per update.
 const Image& window_frame(const Panel& panel, int window, const RenderOptions& options);
 const Image& screen_frame(const Panel& panel, const RenderOptions& options);
+
+// For the one reader of each picture (the live preview's stream): the rectangles of the
+// screen, or of one window's picture, whose pixels may have changed since the reader's last
+// call, however often and by whom the picture was drawn meanwhile; the whole picture at the
+// first call. Calls after the picture is drawn.
+std::vector<Rect> take_screen_changes(const Panel& panel);
+std::vector<Rect> take_window_changes(const Panel& panel, int window);
 
 // Drops every layer the panel keeps: its next drawing starts from nothing.
 void forget_layers(const Panel& panel);

@@ -457,8 +457,8 @@ int Panel::window_at(int x, int y, int* wx, int* wy) const {
     return -1;
 }
 
-GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy) const {
-    if (!window_visible(window)) return nullptr;  // a closed window takes no clicks
+GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy, bool closed_too) const {
+    if (!closed_too && !window_visible(window)) return nullptr;  // a closed window takes no clicks
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
         const GaugeInstance& g = **it;
         if (g.window != window) continue;

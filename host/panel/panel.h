@@ -148,8 +148,8 @@ class Panel : public ServiceHandler {
     PIXPOINT screen_origin(int window) const;
     // The topmost open window under a screen pixel, and the pixel on it; -1 if none.
     int window_at(int x, int y, int* wx, int* wy) const;
-    // The topmost gauge of a visible window under a window pixel.
-    GaugeInstance* instance_at(int window, int x, int y, int* gx, int* gy) const;
+    // The topmost gauge of a visible window (closed_too: of any window) under a window pixel.
+    GaugeInstance* instance_at(int window, int x, int y, int* gx, int* gy, bool closed_too = false) const;
 
     // Pointer input, one event at a time, in gauge pixels; each returns the
     // actions taken. A press takes the child under the pointer (a click for a

@@ -6,6 +6,7 @@
 
 #include "base/numbers.h"
 #include "base/wrap.h"
+#include "panel/panel_file.h"
 #include "panel/sim_state.h"
 #include "describe/host_numbers.h"
 
@@ -195,9 +196,25 @@ bool query_ok(const ApiRequest& request, std::initializer_list<const char*> name
     return true;
 }
 
+// ?window=NN: a window's number, as [WindowNN] gives it.
+bool window_query(const ApiRequest& request, int* window, ApiReply* reply) {
+    *window = -1;
+    for (const auto& [key, value] : request.query)
+        if (key == "window") {
+            long long n = 0;
+            if (!parse_integer(value, &n) || n < 0 || n > 0x7FFFFFFF) {
+                *reply = error_reply(400, "'window' must be a window's number, as in [Window01]: window=1");
+                return false;
+            }
+            *window = static_cast<int>(n);
+        }
+    return true;
+}
+
 ApiReply get_page(Session&, const ApiRequest& request) {
     ApiReply r;
-    if (!query_ok(request, {}, &r)) return r;
+    // The page reads these itself: one window alone, or the screen alone.
+    if (!query_ok(request, {"window", "screen"}, &r)) return r;
     r.content_type = "text/html; charset=utf-8";
     r.body = preview_page();
     return r;
@@ -229,6 +246,19 @@ ApiReply get_live(Session& session, const ApiRequest& request) {
     return json_reply(session.live());
 }
 
+ApiReply get_stream(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    int window = -1;
+    if (!query_ok(request, {"window"}, &r) || !window_query(request, &window, &r)) return r;
+    if (window >= 0 && session.has_panel() && !session.has_window(window))
+        return error_reply(404, "the panel has no " + window_label(window));
+    r.content_type = "text/event-stream";
+    r.body = "retry: 1000\n\n";  // a page that loses the stream asks again after a second
+    r.stream = true;
+    r.stream_view = window;
+    return r;
+}
+
 ApiReply get_panel(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!query_ok(request, {}, &r)) return r;
@@ -246,16 +276,19 @@ Json action_json(const HostAction& a) {
 }
 
 ApiReply post_pointer(Session& session, const ApiRequest& request) {
-    Body body(request, {"x", "y", "action"});
+    Body body(request, {"x", "y", "action", "window"});
     int x = static_cast<int>(body.integer("x", -100000, 100000));
     int y = static_cast<int>(body.integer("y", -100000, 100000));
     std::string action = body.word("action", {"press", "move", "release"});
+    int window = body.has("window") ? static_cast<int>(body.integer("window", 0, 0x7FFFFFFF)) : -1;
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
+    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel has no " + window_label(window));
     PointerAnswer a = session.pointer(x, y,
                                       action == "press"  ? PointerAction::Press
                                       : action == "move" ? PointerAction::Move
-                                                         : PointerAction::Release);
+                                                         : PointerAction::Release,
+                                      window);
     Json j = Json::object();
     Json actions = Json::array();
     for (const HostAction& h : a.actions) actions.push(action_json(h));
@@ -419,12 +452,17 @@ const std::vector<ApiRoute>& api_routes() {
          "counters, controls, variables, failures, windows, newest events and messages; waits up to 25 s "
          "for a revision after `since`",
          get_live, true},
+        {"GET", "/api/stream", "?window=NN",
+         "the page's push stream (Server-Sent Events): each update's changed parts of the screen (or of "
+         "window NN alone) as PNG tiles, a whole frame first, and the live state as /api/live gives it",
+         get_stream},
         {"GET", "/api/panel", "",
          "what changes only with a load: windows, variables read with their ranges, failure keys, gauges "
          "with their mouse regions, needle calibration and element boxes",
          get_panel},
-        {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release"})",
-         "pointer input in screen pixels; answers the actions it caused and what lies under the pointer",
+        {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release","window":NN})",
+         "pointer input in screen pixels (with window: in window NN's own, open or not); answers the "
+         "actions it caused and what lies under the pointer",
          post_pointer},
         {"POST", "/api/set", R"({"token":TOKEN|"name","value":NUMBER})", "set a host variable", post_set},
         {"POST", "/api/fail", R"({"key":KEY|"name","on":true|false})", "put a failure in force or end it", post_fail},

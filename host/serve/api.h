@@ -31,6 +31,10 @@ struct ApiReply {
     std::string content_type = "application/json";
     std::string body;
     std::string allow;  // the methods of the path, on a 405
+    // GET /api/stream: the answer does not end; the server sends the view's
+    // events after `body` (serve/stream.h) for as long as the page stays.
+    bool stream = false;
+    int stream_view = -1;
 };
 
 struct ApiRoute {

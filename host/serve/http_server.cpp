@@ -13,6 +13,16 @@
 // A request that waits for a change holds no thread: at most kMaxWaiting
 // wait at once (one more is answered at once), each for kLongestWait at most,
 // and one whose client has gone or closed its side is answered at once.
+//
+// A page's push stream (GET /api/stream) is an answer that does not end: the
+// network thread sends it what the session's thread publishes
+// (serve/stream.h), a batch at a time, the next once the page has taken the
+// last; at most kMaxStreams at once, a comment every kHeartbeat when there
+// is nothing to send, and closed like any answer that the client stops
+// taking.
+//
+// Beyond this machine (--bind), a request from another machine needs the
+// access key (serve/access_key.h): 403 without it.
 #include "serve/http_server.h"
 
 #include <algorithm>
@@ -29,10 +39,12 @@
 
 #include "base/json.h"
 #include "module/platform.h"
+#include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
 #include "serve/platform.h"
 #include "serve/session.h"
+#include "serve/stream.h"
 
 namespace gh {
 namespace {
@@ -42,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kLongestWait = std::chrono::seconds(25);
 constexpr int kMaxWaiting = 32;
 constexpr int kMaxConnections = 128;
+constexpr int kMaxStreams = 32;
+constexpr auto kHeartbeat = std::chrono::seconds(15);
 constexpr auto kIdleLimit = std::chrono::seconds(5);
 constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
 constexpr auto kStallLimit = std::chrono::seconds(10);
@@ -65,7 +79,7 @@ ApiReply error_answer(int status, const std::string& message) {
 // Work handed to the session's thread, and the revision it last published.
 class Loop {
   public:
-    explicit Loop(SocketWaker& waker) : waker_(waker) {}
+    Loop(SocketWaker& waker, StreamHub& hub) : waker_(waker), hub_(hub) {}
 
     // From the network thread: `work` runs on the session's thread. False
     // once the loop takes no more.
@@ -94,13 +108,15 @@ class Loop {
                 round.swap(tasks_);
             }
             for (auto& task : round) task();
-            publish(session.revision());
+            publish(session);  // at once: a click's frame does not wait for the tick
             if (Clock::now() >= until) return;
         }
     }
 
-    void publish(uint64_t revision) {
-        if (revision_.exchange(revision) != revision) waker_.wake();
+    // What the session shows now, to the waiting requests and the streams.
+    void publish(Session& session) {
+        hub_.publish(session);
+        if (revision_.exchange(session.revision()) != session.revision()) waker_.wake();
     }
     uint64_t revision() const { return revision_.load(); }
 
@@ -113,6 +129,7 @@ class Loop {
 
   private:
     SocketWaker& waker_;
+    StreamHub& hub_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
@@ -125,6 +142,7 @@ struct Connection {
         Reading,  // the next request's bytes (or none yet)
         Working,  // its answer is being made on the session's thread
         Waiting,  // a request that waits for a change
+        Streaming,  // a push stream: its events go out until the client leaves
         Closing,  // the last answer goes out, then the connection ends
     };
     Socket socket = kNoSocket;
@@ -141,13 +159,25 @@ struct Connection {
     uint64_t since = 0;       // Waiting: the revision the request waits to pass
     ApiRequest request;
     bool shut = false;        // Closing: sending shut down
+    bool from_this_machine = false;
+    bool set_cookie = false;  // the answer under way sets the access key's cookie
+    // Streaming: what the page has been sent, the shared events queued after
+    // `out`, and when bytes last went out.
+    StreamPlace place;
+    std::deque<StreamBytes> chunks;
+    size_t chunk_sent = 0;
+    Clock::time_point last_event;
 };
+
+// Bytes still to go out on the connection.
+bool pending(const Connection& c) { return c.sent < c.out.size() || !c.chunks.empty(); }
 
 // The network thread: every connection, from accept to close.
 class Network {
   public:
-    Network(Socket listener, const OwnOrigin& own, Loop& loop, Session& session, SocketWaker& waker)
-        : listener_(listener), own_(own), loop_(loop), session_(session), waker_(waker) {}
+    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, Loop& loop, Session& session,
+            StreamHub& hub, SocketWaker& waker)
+        : listener_(listener), own_(own), key_(key), loop_(loop), session_(session), hub_(hub), waker_(waker) {}
 
     // From the session's thread: an answer made.
     void answered(uint64_t id, ApiReply reply) {
@@ -177,13 +207,14 @@ class Network {
                 // A client that sends far ahead of its answers is read no
                 // further until they catch up.
                 w.read = !c.peer_done && c.in.size() < limits_.head_bytes + limits_.body_bytes;
-                w.write = c.sent < c.out.size();
+                w.write = pending(c);
                 watches.push_back(w);
                 ids.push_back(id);
             }
             wait_for_sockets(watches, next_timeout_ms());
             if (watches[0].readable) waker_.drain();
             take_answers();
+            feed_streams();
             for (size_t i = 0; i < ids.size(); ++i) {
                 auto it = connections_.find(ids[i]);
                 if (it == connections_.end()) continue;
@@ -198,13 +229,16 @@ class Network {
             if (watches[1].readable) accept_all();
             check_times();
         }
-        for (auto& [id, c] : connections_) close_socket(c.socket);
+        for (auto& [id, c] : connections_) {
+            if (c.state == Connection::State::Streaming) hub_.unwatch(c.place.view);
+            close_socket(c.socket);
+        }
         connections_.clear();
     }
 
-    int waiting() const {
+    int count(Connection::State state) const {
         int n = 0;
-        for (const auto& [id, c] : connections_) n += c.state == Connection::State::Waiting;
+        for (const auto& [id, c] : connections_) n += c.state == state;
         return n;
     }
 
@@ -220,15 +254,18 @@ class Network {
     static Clock::time_point deadline(const Connection& c) {
         auto far = Clock::time_point::max();
         auto d = far;
-        if (c.sent < c.out.size()) d = std::min(d, c.stalled_since + kStallLimit);
+        if (pending(c)) d = std::min(d, c.stalled_since + kStallLimit);
         switch (c.state) {
             case Connection::State::Reading:
-                if (c.sent >= c.out.size())
+                if (!pending(c))
                     d = std::min(d, c.request_started ? c.request_since + kRequestDeadline : c.idle_since + kIdleLimit);
                 break;
             case Connection::State::Waiting: d = std::min(d, c.wait_until); break;
             case Connection::State::Closing:
                 if (c.shut) d = std::min(d, c.closing_since + kLingerLimit);
+                break;
+            case Connection::State::Streaming:
+                if (!pending(c)) d = std::min(d, c.last_event + kHeartbeat);
                 break;
             case Connection::State::Working: break;
         }
@@ -237,7 +274,8 @@ class Network {
 
     void accept_all() {
         for (;;) {
-            Socket s = accept_connection(listener_);
+            bool from_this_machine = false;
+            Socket s = accept_connection(listener_, &from_this_machine);
             if (s == kNoSocket) return;
             if (static_cast<int>(connections_.size()) >= kMaxConnections && !make_room()) {
                 close_socket(s);
@@ -245,6 +283,7 @@ class Network {
             }
             Connection c;
             c.socket = s;
+            c.from_this_machine = from_this_machine;
             c.idle_since = Clock::now();
             connections_.emplace(next_id_++, std::move(c));
         }
@@ -256,7 +295,7 @@ class Network {
         auto victim = connections_.end();
         for (auto it = connections_.begin(); it != connections_.end(); ++it) {
             const Connection& c = it->second;
-            if (c.state != Connection::State::Reading || c.sent < c.out.size()) continue;
+            if (c.state != Connection::State::Reading || pending(c)) continue;
             auto since = c.request_started ? c.request_since : c.idle_since;
             if (victim == connections_.end() ||
                 since < (victim->second.request_started ? victim->second.request_since : victim->second.idle_since))
@@ -270,6 +309,7 @@ class Network {
     void drop(uint64_t id) {
         auto it = connections_.find(id);
         if (it == connections_.end()) return;
+        if (it->second.state == Connection::State::Streaming) hub_.unwatch(it->second.place.view);
         close_socket(it->second.socket);
         connections_.erase(it);
     }
@@ -287,7 +327,8 @@ class Network {
                 c.peer_done = true;
                 break;
             }
-            if (c.state == Connection::State::Closing) continue;  // what a closing client still sends
+            // What a closing client still sends; a stream's page sends nothing that counts.
+            if (c.state == Connection::State::Closing || c.state == Connection::State::Streaming) continue;
             if (!c.request_started && c.state == Connection::State::Reading) {
                 c.request_started = true;
                 c.request_since = Clock::now();
@@ -295,8 +336,12 @@ class Network {
             c.in.append(buffer, static_cast<size_t>(n));
             if (c.in.size() >= limits_.head_bytes + limits_.body_bytes) break;
         }
+        if (c.state == Connection::State::Streaming) {
+            if (c.peer_done) drop(id);  // the page has gone
+            return;
+        }
         if (c.state == Connection::State::Closing) {
-            if (c.peer_done && c.sent >= c.out.size()) drop(id);
+            if (c.peer_done && !pending(c)) drop(id);
             return;
         }
         if (c.state == Connection::State::Waiting && c.peer_done) {
@@ -308,7 +353,7 @@ class Network {
 
     // Takes the next request out of the buffer when the connection is free for it.
     void next_request(uint64_t id, Connection& c) {
-        if (c.state != Connection::State::Reading || c.sent < c.out.size()) return;
+        if (c.state != Connection::State::Reading || pending(c)) return;
         if (c.in.empty()) {
             if (c.peer_done) begin_closing(id, c);
             return;
@@ -362,13 +407,37 @@ class Network {
             send_answer(id, c, error_answer(403, "requests from another site's page are refused (Origin " + quoted_start(*origin) + ")"));
             return;
         }
+        // Another machine's request: the access key, once in the query (its
+        // answer sets the cookie), then as the cookie. The query's key goes
+        // no further.
+        bool key_given = false, key_right = false;
+        for (auto it = request.query.begin(); it != request.query.end();) {
+            if (it->first != "key") {
+                ++it;
+                continue;
+            }
+            key_given = true;
+            key_right = key_.matches_key(it->second) || key_right;
+            it = request.query.erase(it);
+        }
+        if (key_.asked() && !c.from_this_machine) {
+            const std::string* cookie = head.header("cookie");
+            if (!key_right && !(cookie && key_.matches_cookie(*cookie))) {
+                c.keep_alive = false;
+                send_answer(id, c, error_answer(403, key_given ? "this is not the server's access key"
+                                                               : "from another machine this server wants its access key: "
+                                                                 "open the address it printed (with ?key=)"));
+                return;
+            }
+            c.set_cookie = key_right;
+        }
 
         c.request = std::move(request);
         for (const ApiRoute& route : api_routes())
             if (route.waits_for_change && c.request.path == route.path && c.request.method == route.method) {
                 uint64_t since = 0;
                 if (wait_since(c.request, &since) && since > 0 && since >= loop_.revision() && !c.peer_done &&
-                    waiting() < kMaxWaiting) {
+                    count(Connection::State::Waiting) < kMaxWaiting) {
                     c.state = Connection::State::Waiting;
                     c.since = since;
                     c.wait_until = Clock::now() + kLongestWait;
@@ -403,13 +472,16 @@ class Network {
         }
         for (auto& [id, reply] : answers) {
             auto it = connections_.find(id);
-            if (it != connections_.end() && it->second.state == Connection::State::Working)
+            if (it == connections_.end() || it->second.state != Connection::State::Working) continue;
+            if (reply.stream && reply.status == 200 && !it->second.head_only)
+                start_stream(id, it->second, reply);
+            else
                 send_answer(id, it->second, reply);
         }
     }
 
     void queue_bytes(Connection& c, const std::string& bytes) {
-        if (c.sent >= c.out.size()) {
+        if (!pending(c)) {
             c.out.clear();
             c.sent = 0;
             c.stalled_since = Clock::now();
@@ -423,6 +495,8 @@ class Network {
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
         if (!reply.allow.empty()) head += "Allow: " + reply.allow + "\r\n";
+        if (c.set_cookie) head += "Set-Cookie: " + key_.cookie() + "\r\n";
+        c.set_cookie = false;
         if (!c.keep_alive) head += "Connection: close\r\n";
         head += "\r\n";
         queue_bytes(c, head);
@@ -448,19 +522,35 @@ class Network {
     }
 
     void write(uint64_t id, Connection& c) {
-        while (c.sent < c.out.size()) {
-            long n = send_some(c.socket, c.out.data() + c.sent, c.out.size() - c.sent);
+        // `out`, then the shared events queued after it.
+        for (;;) {
+            const std::string* bytes = &c.out;
+            size_t* done = &c.sent;
+            if (c.sent >= c.out.size()) {
+                if (c.chunks.empty()) break;
+                bytes = c.chunks.front().get();
+                done = &c.chunk_sent;
+            }
+            long n = send_some(c.socket, bytes->data() + *done, bytes->size() - *done);
             if (n == kWouldBlock) break;
             if (n == kSocketFailed) {
                 drop(id);
                 return;
             }
-            c.sent += static_cast<size_t>(n);
+            *done += static_cast<size_t>(n);
             c.stalled_since = Clock::now();
+            if (done == &c.chunk_sent && c.chunk_sent >= bytes->size()) {
+                c.chunks.pop_front();
+                c.chunk_sent = 0;
+            }
         }
-        if (c.sent < c.out.size()) return;
+        if (pending(c)) return;
         c.out.clear();
         c.sent = 0;
+        if (c.state == Connection::State::Streaming) {
+            feed(id, c);
+            return;
+        }
         if (c.state == Connection::State::Closing) {
             // Sending ends; what the client still sends is read and dropped
             // for a moment, so that the answer is not lost to a reset.
@@ -484,7 +574,7 @@ class Network {
             auto it = connections_.find(id);
             if (it == connections_.end()) continue;
             Connection& c = it->second;
-            if (c.sent < c.out.size() && now - c.stalled_since >= kStallLimit) {
+            if (pending(c) && now - c.stalled_since >= kStallLimit) {
                 drop(id);  // the client takes no more of its answer
                 continue;
             }
@@ -493,7 +583,7 @@ class Network {
                     if (revision > c.since || now >= c.wait_until) run_request(id, c);
                     break;
                 case Connection::State::Reading:
-                    if (c.sent < c.out.size()) break;
+                    if (pending(c)) break;
                     if (c.request_started && now - c.request_since >= kRequestDeadline) {
                         c.keep_alive = false;
                         c.head_only = false;
@@ -506,15 +596,78 @@ class Network {
                 case Connection::State::Closing:
                     if (c.shut && now - c.closing_since >= kLingerLimit) drop(id);
                     break;
+                case Connection::State::Streaming:
+                    if (!pending(c) && now - c.last_event >= kHeartbeat) {
+                        queue_bytes(c, ":\n\n");  // a comment: the page knows the stream lives
+                        c.last_event = now;
+                        write(id, c);
+                    }
+                    break;
                 case Connection::State::Working: break;
             }
         }
     }
 
+    // The answer of GET /api/stream: its head and first bytes, then the
+    // view's events for as long as the page stays.
+    void start_stream(uint64_t id, Connection& c, const ApiReply& reply) {
+        if (count(Connection::State::Streaming) >= kMaxStreams) {
+            c.keep_alive = false;
+            send_answer(id, c, error_answer(503, "at most " + std::to_string(kMaxStreams) +
+                                                     " pages follow the panel at once; close one"));
+            return;
+        }
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.content_type +
+                           "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+        if (c.set_cookie) head += "Set-Cookie: " + key_.cookie() + "\r\n";
+        c.set_cookie = false;
+        // No length: the answer ends when the connection does.
+        head += "Connection: close\r\n\r\n";
+        queue_bytes(c, head + reply.body);
+        c.state = Connection::State::Streaming;
+        c.in.clear();
+        c.place = StreamPlace{};
+        c.place.view = reply.stream_view;
+        c.last_event = Clock::now();
+        hub_.watch(c.place.view);
+        write(id, c);
+    }
+
+    // A stream with nothing left to send is given what brings its page to
+    // the newest frame and state.
+    void feed(uint64_t id, Connection& c) {
+        std::vector<StreamBytes> batch;
+        switch (hub_.catch_up(c.place, &batch)) {
+            case CatchUp::WantsWhole:
+                // The session's thread makes it after its next round: one is
+                // started now (an empty task) rather than at the next tick.
+                loop_.post([] {});
+                return;
+            case CatchUp::Waiting:
+            case CatchUp::UpToDate: return;
+            case CatchUp::Sent: break;
+        }
+        c.stalled_since = c.last_event = Clock::now();
+        for (StreamBytes& b : batch) c.chunks.push_back(std::move(b));
+        write(id, c);
+    }
+
+    void feed_streams() {
+        std::vector<uint64_t> ids;
+        for (const auto& [id, c] : connections_)
+            if (c.state == Connection::State::Streaming && !pending(c)) ids.push_back(id);
+        for (uint64_t id : ids) {
+            auto it = connections_.find(id);
+            if (it != connections_.end()) feed(id, it->second);
+        }
+    }
+
     Socket listener_;
     const OwnOrigin& own_;
+    const AccessKey& key_;
     Loop& loop_;
     Session& session_;
+    StreamHub& hub_;
     SocketWaker& waker_;
     HttpLimits limits_;
     std::map<uint64_t, Connection> connections_;
@@ -565,21 +718,50 @@ int run_preview_server(const ServeConfig& config) {
         close_socket(listener);
         return 1;
     }
-    if (address != "127.0.0.1")
+    // Beyond this machine, other machines need the key; this one's browser
+    // (a loopback address) needs none.
+    const bool beyond = !is_loopback_address(address);
+    std::string key;
+    if (beyond) {
+        key = config.key.empty() ? random_key() : config.key;
+        if (key.empty()) {
+            std::fprintf(stderr, "gaugehost serve: the system gives no random numbers for an access key: set one "
+                                 "with --key or %s\n", kKeyVariable);
+            close_socket(listener);
+            return 1;
+        }
         std::fprintf(stderr,
-                     "gaugehost serve: warning: listening on %s, not only on this machine's 127.0.0.1: whoever "
-                     "reaches that address can drive the panel (there is no password)\n",
+                     "gaugehost serve: warning: listening on %s, beyond this machine: other machines reach the panel "
+                     "with the access key in the address below\n",
                      address.c_str());
+    } else if (address != "127.0.0.1") {
+        std::fprintf(stderr, "gaugehost serve: warning: listening on %s, not only on this machine's 127.0.0.1\n",
+                     address.c_str());
+    }
+    const bool wildcard = address == "0.0.0.0" || address == "::";
     std::string url = url_for(address == "0.0.0.0" ? "127.0.0.1" : address == "::" ? "::1" : address, bound);
+    // The address with the key is the one the user opens: it is printed,
+    // and kept nowhere else.
+    std::string keyed;
+    if (beyond && !wildcard) {
+        url += "?key=" + key;
+    } else if (beyond) {
+        const std::string outward = outward_address();
+        keyed = (outward.empty() ? url_for("THIS-MACHINE", bound) : url_for(outward, bound)) + "?key=" + key;
+    }
     std::printf("gaugehost serve: %s at %s (Ctrl-C stops it)\n", panel_path.c_str(), url.c_str());
+    if (!keyed.empty()) std::printf("gaugehost serve: from other machines: %s\n", keyed.c_str());
     std::fflush(stdout);
     if (config.open && !open_in_browser(url, &error))
         std::fprintf(stderr, "gaugehost serve: cannot open the browser: %s\n", error.c_str());
 
     OwnOrigin own(address, bound);
-    Loop loop(waker);
-    loop.publish(session.revision());
-    Network network(listener, own, loop, session, waker);
+    const AccessKey access = beyond ? AccessKey(key, bound) : AccessKey();
+    key.assign(key.size(), '\0');
+    StreamHub hub([&waker] { waker.wake(); });
+    Loop loop(waker, hub);
+    loop.publish(session);
+    Network network(listener, own, access, loop, session, hub, waker);
     std::thread network_thread([&] { network.run(); });
 
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kUpdatesPerSecond));
@@ -604,7 +786,7 @@ int run_preview_server(const ServeConfig& config) {
             release_free_memory();
             next_trim = now + kTrimEvery;
         }
-        loop.publish(session.revision());
+        loop.publish(session);
     }
 
     std::printf("gaugehost serve: stopping\n");

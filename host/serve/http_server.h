@@ -18,6 +18,9 @@ struct ServeConfig {
     std::string address = "127.0.0.1";
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
+    // The access key of other machines when `address` reaches beyond this
+    // one (serve/access_key.h); empty: a random one, printed with the URL.
+    std::string key;
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the

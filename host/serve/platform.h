@@ -33,8 +33,19 @@ bool start_sockets(std::string* error);  // Winsock's start; nothing elsewhere
 // socket holds is refused (*in_use set) rather than shared. Port 0: any
 // free port; *bound_port is the one taken.
 Socket listen_on(const std::string& address, int port, int* bound_port, bool* in_use, std::string* error);
-// The next waiting connection, or kNoSocket when there is none.
-Socket accept_connection(Socket listener);
+// The next waiting connection, or kNoSocket when there is none;
+// *from_this_machine: whether it comes from a loopback address.
+Socket accept_connection(Socket listener, bool* from_this_machine);
+// Whether an address (numbers, or "localhost") names this machine alone:
+// 127.0.0.0/8, ::1.
+bool is_loopback_address(const std::string& address);
+// This machine's address on the network (where its traffic to the outside
+// leaves from; no packet is sent); empty when it has none.
+std::string outward_address();
+
+// Fills `size` bytes from the system's source of random numbers (false when
+// it fails: a key is then not made at all).
+bool random_bytes(void* out, size_t size);
 void close_socket(Socket s);
 // No more bytes go out (the peer reads an end of the stream).
 void shutdown_sending(Socket s);

@@ -117,9 +117,74 @@ Socket listen_on(const std::string& address, int port, int* bound_port, bool* in
     return fd;
 }
 
-Socket accept_connection(Socket listener) {
-    int fd = accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+namespace {
+
+bool loopback(const sockaddr* address) {
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    if (address->sa_family != AF_INET6) return false;
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+}
+
+}  // namespace
+
+bool is_loopback_address(const std::string& address) {
+    if (address == "localhost") return true;
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    v4.sin_family = AF_INET;
+    v6.sin6_family = AF_INET6;
+    if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v4));
+    if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v6));
+    return false;
+}
+
+std::string outward_address() {
+    // A datagram socket "connected" to an address outside takes the
+    // address that traffic would leave from; connecting sends nothing.
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "";
+    sockaddr_in outside{};
+    outside.sin_family = AF_INET;
+    outside.sin_port = htons(9);
+    inet_pton(AF_INET, "198.51.100.1", &outside.sin_addr);  // a documentation address
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    std::string text;
+    char buffer[INET_ADDRSTRLEN] = {};
+    if (connect(fd, reinterpret_cast<sockaddr*>(&outside), sizeof outside) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_addr.s_addr != 0 &&
+        !loopback(reinterpret_cast<sockaddr*>(&local)) && inet_ntop(AF_INET, &local.sin_addr, buffer, sizeof buffer))
+        text = buffer;
+    close(fd);
+    return text;
+}
+
+bool random_bytes(void* out, size_t size) {
+    int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    auto* bytes = static_cast<unsigned char*>(out);
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, bytes + got, size - got);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return got == size;
+}
+
+Socket accept_connection(Socket listener, bool* from_this_machine) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    int fd = accept4(static_cast<int>(listener), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return kNoSocket;
+    *from_this_machine = loopback(reinterpret_cast<sockaddr*>(&peer));
     int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     return fd;

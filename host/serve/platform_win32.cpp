@@ -2,6 +2,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <ntsecapi.h>
 
 #include <atomic>
 
@@ -109,9 +110,62 @@ Socket listen_on(const std::string& address, int port, int* bound_port, bool* in
     return static_cast<Socket>(s);
 }
 
-Socket accept_connection(Socket listener) {
-    SOCKET s = accept(raw(listener), nullptr, nullptr);
+namespace {
+
+bool loopback(const sockaddr* address) {
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    if (address->sa_family != AF_INET6) return false;
+    const IN6_ADDR& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+}
+
+}  // namespace
+
+bool is_loopback_address(const std::string& address) {
+    if (address == "localhost") return true;
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    v4.sin_family = AF_INET;
+    v6.sin6_family = AF_INET6;
+    if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v4));
+    if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v6));
+    return false;
+}
+
+std::string outward_address() {
+    // A datagram socket "connected" to an address outside takes the
+    // address that traffic would leave from; connecting sends nothing.
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s == INVALID_SOCKET) return "";
+    sockaddr_in outside{};
+    outside.sin_family = AF_INET;
+    outside.sin_port = htons(9);
+    inet_pton(AF_INET, "198.51.100.1", &outside.sin_addr);  // a documentation address
+    sockaddr_in local{};
+    int length = sizeof local;
+    std::string text;
+    char buffer[INET_ADDRSTRLEN] = {};
+    if (connect(s, reinterpret_cast<sockaddr*>(&outside), sizeof outside) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_addr.s_addr != 0 &&
+        !loopback(reinterpret_cast<sockaddr*>(&local)) && inet_ntop(AF_INET, &local.sin_addr, buffer, sizeof buffer))
+        text = buffer;
+    closesocket(s);
+    return text;
+}
+
+bool random_bytes(void* out, size_t size) {
+    // advapi32's generator (SystemFunction036), which the C runtime's rand_s uses too.
+    return RtlGenRandom(out, static_cast<ULONG>(size)) != FALSE;
+}
+
+Socket accept_connection(Socket listener, bool* from_this_machine) {
+    sockaddr_storage peer{};
+    int length = sizeof peer;
+    SOCKET s = accept(raw(listener), reinterpret_cast<sockaddr*>(&peer), &length);
     if (s == INVALID_SOCKET) return kNoSocket;
+    *from_this_machine = loopback(reinterpret_cast<sockaddr*>(&peer));
     non_blocking(s);
     BOOL yes = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);

@@ -28,12 +28,13 @@ else()
   set(serve_platform serve/platform_posix.cpp)
 endif()
 tarvo_host_room(serve USES scenario SOURCES
-  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
+  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp
+  serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${serve_platform} ${page_source})
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(WIN32)
   # WSAPoll and getaddrinfo: the socket API of Windows Vista and later.
   target_compile_definitions(gaugehost_serve PRIVATE _WIN32_WINNT=0x0602)
-  target_link_libraries(gaugehost_serve PUBLIC ws2_32)
+  target_link_libraries(gaugehost_serve PUBLIC ws2_32 advapi32)
 else()
   find_package(Threads REQUIRED)
   target_link_libraries(gaugehost_serve PUBLIC Threads::Threads)

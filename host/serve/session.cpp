@@ -418,11 +418,49 @@ bool Session::set_window(uint32_t ident, bool open) {
     return true;
 }
 
-GaugeInstance* Session::gauge_at(int x, int y, int* gx, int* gy) const {
+GaugeInstance* Session::gauge_at(int x, int y, int window, int* gx, int* gy) const {
+    // x, y in screen pixels; window: the index of the window they are in, or
+    // -1 for the topmost open one there.
     int wx = 0, wy = 0;
-    int window = panel_->window_at(x, y, &wx, &wy);
-    if (window < 0) return nullptr;
-    return panel_->instance_at(window, wx, wy, gx, gy);
+    if (window < 0) {
+        window = panel_->window_at(x, y, &wx, &wy);
+        return window < 0 ? nullptr : panel_->instance_at(window, wx, wy, gx, gy);
+    }
+    // A page of the window alone: its gauges, open on the screen or not.
+    PIXPOINT o = panel_->screen_origin(window);
+    wx = x - o.x;
+    wy = y - o.y;
+    const PanelWindow& w = panel_->windows()[static_cast<size_t>(window)];
+    if (wx < 0 || wy < 0 || wx >= w.width || wy >= w.height) return nullptr;
+    return panel_->instance_at(window, wx, wy, gx, gy, true);
+}
+
+namespace {
+
+int window_index(const Panel& panel, int number) {
+    for (size_t i = 0; i < panel.windows().size(); ++i)
+        if (panel.windows()[i].number == number) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+bool Session::has_window(int number) const { return panel_ && window_index(*panel_, number) >= 0; }
+
+const Image* Session::picture(int window, std::vector<Rect>* changed) {
+    changed->clear();
+    if (!panel_) return nullptr;
+    const RenderOptions options = render_options_for(*panel_, night_);
+    if (window < 0) {
+        const Image& screen = screen_frame(*panel_, options);
+        *changed = take_screen_changes(*panel_);
+        return &screen;
+    }
+    const int index = window_index(*panel_, window);
+    if (index < 0) return nullptr;
+    const Image& picture = window_frame(*panel_, index, options);
+    *changed = take_window_changes(*panel_, index);
+    return &picture;
 }
 
 void Session::to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
@@ -431,14 +469,23 @@ void Session::to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int
     *gy = floor_div(static_cast<long long>(y - o.y - g.py) * g.native_h, g.ph);
 }
 
-PointerAnswer Session::pointer(int x, int y, PointerAction action) {
+PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     PointerAnswer answer;
     if (!panel_) return answer;
+    // A window's own pixels as screen pixels.
+    int index = -1;
+    if (window >= 0) {
+        index = window_index(*panel_, window);
+        if (index < 0) return answer;
+        PIXPOINT o = panel_->screen_origin(index);
+        x += o.x;
+        y += o.y;
+    }
     GaugeInstance* pressed = panel_->pressed_gauge();
     int gx = 0, gy = 0;
     if (action == PointerAction::Press) {
         if (pressed) panel_->release(0, 0);  // a press without its release: the old one ends
-        GaugeInstance* g = gauge_at(x, y, &gx, &gy);
+        GaugeInstance* g = gauge_at(x, y, index, &gx, &gy);
         if (g) answer.actions = panel_->press(*g, gx, gy);
         held_ticks_ = 0;
     } else if (pressed) {
@@ -447,7 +494,7 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action) {
     }
     // What lies under the pointer now.
     int hx = 0, hy = 0;
-    if (GaugeInstance* g = gauge_at(x, y, &hx, &hy)) {
+    if (GaugeInstance* g = gauge_at(x, y, index, &hx, &hy)) {
         MouseHit hit = hit_test(g->mouse, hx, hy);
         answer.gauge = g->name;
         answer.gauge_x = hx;

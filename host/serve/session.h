@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "draw/raster.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 
@@ -90,7 +91,11 @@ class Session {
     const std::vector<std::string>& messages() const { return messages_; }
     const std::string& panel_path() const { return panel_path_; }
 
-    PointerAnswer pointer(int x, int y, PointerAction action);
+    // x, y: screen pixels; or, with `window` (a window's number), that
+    // window's own pixels, for a page that shows it alone: a press goes to
+    // its gauges whether it is open on the screen or not.
+    PointerAnswer pointer(int x, int y, PointerAction action, int window = -1);
+    bool has_window(int number) const;
     void set_variable(int token, double value);
     void set_failure(int key, bool on);
     void select(int seq);
@@ -109,6 +114,12 @@ class Session {
     uint64_t generation() const { return generation_; }
     uint64_t updates() const { return updates_; }
 
+    // The picture of the current frame, drawn now: the screen (window < 0),
+    // or the window of that number alone, open or not; *changed: the
+    // rectangles that may differ from it at the last call for the same
+    // picture (all of it at the first). Null while there is no panel or no
+    // such window.
+    const Image* picture(int window, std::vector<Rect>* changed);
     // The screen of the current frame as PNG, drawn once per frame; the last
     // good one while there is no panel; empty before the first.
     const std::vector<uint8_t>& screen_png();
@@ -143,7 +154,7 @@ class Session {
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     std::vector<int> tokens_read() const;
-    GaugeInstance* gauge_at(int x, int y, int* gx, int* gy) const;
+    GaugeInstance* gauge_at(int x, int y, int window, int* gx, int* gy) const;
     void to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
 
     std::string panel_path_;
