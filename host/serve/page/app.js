@@ -40,25 +40,14 @@ function control(inputs, path, body) {
                        });
 }
 
-// ---- the screen
+// ---- the screen (stream.js draws it)
 
-let screenUrl = null;
-async function loadScreen(wanted) {
-  const res = await fetch("/api/screen.png", { cache: "no-store" });
-  if (!res.ok) return;
-  const url = URL.createObjectURL(await res.blob());
-  const img = $("screen");
-  await new Promise((done) => { img.onload = done; img.onerror = done; img.src = url; });
-  img.dataset.frame = String(wanted);
-  if (screenUrl) URL.revokeObjectURL(screenUrl);
-  screenUrl = url;
-}
-
+// A pointer's place in the picture's pixels: the screen's, or on a page of
+// one window alone, the window's.
 function screenPoint(e) {
-  const r = $("screen").getBoundingClientRect();
-  const w = desc ? desc.screen.width : $("screen").naturalWidth;
-  const h = desc ? desc.screen.height : $("screen").naturalHeight;
-  return { x: Math.floor((e.clientX - r.left) * w / r.width), y: Math.floor((e.clientY - r.top) * h / r.height),
+  const canvas = $("screen");
+  const r = canvas.getBoundingClientRect();
+  return { x: Math.floor((e.clientX - r.left) * canvas.width / r.width), y: Math.floor((e.clientY - r.top) * canvas.height / r.height),
            px: e.clientX - r.left, py: e.clientY - r.top };
 }
 
@@ -82,7 +71,9 @@ function sendPointer(action, p) {
 
 async function pointerRequest(action, m) {
   try {
-    const a = await api("/api/pointer", { x: m.x, y: m.y, action });
+    const body = { x: m.x, y: m.y, action };
+    if (view.window !== null) body.window = view.window;
+    const a = await api("/api/pointer", body);
     showPointer(a, action);
   } catch (e) {
     $("last-actions").textContent = "error: " + e.message;
@@ -111,25 +102,27 @@ function showPointer(a, action) {
   }
 }
 
+// Mouse, pen and touch alike; a second finger is ignored.
 const stage = $("stage");
 stage.addEventListener("pointerdown", (e) => {
-  if (e.button !== 0) return;
+  if (e.button !== 0 || !e.isPrimary) return;
   stage.setPointerCapture(e.pointerId);
   e.preventDefault();
   sendPointer("press", screenPoint(e));
 });
-stage.addEventListener("pointermove", (e) => sendPointer("move", screenPoint(e)));
-stage.addEventListener("pointerup", (e) => { if (e.button === 0) sendPointer("release", screenPoint(e)); });
-stage.addEventListener("pointercancel", (e) => sendPointer("release", screenPoint(e)));
+stage.addEventListener("pointermove", (e) => { if (e.isPrimary) sendPointer("move", screenPoint(e)); });
+stage.addEventListener("pointerup", (e) => { if (e.button === 0 && e.isPrimary) sendPointer("release", screenPoint(e)); });
+stage.addEventListener("pointercancel", (e) => { if (e.isPrimary) sendPointer("release", screenPoint(e)); });
 stage.addEventListener("pointerleave", () => { $("tooltip").style.display = "none"; });
 // A press must not outlive the page: the host would go on repeating it.
 let pressedNow = false;
-stage.addEventListener("pointerdown", () => { pressedNow = true; });
-stage.addEventListener("pointerup", () => { pressedNow = false; });
+stage.addEventListener("pointerdown", (e) => { if (e.isPrimary) pressedNow = true; });
+stage.addEventListener("pointerup", (e) => { if (e.isPrimary) pressedNow = false; });
 function releaseOnLeaving() {
   if (!pressedNow) return;
   pressedNow = false;
-  const body = JSON.stringify({ x: -1, y: -1, action: "release" });
+  const body = JSON.stringify(view.window !== null ? { x: -1, y: -1, action: "release", window: view.window }
+                                                  : { x: -1, y: -1, action: "release" });
   navigator.sendBeacon("/api/pointer", new Blob([body], { type: "application/json" }));
 }
 window.addEventListener("blur", releaseOnLeaving);
@@ -152,7 +145,7 @@ function gaugeMap(g) {
 function drawOverlay() {
   const svg = $("overlay");
   svg.replaceChildren();
-  if (!desc || !desc.screen) return;
+  if (!desc || !desc.screen || view.alone) return;
   svg.setAttribute("viewBox", `0 0 ${desc.screen.width} ${desc.screen.height}`);
   const showMouse = $("ov-mouse").checked, showNeedles = $("ov-needles").checked, showElements = $("ov-elements").checked;
   if (!showMouse && !showNeedles && !showElements) return;
@@ -246,7 +239,8 @@ function buildSide() {
   (desc.windows || []).forEach((w, i) => {
     const row = document.createElement("div");
     row.className = "row";
-    row.innerHTML = `<label><input type="checkbox" id="win-${w.ident}"> [Window${String(w.number).padStart(2, "0")}] ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}</label>`;
+    row.innerHTML = `<label><input type="checkbox" id="win-${w.ident}"> [Window${String(w.number).padStart(2, "0")}] ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}</label>` +
+      `<a class="alone-link" href="/?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
     windows.appendChild(row);
     const box = $("win-" + w.ident);
     if (i === 0) {
@@ -362,12 +356,18 @@ $("event-send").addEventListener("click", () =>
 
 // ---- following the server
 
-async function follow() {
-  for (;;) {
+// The newest state from the stream, taken in turn: one that comes while the
+// last is still being shown waits, and only the newest of those is shown.
+let liveWaiting = null, liveBusy = false;
+async function showLive(next) {
+  liveWaiting = next;
+  if (liveBusy) return;
+  liveBusy = true;
+  while (liveWaiting) {
+    const state = liveWaiting;
+    liveWaiting = null;
     try {
-      const next = await api("/api/live?since=" + revision);
-      $("offline").classList.remove("shown");
-      live = next;
+      live = state;
       revision = live.revision;
       if (live.generation !== generation) {
         desc = await api("/api/panel");
@@ -376,18 +376,46 @@ async function follow() {
         document.body.dataset.generation = String(generation);
       }
       updateSide();
-      if (live.frame !== frame) {
-        const wanted = live.frame;
-        await loadScreen(wanted);
-        frame = wanted;
-      }
+      frame = live.frame;
       if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
       drawOverlay();
       document.body.dataset.revision = String(revision);
     } catch (e) {
       $("offline").classList.add("shown");
-      await new Promise((r) => setTimeout(r, 1000));
     }
   }
+  liveBusy = false;
 }
-follow();
+
+// A window that the panel does not have (now), or a window= that is no
+// number: said on the page.
+function showMissingWindow() {
+  if (view.windowText === null || !desc || !desc.windows) return;
+  if (view.window !== null && desc.windows.some((w) => w.number === view.window)) return;
+  const label = (n) => "[Window" + String(n).padStart(2, "0") + "]";
+  const messages = $("messages");
+  messages.textContent = (view.window === null ? `window=${view.windowText} is not a window's number`
+                                                : `the panel has no ${label(view.windowText)}`) +
+    ": its windows are " + desc.windows.map((w) => label(w.number) + " " + (w.title || "")).join(", ") +
+    " (/?window=NN)";
+  messages.classList.add("shown");
+}
+
+async function loadPanel() {
+  desc = await api("/api/panel");
+  generation = desc.generation;
+  if (desc.screen) buildSide();
+  document.body.dataset.generation = String(generation);
+  showMissingWindow();
+}
+
+loadPanel().catch(() => $("offline").classList.add("shown")).finally(() => {
+  if (view.windowText !== null && view.window === null) return;
+  view.follow({
+    live: (next) => { showLive(next).then(showMissingWindow); },
+    online: (on, refused) => {
+      $("offline").classList.toggle("shown", !on && !refused);
+      if (refused) loadPanel().catch(() => {});  // why: a window that went, say
+    },
+  });
+});
