@@ -54,13 +54,7 @@ async function clickAt(x, y) {
 // A fingerprint of the pixels the page shows in a box of the screen.
 function pixels([x, y, w, h]) {
   return page.evaluate(([x, y, w, h]) => {
-    const img = document.getElementById("screen");
-    const c = document.createElement("canvas");
-    c.width = img.naturalWidth;
-    c.height = img.naturalHeight;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const data = g.getImageData(x, y, w, h).data;
+    const data = document.getElementById("screen").getContext("2d").getImageData(x, y, w, h).data;
     let hash = 2166136261;
     for (let i = 0; i < data.length; ++i) hash = Math.imul(hash ^ data[i], 16777619) >>> 0;
     return hash;

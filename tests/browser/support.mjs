@@ -48,8 +48,9 @@ function onPath(name) {
   throw new Error(`${name} is not on PATH (scripts/install-deps.sh installs Debian's chromium)`);
 }
 
-// Headless Chromium with a fresh profile and nothing that reaches the network.
-export async function launchBrowser() {
+// Headless Chromium with a fresh profile and nothing that reaches the network;
+// `options` as playwright takes them for a context (a viewport, hasTouch).
+export async function launchBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "tarvo-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: onPath("chromium"),
@@ -57,6 +58,7 @@ export async function launchBrowser() {
     viewport: { width: 1800, height: 1000 },
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
+    ...options,
   });
   return {
     context,
