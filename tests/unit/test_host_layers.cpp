@@ -2,6 +2,7 @@
 // pixels as a drawing from nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,24 @@ gh::Image drawn_cold(const gh::Panel& panel, const gh::RenderOptions& options, i
     gh::Image img = window < 0 ? gh::render_screen(panel, options) : gh::render_window(panel, window, options);
     panel.set_draw_cache(std::move(warm));
     return img;
+}
+
+// A pixel where the pictures differ that none of `changed` holds, for a failure message;
+// empty when they all do.
+std::string outside_changes(const gh::Image& before, const gh::Image& now, const std::vector<gh::Rect>& changed) {
+    if (before.width() != now.width() || before.height() != now.height()) {
+        for (const gh::Rect& r : changed)
+            if (r == now.rect()) return "";
+        return " the size changed and the changes are not the whole picture";
+    }
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (!(before.at(x, y) == now.at(x, y)) &&
+                std::none_of(changed.begin(), changed.end(), [&](const gh::Rect& r) {
+                    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                }))
+                return " a change at " + std::to_string(x) + "," + std::to_string(y) + " outside the change log";
+    return "";
 }
 
 void set_and_update(gh::Panel& p, std::initializer_list<std::pair<int, double>> values, int updates = 1) {
@@ -106,11 +125,18 @@ TEST(HostLayers, WarmFramesAreTheDrawingFromNothing) {
          }},
     };
     uint64_t last_screen = 0;
+    // The pictures as the change logs' readers saw them last.
+    gh::Image seen_screen, seen_sub;
     for (const Step& step : steps) {
         step.change(*panel);
         const gh::RenderOptions options = gh::render_options_for(*panel, night);
         const gh::Image warm_screen = gh::screen_frame(*panel, options);
         const gh::Image warm_sub = gh::render_window(*panel, 1, options);
+        // Every pixel that changed since the readers' last look lies in what their logs give.
+        EXPECT_EQ(outside_changes(seen_screen, warm_screen, gh::take_screen_changes(*panel)), "") << step.what << ": screen";
+        EXPECT_EQ(outside_changes(seen_sub, warm_sub, gh::take_window_changes(*panel, 1)), "") << step.what << ": sub panel";
+        seen_screen = warm_screen;
+        seen_sub = warm_sub;
         const gh::Image cold_screen = drawn_cold(*panel, options, -1);
         const gh::Image cold_sub = drawn_cold(*panel, options, 1);
         EXPECT_EQ(gh::pixel_hash(warm_screen), gh::pixel_hash(cold_screen))

@@ -1,0 +1,253 @@
+// The live preview's push stream, measured for the default panel: the bytes
+// of a frame (idle, and with every needle and lever moving) against the
+// whole screen as one PNG, the server's CPU with 0, 1, 4 and 8 pages open,
+// click to painted in headless Chromium (p50 and p99), and the frames a
+// second each of 8 pages shows.
+//   node bench/serve-push.mjs [--host GAUGEHOST] [--gauges DIR] [--seconds S]
+//                             [--baseline OTHER_GAUGEHOST] [--clicks N]
+// Defaults: build/native/gaugehost, build/win32, 5 seconds a row, 60 clicks.
+// --baseline measures another build's server (an older one, say) with the
+// same pages beside it. Linux only (the CPU comes from /proc). A figure of
+// this machine at this moment, not a test: nothing here passes or fails;
+// compare the rows of one run, as the machine's load moves them all.
+import http from "node:http";
+import { spawn } from "node:child_process";
+import { readFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const root = new URL("..", import.meta.url).pathname;
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const host = option("--host", join(root, "build/native/gaugehost"));
+const gauges = option("--gauges", join(root, "build/win32"));
+const baseline = option("--baseline", null);
+const seconds = Number(option("--seconds", "5"));
+const clicks = Number(option("--clicks", "60"));
+const { chromium } = await import(join(root, "tests/browser/node_modules/playwright-core/index.mjs"));
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const ticksPerSecond = 100;  // /proc's clock ticks (USER_HZ) on Linux
+
+async function startServer(program) {
+  const proc = spawn(program, ["serve", join(root, "panels/tarvo/panel.cfg"), "--port", "0", "--gauges", gauges],
+                     { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    proc.stdout.on("data", (d) => {
+      out += d;
+      const m = /at (http:\/\/\S+\/)/.exec(out);
+      if (m) resolve(new URL(m[1]));
+    });
+    proc.on("exit", (code) => reject(new Error(`gaugehost serve ended (${code})`)));
+  });
+  const cpu = () => {
+    const fields = readFileSync(`/proc/${proc.pid}/stat`, "utf8").split(") ")[1].split(" ");
+    return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime + stime, seconds
+  };
+  return { url, proc, cpu, stop: () => proc.kill("SIGINT") };
+}
+
+const agent = new http.Agent({ keepAlive: true, maxSockets: 4 });
+function request(url, method, path, body) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: url.hostname, port: url.port, method, path, agent,
+                               headers: body ? { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) } : {} },
+                             (res) => {
+                               const chunks = [];
+                               res.on("data", (d) => chunks.push(d));
+                               res.on("end", () => resolve(Buffer.concat(chunks)));
+                             });
+    req.on("error", reject);
+    req.end(body);
+  });
+}
+const getJson = async (url, path) => JSON.parse(await request(url, "GET", path));
+const set = (url, token, value) => request(url, "POST", "/api/set", JSON.stringify({ token, value }));
+
+// Every needle and lever moving: the variables that are not on/off switches
+// or the clock, each on a wave of its own, set 18 times a second.
+function moveNeedles(url, desc) {
+  const moving = desc.variables.filter((v) => v.high - v.low > 1 && !["clock_hours", "clock_minutes", "clock_seconds"].includes(v.name));
+  let running = true, t = 0;
+  const done = (async () => {
+    while (running) {
+      t += 1;
+      await Promise.all(moving.map((v, i) =>
+        set(url, v.token, v.low + (v.high - v.low) * (0.5 + 0.45 * Math.sin(t * 0.3 + i)))));
+      await sleep(55);
+    }
+  })();
+  return async () => { running = false; await done; };
+}
+
+// The stream read for `ms`: bytes of each frame event after the first whole
+// one, and of the live events.
+function readStream(url, ms) {
+  return new Promise((resolve, reject) => {
+    const frames = [], lives = [];
+    let text = "";
+    const req = http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
+      res.setEncoding("latin1");
+      res.on("data", (d) => {
+        const events = (text + d).split("\n\n");
+        text = events.pop();
+        for (const e of events) {
+          if (e.startsWith("event: frame")) frames.push({ bytes: e.length + 2, whole: /"from":0,/.test(e.slice(0, 200)) });
+          else if (e.startsWith("event: live")) lives.push(e.length + 2);
+        }
+      });
+    });
+    req.on("error", reject);
+    setTimeout(() => { req.destroy(); resolve({ frames: frames.filter((f) => !f.whole), wholes: frames.filter((f) => f.whole), lives }); }, ms);
+  });
+}
+
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / Math.max(1, xs.length);
+const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const kb = (n) => (n / 1024).toFixed(1);
+
+async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), "tarvo-bench-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium", headless: true, viewport: { width: 1800, height: 1000 },
+    args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-sync",
+           "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
+  });
+  return { context, close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); } };
+}
+
+// The server's CPU (share of one core) with `count` pages open, over `seconds`.
+async function cpuWithPages(server, browser, count) {
+  const pages = [];
+  for (let i = 0; i < count; ++i) {
+    const page = await browser.context.newPage();
+    await page.goto(server.url.href);
+    pages.push(page);
+  }
+  await sleep(1500);  // the first whole frames sent
+  const c0 = server.cpu(), t0 = performance.now();
+  await sleep(seconds * 1000);
+  const share = (server.cpu() - c0) / ((performance.now() - t0) / 1000);
+  for (const page of pages) await page.close();
+  await sleep(300);
+  return share;
+}
+
+// Frames a second each page shows (the canvas's painted count, or for a page
+// without it, the frame of its picture changing).
+async function framesPerPage(server, browser, count) {
+  const pages = [];
+  for (let i = 0; i < count; ++i) {
+    const page = await browser.context.newPage();
+    await page.goto(server.url.href);
+    await page.evaluate(() => {
+      window.__shown = 0;
+      window.addEventListener("preview-frame", () => { window.__shown += 1; });
+    });
+    pages.push(page);
+  }
+  await sleep(1500);
+  const start = await Promise.all(pages.map((p) => p.evaluate(() => window.__shown)));
+  const t0 = performance.now();
+  await sleep(seconds * 1000);
+  const end = await Promise.all(pages.map((p) => p.evaluate(() => window.__shown)));
+  const elapsed = (performance.now() - t0) / 1000;
+  for (const page of pages) await page.close();
+  return end.map((e, i) => (e - start[i]) / elapsed);
+}
+
+// Click to painted: a press on the landing light switch, from the page's
+// pointerdown to the first animation frame after the frame that redrew the
+// switch; a random wait between clicks so that they fall anywhere in a tick.
+async function clickToPainted(server, browser, desc) {
+  const page = await browser.context.newPage();
+  await page.goto(server.url.href);
+  await page.waitForFunction(() => document.getElementById("screen").dataset.frame);
+  const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
+  const r = await page.locator("#screen").boundingBox();
+  const x = r.x + (box[0] + box[2] / 2) * r.width / desc.screen.width;
+  const y = r.y + (box[1] + box[3] / 2) * r.height / desc.screen.height;
+  const times = [];
+  for (let i = 0; i < clicks; ++i) {
+    const waiting = page.evaluate((box) => new Promise((resolve) => {
+      let pressed = null;
+      const onDown = () => { pressed = performance.now(); };
+      const onFrame = (e) => {
+        if (pressed === null) return;
+        const hit = e.detail.tiles.some(([tx, ty, tw, th]) => tx < box[0] + box[2] && tx + tw > box[0] && ty < box[1] + box[3] && ty + th > box[1]);
+        if (!hit) return;
+        window.removeEventListener("preview-frame", onFrame);
+        document.getElementById("stage").removeEventListener("pointerdown", onDown, true);
+        requestAnimationFrame(() => resolve(performance.now() - pressed));
+      };
+      document.getElementById("stage").addEventListener("pointerdown", onDown, true);
+      window.addEventListener("preview-frame", onFrame);
+    }), box);
+    await sleep(20);
+    await page.mouse.click(x, y);
+    times.push(await waiting);
+    await sleep(80 + Math.random() * 120);
+  }
+  await page.close();
+  times.sort((a, b) => a - b);
+  return { p50: at(times, 0.5), p99: at(times, 0.99) };
+}
+
+const server = await startServer(host);
+const desc = await getJson(server.url, "/api/panel");
+const wholePng = (await request(server.url, "GET", "/api/screen.png")).length;
+const browser = await launch();
+
+const rows = [];
+const row = (what, figure, goal = "") => { rows.push([what, figure, goal]); console.error(`${what}: ${figure}`); };
+
+const idle = await readStream(server.url, seconds * 1000);
+let stop = moveNeedles(server.url, desc);
+await sleep(500);
+const moving = await readStream(server.url, seconds * 1000);
+await stop();
+const idleFrame = mean(idle.frames.map((f) => f.bytes));
+row("whole screen as one PNG", `${kb(wholePng)} KB`);
+row("first whole frame on the stream (base64)", `${kb(mean(idle.wholes.map((f) => f.bytes)))} KB`);
+row("bytes per frame, idle", `${(idleFrame / 1024).toFixed(2)} KB (1/${Math.round(wholePng / idleFrame)} of the PNG)`, "≤ 1/100 of the PNG");
+row("bytes per frame, every needle moving", `${kb(mean(moving.frames.map((f) => f.bytes)))} KB`);
+row("side panel state per update", `${(mean(idle.lives) / 1024).toFixed(2)} KB`);
+row("frames a second on the stream, idle / moving",
+    `${(idle.frames.length / seconds).toFixed(1)} / ${(moving.frames.length / seconds).toFixed(1)}`);
+
+const cpu = {};
+for (const n of [0, 1, 4, 8]) cpu[n] = await cpuWithPages(server, browser, n);
+row("server CPU, 0 / 1 / 4 / 8 pages (idle)", [0, 1, 4, 8].map((n) => `${(100 * cpu[n]).toFixed(1)} %`).join(" / "));
+row("server CPU per page (8 pages, idle)", `${(100 * (cpu[8] - cpu[0]) / 8).toFixed(2)} % of a core`);
+stop = moveNeedles(server.url, desc);
+const moveCpu = {};
+for (const n of [1, 8]) moveCpu[n] = await cpuWithPages(server, browser, n);
+await stop();
+row("server CPU, 1 / 8 pages, every needle moving", `${(100 * moveCpu[1]).toFixed(1)} % / ${(100 * moveCpu[8]).toFixed(1)} %`);
+
+const click = await clickToPainted(server, browser, desc);
+row("click to painted (headless Chromium)", `p50 ${click.p50.toFixed(0)} ms, p99 ${click.p99.toFixed(0)} ms`, "p50 ≤ 55 ms");
+
+stop = moveNeedles(server.url, desc);
+const fps = await framesPerPage(server, browser, 8);
+await stop();
+row("frames a second shown by each of 8 pages, needles moving",
+    `${Math.min(...fps).toFixed(1)} to ${Math.max(...fps).toFixed(1)}`, "18");
+server.stop();
+
+if (baseline) {
+  const old = await startServer(baseline);
+  const oldCpu = await cpuWithPages(old, browser, 1);
+  row("baseline server CPU, 1 page (idle)", `${(100 * oldCpu).toFixed(1)} % (this build: 1/${(oldCpu / Math.max(cpu[1], 1e-3)).toFixed(0)} of it)`,
+      "≤ 1/10");
+  old.stop();
+}
+await browser.close();
+agent.destroy();
+
+console.log("| What | Measured | Goal |");
+console.log("|---|---|---|");
+for (const [what, figure, goal] of rows) console.log(`| ${what} | ${figure} | ${goal} |`);

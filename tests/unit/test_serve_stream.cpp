@@ -1,0 +1,173 @@
+// What the push stream is made of, without a server: the changed areas of a
+// frame (drawn over the last frame they give the new one), base64, and the
+// access key of other machines (SHA-256, comparing secrets, keys and cookies).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "serve/access_key.h"
+#include "serve/tiles.h"
+
+namespace {
+
+gh::Image noise(int w, int h, uint32_t seed) {
+    gh::Image img(w, h);
+    std::mt19937 random(seed);
+    for (gh::Rgba& p : img.pixels())
+        p = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), 255};
+    return img;
+}
+
+void paint(gh::Image& img, const gh::Rect& r, gh::Rgba colour) {
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) img.at(x, y) = colour;
+}
+
+// `before` with the areas of `now` drawn over it, as the page does.
+gh::Image composed(const gh::Image& before, const gh::Image& now, const std::vector<gh::Rect>& areas) {
+    gh::Image out = before;
+    for (const gh::Rect& a : areas) {
+        const gh::Image tile = gh::cut(now, a);
+        gh::copy_pixels(out, tile, tile.rect(), a.x0, a.y0);
+    }
+    return out;
+}
+
+int64_t pixels_in(const std::vector<gh::Rect>& areas) {
+    int64_t n = 0;
+    for (const gh::Rect& a : areas) n += int64_t(a.width()) * a.height();
+    return n;
+}
+
+}  // namespace
+
+TEST(ServeTiles, TheAreasDrawnOverTheLastFrameGiveTheNewOne) {
+    const gh::Image before = noise(640, 400, 1);
+    struct Case {
+        const char* what;
+        std::vector<gh::Rect> painted;  // where `now` differs
+        std::vector<gh::Rect> maybe;    // what the change log gives
+        size_t most_areas;
+    };
+    std::vector<gh::Rect> scattered, scattered_maybe;
+    for (int i = 0; i < 60; ++i) {
+        const gh::Rect r = gh::Rect::at((i * 97) % 600, (i * 53) % 370, 3 + i % 5, 2 + i % 7);
+        scattered.push_back(r);
+        scattered_maybe.push_back(gh::Rect::at(r.x0 - 4, r.y0 - 4, r.width() + 8, r.height() + 8));
+    }
+    const std::vector<Case> cases = {
+        {"nothing changed, though the log says it may have", {}, {gh::Rect::at(10, 10, 100, 100)}, 0},
+        {"one pixel within a large box of the log", {gh::Rect::at(77, 33, 1, 1)}, {gh::Rect::at(0, 0, 300, 200)}, 1},
+        {"a needle's box", {gh::Rect::at(200, 100, 40, 60)}, {gh::Rect::at(190, 90, 60, 80)}, 1},
+        {"two far apart", {gh::Rect::at(5, 5, 10, 10), gh::Rect::at(600, 380, 10, 10)},
+         {gh::Rect::at(0, 0, 20, 20), gh::Rect::at(590, 370, 50, 30)}, 2},
+        {"a log's box past the picture's edge", {gh::Rect::at(630, 390, 10, 10)}, {gh::Rect::at(620, 380, 100, 100)}, 1},
+        {"many small ones, merged to at most the most tiles", scattered, scattered_maybe, gh::kMostTiles},
+        {"the whole picture", {gh::Rect::at(0, 0, 640, 400)}, {gh::Rect::at(0, 0, 640, 400)}, 1},
+    };
+    for (const Case& c : cases) {
+        gh::Image now = before;
+        for (const gh::Rect& r : c.painted) paint(now, r, gh::Rgba{1, 2, 3, 255});
+        const std::vector<gh::Rect> areas = gh::differing_areas(before, now, c.maybe);
+        EXPECT_EQ(gh::pixel_hash(composed(before, now, areas)), gh::pixel_hash(now)) << c.what;
+        EXPECT_LE(areas.size(), c.most_areas) << c.what;
+        for (const gh::Rect& a : areas) EXPECT_EQ(a.intersect(now.rect()), a) << c.what << ": an area inside the picture";
+        // Within what the log gave, shrunk to what differs.
+        gh::Rect log_box;
+        for (const gh::Rect& m : c.maybe) log_box = log_box.unite(m);
+        for (const gh::Rect& a : areas) EXPECT_EQ(a.intersect(log_box), a) << c.what << ": an area within the log";
+        if (c.painted.size() == 1) {
+            EXPECT_EQ(areas, std::vector<gh::Rect>{c.painted[0].intersect(before.rect())}) << c.what;
+        }
+    }
+    // Pictures of another size: all of the new one, in bands.
+    const gh::Image larger = noise(640, 500, 2);
+    const std::vector<gh::Rect> bands = gh::differing_areas(before, larger, {});
+    EXPECT_EQ(bands.size(), size_t((500 + gh::kBandRows - 1) / gh::kBandRows));
+    EXPECT_EQ(pixels_in(bands), 640 * 500);
+}
+
+TEST(ServeTiles, Base64AsMailAndTheWebWriteIt) {
+    const std::pair<const char*, const char*> table[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+    };
+    for (const auto& [in, out] : table)
+        EXPECT_EQ(gh::base64(reinterpret_cast<const uint8_t*>(in), std::string(in).size()), out) << in;
+}
+
+TEST(ServeAccessKey, Sha256OfTheStandardsExamples) {
+    const std::pair<std::string, const char*> table[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the length no longer fits the last block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+    };
+    for (const auto& [in, digest] : table) {
+        const auto d = gh::sha256(in);
+        EXPECT_EQ(gh::hex(d.data(), d.size()), digest) << in.size() << " bytes";
+    }
+}
+
+TEST(ServeAccessKey, SecretsKeysAndCookies) {
+    EXPECT_TRUE(gh::same_secret("abcdefghijkl", "abcdefghijkl"));
+    EXPECT_FALSE(gh::same_secret("abcdefghijkl", "abcdefghijkm"));
+    EXPECT_FALSE(gh::same_secret("abcdefghijkl", "abcdefghijk"));
+    EXPECT_FALSE(gh::same_secret("abcdefghijk", "abcdefghijkl"));
+    EXPECT_FALSE(gh::same_secret(std::string("abc\0def", 7), "abc"));
+    EXPECT_FALSE(gh::same_secret("", ""));  // no key is never the key
+
+    const std::pair<std::string, bool> keys[] = {
+        {"kiosk-key-0123", true}, {std::string(gh::kShortestKey, 'k'), true}, {std::string(gh::kLongestKey, 'k'), true},
+        {std::string(gh::kShortestKey - 1, 'k'), false}, {std::string(gh::kLongestKey + 1, 'k'), false},
+        {"kiosk key 0123", false}, {"kiosk&key=0123", false}, {"kiosk%20key0123", false}, {"kiosk-käy-0123", false},
+    };
+    for (const auto& [key, good] : keys) {
+        const std::string problem = gh::key_problem(key);
+        EXPECT_EQ(problem.empty(), good) << key;
+        if (!good) {
+            EXPECT_EQ(problem.find(key), std::string::npos) << "the message quotes no key";
+        }
+    }
+
+    std::set<std::string> made;
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = gh::random_key();
+        ASSERT_EQ(key.size(), gh::kRandomKeyLength);
+        EXPECT_EQ(gh::key_problem(key), "");
+        made.insert(key);
+    }
+    EXPECT_EQ(made.size(), 20u);
+
+    const gh::AccessKey none;
+    EXPECT_FALSE(none.asked());
+    const gh::AccessKey access("kiosk-key-0123", 8080);
+    ASSERT_TRUE(access.asked());
+    EXPECT_TRUE(access.matches_key("kiosk-key-0123"));
+    EXPECT_FALSE(access.matches_key("kiosk-key-0124"));
+    const std::string cookie = access.cookie();
+    EXPECT_EQ(cookie.find("kiosk-key-0123"), std::string::npos) << "the cookie holds no key";
+    EXPECT_NE(cookie.find("; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+    const std::string pair = cookie.substr(0, cookie.find(';'));
+    const std::string name = pair.substr(0, pair.find('='));
+    const std::string token = pair.substr(pair.find('=') + 1);
+    EXPECT_TRUE(access.matches_cookie(pair));
+    EXPECT_TRUE(access.matches_cookie("theme=dark; " + pair + "; other=1"));
+    EXPECT_FALSE(access.matches_cookie(""));
+    EXPECT_FALSE(access.matches_cookie(name + "="));
+    EXPECT_FALSE(access.matches_cookie(name + "=" + token.substr(1)));
+    EXPECT_FALSE(access.matches_cookie("x" + pair));
+    // Another port's server has a cookie of its own; the same key gives the
+    // same token after a start again.
+    const gh::AccessKey other_port("kiosk-key-0123", 8081);
+    EXPECT_FALSE(other_port.matches_cookie(pair));
+    EXPECT_TRUE(gh::AccessKey("kiosk-key-0123", 8080).matches_cookie(pair));
+    EXPECT_FALSE(gh::AccessKey("kiosk-key-0124", 8080).matches_cookie(pair));
+}
