@@ -12,8 +12,7 @@
 // compare the rows of one run, as the machine's load moves them all.
 import http from "node:http";
 import { spawn } from "node:child_process";
-import { readFileSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
 const root = new URL("..", import.meta.url).pathname;
@@ -47,7 +46,9 @@ async function startServer(program) {
     const fields = readFileSync(`/proc/${proc.pid}/stat`, "utf8").split(") ")[1].split(" ");
     return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime + stime, seconds
   };
-  return { url, proc, cpu, stop: () => proc.kill("SIGINT") };
+  const stop = () => proc.kill("SIGINT");
+  process.on("exit", stop);  // also when the benchmark fails
+  return { url, proc, cpu, stop };
 }
 
 const agent = new http.Agent({ keepAlive: true, maxSockets: 4 });
@@ -68,7 +69,8 @@ const getJson = async (url, path) => JSON.parse(await request(url, "GET", path))
 const set = (url, token, value) => request(url, "POST", "/api/set", JSON.stringify({ token, value }));
 
 // Every needle and lever moving: the variables that are not on/off switches
-// or the clock, each on a wave of its own, set 18 times a second.
+// or the clock, each on a wave of its own (a full swing in about 11 s, as
+// in a lively flight), set 18 times a second.
 function moveNeedles(url, desc) {
   const moving = desc.variables.filter((v) => v.high - v.low > 1 && !["clock_hours", "clock_minutes", "clock_seconds"].includes(v.name));
   let running = true, t = 0;
@@ -76,7 +78,7 @@ function moveNeedles(url, desc) {
     while (running) {
       t += 1;
       await Promise.all(moving.map((v, i) =>
-        set(url, v.token, v.low + (v.high - v.low) * (0.5 + 0.45 * Math.sin(t * 0.3 + i)))));
+        set(url, v.token, v.low + (v.high - v.low) * (0.5 + 0.45 * Math.sin(t * 0.03 + i)))));
       await sleep(55);
     }
   })();
@@ -109,21 +111,31 @@ const mean = (xs) => xs.reduce((a, b) => a + b, 0) / Math.max(1, xs.length);
 const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const kb = (n) => (n / 1024).toFixed(1);
 
+// Headless Chromium; each page in a context of its own, as pages on devices
+// of their own (one profile holds at most 6 connections to a server, and
+// every page that shows the panel holds one for its stream).
 async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), "tarvo-bench-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium", headless: true, viewport: { width: 1800, height: 1000 },
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium", headless: true,
     args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-sync",
            "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"],
   });
-  return { context, close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); } };
+  return {
+    async newPage() {
+      const context = await browser.newContext({ viewport: { width: 1800, height: 1000 } });
+      const page = await context.newPage();
+      page.once("close", () => context.close().catch(() => {}));
+      return page;
+    },
+    close: () => browser.close(),
+  };
 }
 
 // The server's CPU (share of one core) with `count` pages open, over `seconds`.
 async function cpuWithPages(server, browser, count) {
   const pages = [];
   for (let i = 0; i < count; ++i) {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(server.url.href);
     pages.push(page);
   }
@@ -141,7 +153,7 @@ async function cpuWithPages(server, browser, count) {
 async function framesPerPage(server, browser, count) {
   const pages = [];
   for (let i = 0; i < count; ++i) {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(server.url.href);
     await page.evaluate(() => {
       window.__shown = 0;
@@ -163,7 +175,7 @@ async function framesPerPage(server, browser, count) {
 // pointerdown to the first animation frame after the frame that redrew the
 // switch; a random wait between clicks so that they fall anywhere in a tick.
 async function clickToPainted(server, browser, desc) {
-  const page = await browser.context.newPage();
+  const page = await browser.newPage();
   await page.goto(server.url.href);
   await page.waitForFunction(() => document.getElementById("screen").dataset.frame);
   const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;

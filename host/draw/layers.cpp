@@ -412,9 +412,17 @@ void ChangeLog::add(const Rect& r) {
         rects_.push_back(r);
         return;
     }
-    Rect bounds = r;
-    for (const Rect& o : rects_) bounds = bounds.unite(o);
-    rects_.assign(1, bounds);
+    // Full: `r` joins the rectangle whose box with it adds the fewest pixels, so that changes
+    // far apart stay apart.
+    auto pixels = [](const Rect& a) { return int64_t(a.width()) * a.height(); };
+    size_t best = 0;
+    int64_t least = INT64_MAX;
+    for (size_t i = 0; i < rects_.size(); ++i)
+        if (const int64_t added = pixels(rects_[i].unite(r)) - pixels(rects_[i]); added < least) {
+            least = added;
+            best = i;
+        }
+    rects_[best] = rects_[best].unite(r);
 }
 
 std::vector<Rect> ChangeLog::take(const Rect& picture) {

@@ -125,8 +125,8 @@ class GaugeLayers {
 // The rectangles of a picture that may have changed, gathered for one reader between its
 // looks: every pixel that differs from what the picture held at the reader's last look lies
 // in one of them. Before the first look, and after a change of everything, the whole picture.
-// Past kMostRects rectangles it keeps their bounding box, so a reader that seldom looks
-// costs no memory.
+// Past kMostRects rectangles each new one joins the one nearest it, so a reader that seldom
+// looks costs no memory.
 class ChangeLog {
   public:
     static constexpr size_t kMostRects = 64;

@@ -435,17 +435,7 @@ GaugeInstance* Session::gauge_at(int x, int y, int window, int* gx, int* gy) con
     return panel_->instance_at(window, wx, wy, gx, gy, true);
 }
 
-namespace {
-
-int window_index(const Panel& panel, int number) {
-    for (size_t i = 0; i < panel.windows().size(); ++i)
-        if (panel.windows()[i].number == number) return static_cast<int>(i);
-    return -1;
-}
-
-}  // namespace
-
-bool Session::has_window(int number) const { return panel_ && window_index(*panel_, number) >= 0; }
+bool Session::has_window(int number) const { return panel_ && panel_->window_index(number) >= 0; }
 
 const Image* Session::picture(int window, std::vector<Rect>* changed) {
     changed->clear();
@@ -456,7 +446,7 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
         *changed = take_screen_changes(*panel_);
         return &screen;
     }
-    const int index = window_index(*panel_, window);
+    const int index = panel_->window_index(window);
     if (index < 0) return nullptr;
     const Image& picture = window_frame(*panel_, index, options);
     *changed = take_window_changes(*panel_, index);
@@ -475,7 +465,7 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     // A window's own pixels as screen pixels.
     int index = -1;
     if (window >= 0) {
-        index = window_index(*panel_, window);
+        index = panel_->window_index(window);
         if (index < 0) return answer;
         PIXPOINT o = panel_->screen_origin(index);
         x += o.x;
