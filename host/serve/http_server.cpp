@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,8 @@ constexpr auto kIdleLimit = std::chrono::seconds(5);
 constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
 constexpr auto kStallLimit = std::chrono::seconds(10);
 constexpr auto kLingerLimit = std::chrono::seconds(1);  // reading what a closing client still sends
+constexpr auto kLongestRoundPastTick = std::chrono::milliseconds(250);
+constexpr auto kMostCatchUp = std::chrono::seconds(5);  // of ticks missed; beyond (a suspended machine) they are dropped
 constexpr auto kWatchEvery = std::chrono::seconds(1);
 constexpr auto kTrimEvery = std::chrono::seconds(10);
 constexpr size_t kReadChunk = 64 * 1024;
@@ -93,7 +96,16 @@ class Loop {
                 if (tasks_.empty() || stop_requested()) return;
                 round.swap(tasks_);
             }
-            for (auto& task : round) task();
+            for (auto it = round.begin(); it != round.end(); ++it) {
+                // A round of long requests (steps of many updates) makes way
+                // for the tick; what is left runs first in the next round.
+                if (Clock::now() >= until + kLongestRoundPastTick) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    tasks_.insert(tasks_.begin(), std::make_move_iterator(it), std::make_move_iterator(round.end()));
+                    break;
+                }
+                (*it)();
+            }
             publish(session.revision());
             if (Clock::now() >= until) return;
         }
@@ -591,7 +603,7 @@ int run_preview_server(const ServeConfig& config) {
         auto now = Clock::now();
         // Every tick that is due runs, so that a request that took long
         // (a step of many updates) leaves the rate of updates as it was.
-        if (now - next_tick > std::chrono::seconds(1)) next_tick = now;  // fell far behind: start afresh
+        if (now - next_tick > kMostCatchUp) next_tick = now;  // fell far behind: start afresh
         while (now >= next_tick) {
             session.tick();
             next_tick += period;
