@@ -259,7 +259,7 @@ bool CardWriter::states(std::vector<StateRow>* rows, std::string* error) {
             };
             if (const HostVariable* v = find_variable(token)) add_try(v->default_value);
             for (int k = 0; k < icon->num_icons && k < 16; ++k) add_try(k);
-            if (const VariableTravel* t = find_travel(token)) {
+            if (const HostVariable* t = find_travel(token)) {
                 add_try(t->low);
                 add_try((t->low + t->high) / 2);
                 add_try(t->high);
@@ -328,14 +328,14 @@ bool CardWriter::states(std::vector<StateRow>* rows, std::string* error) {
             }
         } else if (e->element_type == ELEMENT_TYPE_SLIDER) {
             const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-            const VariableTravel* tx = find_travel(slider->source_var_x.id);
-            const VariableTravel* ty = find_travel(slider->source_var_y.id);
+            const HostVariable* tx = find_travel(slider->source_var_x.id);
+            const HostVariable* ty = find_travel(slider->source_var_y.id);
             if (!tx && !ty) continue;
             for (int end = 0; end < 2; ++end) {
                 Probe p;
                 if (!fresh(&p, error)) return false;
                 std::string how;
-                for (const VariableTravel* t : {tx, ty == tx ? nullptr : ty}) {
+                for (const HostVariable* t : {tx, ty == tx ? nullptr : ty}) {
                     if (!t) continue;
                     const double v = end == 0 ? t->low : t->high;
                     p.panel->sim().set(t->token, v);
