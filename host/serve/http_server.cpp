@@ -24,7 +24,7 @@
 namespace gh {
 namespace {
 
-constexpr auto kLongestWait = std::chrono::seconds(25);
+constexpr auto kLongestWait = std::chrono::seconds(kLongestWaitSeconds);
 constexpr auto kWatchEvery = std::chrono::seconds(1);
 constexpr auto kTrimEvery = std::chrono::seconds(10);
 

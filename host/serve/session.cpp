@@ -589,6 +589,17 @@ Json Session::description() const {
         variables.push(vj);
     }
     j.set("variables", variables);
+    // What the page's own controls stand for: the variable of its panel
+    // lights switch, and the CSS cursor of each cursor a mouse box names.
+    j.set("panel_lights_token", kVarPanelLights);
+    Json cursors = Json::object();
+    for (const CursorRow& c : cursor_rows()) {
+        Json cj = Json::object();
+        cj.set("css", c.css);
+        cj.set("pressed", c.css_pressed);
+        cursors.set(c.name, cj);
+    }
+    j.set("cursors", cursors);
 
     // Failure keys: the host's, then any other an element names.
     std::vector<int> keys;
