@@ -70,10 +70,7 @@ const CommandSpec& run_command() {
         "scenario", 1, kAnyNumber, run_run,
         [] {
             return "Commands of a scenario file, one a line ('#' starts a comment):\n" + scenario_commands_help() +
-                   "GAUGE: a gauge name, NAME#2 for its second instance, or Module!Gauge.\n"
-                   "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
-                   "slider, string#2. TOKEN, KEY and ID: a number or a name (left_tank_fuel_gal,\n"
-                   "electrical_panels, landing_lights_toggle).\n";
+                   scenario_words_help();
         }};
     return spec;
 }

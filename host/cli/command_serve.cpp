@@ -52,7 +52,8 @@ const CommandSpec& serve_command() {
                  return true;
              }},
             {"--bind", "ADDR",
-             "listen on ADDR instead of 127.0.0.1 (with a warning: whoever reaches ADDR can drive the panel)",
+             std::string("listen on ADDR instead of ") + kDefaultServeAddress +
+                 " (with a warning: whoever reaches ADDR can drive the panel)",
              [](CommandLine& line, const std::string& value, std::string*) {
                  line.bind = value;
                  return true;

@@ -112,8 +112,8 @@ const std::vector<Option>& panel_option_rows() {
          "ones turn it at most max_degrees_per_tick each)",
          [](CommandLine& line, const std::string& value, std::string* error) {
              long long n = 0;
-             if (!whole_number(value, 0, kMostUpdates, &n)) {
-                 *error = "--updates expects 0 to " + std::to_string(kMostUpdates) + ", got '" + value + "'";
+             if (!whole_number(value, 0, kMostUpdatesAsked, &n)) {
+                 *error = "--updates expects 0 to " + std::to_string(kMostUpdatesAsked) + ", got '" + value + "'";
                  return false;
              }
              line.panel.updates = static_cast<int>(n);

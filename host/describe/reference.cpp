@@ -661,12 +661,19 @@ std::string gauge_link(const GaugeEntry& e, const std::string& from_root) {
     return "[" + e.module + "!" + e.gauge + "](" + from_root + e.module + "/" + e.gauge + ".md)";
 }
 
-std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<std::string>& modules) {
+std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<std::string>& modules,
+                       const std::vector<std::pair<std::string, std::string>>& other_pages) {
     std::string md = "# Gauge reference\n\n"
                      "One card per gauge: what it looks like in each state, where to click and what that does, what "
                      "it reads and sends, how it fails. [Host numbers](host.md) lists the variables, events, failure "
-                     "keys, tooltips and selection sequences by name.\n\n"
-                     "Written by `gaugehost doc";
+                     "keys, tooltips and selection sequences by name.\n\n";
+    if (!other_pages.empty()) {
+        md += "Beside it, written from the host's own tables:";
+        for (size_t i = 0; i < other_pages.size(); ++i)
+            md += (i ? ", " : " ") + std::string("[") + other_pages[i].first + "](" + other_pages[i].second + ")";
+        md += ".\n\n";
+    }
+    md += "Written by `gaugehost doc";
     for (const std::string& m : modules) md += " " + m + ".gau";
     md += " -o DIR`; the `reference` test writes it anew and fails on any difference from the committed copy.\n\n";
     std::string module;
@@ -780,7 +787,7 @@ bool build_reference(const std::vector<std::string>& module_paths, const Referen
     }
     ReferenceFile index;
     index.path = "README.md";
-    index.text = index_page(entries, module_names);
+    index.text = index_page(entries, module_names, options.other_pages);
     files->insert(files->begin(), std::move(index));
     ReferenceFile host;
     host.path = "host.md";

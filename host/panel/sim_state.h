@@ -100,6 +100,8 @@ const std::vector<int>& selection_cycle();
 // Updates per simulated second: the clock's seconds advance once every
 // kUpdatesPerSecond updates.
 constexpr int kUpdatesPerSecond = 18;
+// The most updates one command asks for: --updates N, a scenario's update N.
+constexpr int kMostUpdatesAsked = 1000000;
 
 struct EventRecord {
     uint32_t id = 0;

@@ -191,12 +191,12 @@ int run_preview_server(const ServeConfig& config) {
                      address.c_str(), port);
         return 1;
     }
-    if (address != "127.0.0.1")
+    if (address != kDefaultServeAddress)
         std::fprintf(stderr,
-                     "gaugehost serve: warning: listening on %s, not only on this machine's 127.0.0.1: whoever "
+                     "gaugehost serve: warning: listening on %s, not only on this machine's %s: whoever "
                      "reaches that address can drive the panel (there is no password)\n",
-                     address.c_str());
-    std::string url = url_for(address == "0.0.0.0" ? "127.0.0.1" : address, bound);
+                     address.c_str(), kDefaultServeAddress);
+    std::string url = url_for(address == "0.0.0.0" ? kDefaultServeAddress : address, bound);
     std::printf("gaugehost serve: %s at %s (Ctrl-C stops it)\n", panel_path.c_str(), url.c_str());
     std::fflush(stdout);
     if (config.open && !open_in_browser(url, &error))

@@ -8,11 +8,13 @@
 namespace gh {
 
 constexpr int kDefaultServePort = 8018;
+// Where the server listens unless --bind says otherwise: this machine only.
+inline constexpr const char* kDefaultServeAddress = "127.0.0.1";
 
 struct ServeConfig {
     std::string panel_path;
     std::vector<std::string> gauge_dirs;
-    std::string address = "127.0.0.1";
+    std::string address = kDefaultServeAddress;
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
 };

@@ -1,5 +1,5 @@
 // What the preview server needs of the platform, behind one interface:
-// serve_platform_posix.cpp and serve_platform_win32.cpp.
+// platform_posix.cpp and platform_win32.cpp beside it.
 #pragma once
 
 #include <string>
