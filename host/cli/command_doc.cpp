@@ -167,18 +167,12 @@ const CommandSpec& doc_command() {
             {"-o", "DIR",
              "the reference's folder (made if missing; files of an earlier reference that are no longer part of it "
              "are left alone)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.output = value;
-                 return true;
-             },
+             set_value<&CommandLine::output>,
              "needs a folder", "--output", true},
             {"--check", nullptr,
              "write nothing: compare DIR with the reference and print each difference (text byte for byte, pictures "
              "by their pixels, files missing or extra); exit 1 if there is one",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.check = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::check>},
             gauges_option(),
         },
         "module", 1, kAnyNumber, run_doc};

@@ -45,26 +45,17 @@ const CommandSpec& run_command() {
         "could not be run (bad command, missing gauge...).\n",
         {
             {"--out", "DIR", "folder where the scenarios' render commands write (default: .)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.out_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::out_dir>,
              "needs a folder"},
             gauges_option(),
             {"--frames", "DIR",
              "write the screen after every line that can change it, and after each update of 'update N', as "
              "DIR/0001.png, 0002.png, ... (a picture the same as the one before is left out) with DIR/frames.txt "
              "naming the line of each; with several scenarios, DIR/NAME/ for each",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.frames_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::frames_dir>,
              "needs a folder"},
             {"--apng", "FILE", "the same pictures as one animated PNG (one scenario only)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.apng_path = value;
-                 return true;
-             },
+             set_value<&CommandLine::apng_path>,
              "needs a file name"},
         },
         "scenario", 1, kAnyNumber, run_run,

@@ -54,15 +54,9 @@ const CommandSpec& serve_command() {
             {"--bind", "ADDR",
              std::string("listen on ADDR instead of ") + kDefaultServeAddress +
                  " (with a warning: whoever reaches ADDR can drive the panel)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.bind = value;
-                 return true;
-             }},
+             set_value<&CommandLine::bind>},
             {"--open", nullptr, "open the page in the browser",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.open = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::open>},
             gauges_option(),
         },
         "panel file", 1, 1, run_serve,

@@ -59,6 +59,13 @@ std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> table
     return rows;
 }
 
+PanelOptions panel_options_of(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    if (!line.operands.empty()) options.panel_path = line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    return options;
+}
+
 const Option& gauges_option() {
     static const Option row = {
         "--gauges", "DIR",
