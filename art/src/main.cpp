@@ -64,9 +64,20 @@ int main(int argc, char** argv) {
                 const std::filesystem::path path = std::filesystem::path(out_dir) / o.path;
                 std::filesystem::create_directories(path.parent_path());
                 const auto bytes = art::encode_bmp(o.bitmap);
-                std::ofstream f(path, std::ios::binary | std::ios::trunc);
-                f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-                if (!f) throw std::runtime_error("cannot write " + path.string());
+                // Through a temporary file beside it: a failed write leaves the old bitmap whole.
+                std::filesystem::path temporary = path;
+                temporary += ".tmp";
+                {
+                    std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
+                    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                    f.close();
+                    if (!f) {
+                        std::error_code ec;
+                        std::filesystem::remove(temporary, ec);
+                        throw std::runtime_error("cannot write " + path.string());
+                    }
+                }
+                std::filesystem::rename(temporary, path);
             }
         }
         if (!sheet.empty()) art::write_sheet(outputs, sheet, calibration);

@@ -12,6 +12,7 @@
 #include "panel/sim_state.h"
 #include "scenario/scenario.h"
 #include "serve/api.h"
+#include "serve/http_request.h"
 #include "serve/http_server.h"
 #include "serve/session.h"
 
@@ -129,7 +130,12 @@ std::string api_page() {
           "/` (`--port`, `--bind`: [serve](commands.md#serve)); the page uses them, and so may scripts. POST bodies "
           "are JSON sent as `application/json`. A refusal is `{\"error\": \"...\"}`: 400 for a body that is not "
           "JSON, an unknown or missing field, or a value of the wrong type or out of range; 404 for an unknown "
-          "path; 405 for another method; 415 for another body type; 503 while no panel is loaded.\n\n";
+          "path; 405 for another method; 415 for another body type; 503 while no panel is loaded. The server itself "
+          "answers only this machine's browser (403 for a request whose Host or Origin is not its own) and holds "
+          "every request to its limits: whole within " +
+          std::to_string(kRequestSeconds) + " s (408), a head of at most " + std::to_string(HttpLimits{}.head_bytes / 1024) +
+          " KB and " + std::to_string(HttpLimits{}.header_lines) + " header lines (431), a body of at most " +
+          std::to_string(HttpLimits{}.body_bytes / 1024) + " KB (413) with a Content-Length (411).\n\n";
     md += kWrittenBy;
     md += "\n| Request | Body or query | What it does |\n|---|---|---|\n";
     for (const ApiRoute& r : api_routes())

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/quote.h"
 #include "base/geometry.h"
 #include "base/name_match.h"
 #include "module/dib.h"
@@ -85,7 +86,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         for (auto& m : modules_)
             if (m->path() == path) return module_by_name_[key] = m.get();
         std::string load_error;
-        auto module = load_module(path, &load_error);
+        auto module = load_module(path, &load_error, dir == first_dir_ ? first_native_dir_ : std::string());
         if (!module) {
             module_failures_[key] = {load_error, false};
             *error = load_error;
@@ -94,7 +95,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         modules_.push_back(std::move(module));
         return module_by_name_[key] = modules_.back().get();
     }
-    *error = "module " + name + ".gau not found";
+    *error = "module " + clipped(name) + ".gau not found";
     module_failures_[key] = {*error, true};
     *not_found = true;
     return nullptr;
@@ -237,7 +238,7 @@ void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& w
     s.pw = std::max(1, held(scaled_pixels(units_w, w.scale_x)));
     s.ph = std::max(1, held(scaled_pixels(units_h, w.scale_y)));
     skipped_.push_back(s);
-    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + s.name + " is skipped");
+    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(s.name) + " is skipped");
 }
 
 GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::string& where, std::string* error) {
@@ -278,7 +279,7 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
         header = module->gauge(p.gauge);
     }
     if (!header) {
-        *error = "module " + p.module + " has no gauge '" + p.gauge + "'";
+        *error = "module " + p.module + " has no gauge " + quoted(p.gauge);
         std::vector<std::string> names;
         for (GAUGEHDR* h : module->gauges())
             if (h->gauge_name) names.push_back(h->gauge_name);

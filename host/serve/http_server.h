@@ -10,6 +10,9 @@ namespace gh {
 constexpr int kDefaultServePort = 8018;
 // Where the server listens unless --bind says otherwise: this machine only.
 inline constexpr const char* kDefaultServeAddress = "127.0.0.1";
+// A request must arrive whole, head and body, within this many seconds of its
+// first byte (the sizes it is held to are HttpLimits, serve/http_request.h).
+constexpr int kRequestSeconds = 10;
 
 struct ServeConfig {
     std::string panel_path;
