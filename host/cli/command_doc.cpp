@@ -1,5 +1,6 @@
-// doc: the reference of gauge modules (cli/reference.h), written to a folder
-// or checked against one.
+// doc: the reference of gauge modules (describe/reference.h) and the manual's
+// pages written from the host's rows (cli/manual.h), written to a folder or
+// checked against one.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "cli/commands.h"
+#include "cli/manual.h"
 #include "describe/reference.h"
 #include "draw/png.h"
 #include "draw/png_read.h"
@@ -94,11 +96,20 @@ int run_doc(const CommandLine& line) {
         std::fprintf(stderr, "\rgaugehost doc: %d/%d %-24s", index, count, gauge.c_str());
         if (index == count) std::fprintf(stderr, "\n");
     };
+    const std::vector<ManualPage> pages = manual_pages();
+    for (const ManualPage& page : pages) options.other_pages.push_back({page.title, page.path});
     std::vector<ReferenceFile> files;
     std::string error;
     if (!build_reference(modules, options, &files, &error)) {
         std::fprintf(stderr, "\ngaugehost doc: %s\n", error.c_str());
         return 1;
+    }
+    // The manual's pages, from the host's rows, beside the cards.
+    for (const ManualPage& page : pages) {
+        ReferenceFile file;
+        file.path = page.path;
+        file.text = page.text;
+        files.push_back(std::move(file));
     }
     if (check) {
         const std::vector<std::string> problems = drift(files, out_dir);
@@ -148,23 +159,20 @@ const CommandSpec& doc_command() {
         "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"
         "size, its click areas drawn and listed with what a click does, what it reads and\n"
         "sends, its failure reactions, elements and parameter text. Every picture is made\n"
-        "on a fresh host with the gauge alone.\n",
+        "on a fresh host with the gauge alone. Beside them the manual's pages, written\n"
+        "from the host's own tables: commands.md (every command and option), panel-file.md\n"
+        "(the sections and keys of panel files), scenarios.md (the commands of scenario\n"
+        "files), api.md (the preview's requests) and limits.md.\n",
         {
             {"-o", "DIR",
              "the reference's folder (made if missing; files of an earlier reference that are no longer part of it "
              "are left alone)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.output = value;
-                 return true;
-             },
+             set_value<&CommandLine::output>,
              "needs a folder", "--output", true},
             {"--check", nullptr,
              "write nothing: compare DIR with the reference and print each difference (text byte for byte, pictures "
              "by their pixels, files missing or extra); exit 1 if there is one",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.check = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::check>},
             gauges_option(),
         },
         "module", 1, kAnyNumber, run_doc};

@@ -154,30 +154,18 @@ const CommandSpec& golden_command() {
         "changed.\n",
         {
             {"--out", "DIR", "write NAME.png of every entry into DIR, for review",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.out_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::out_dir>,
              "needs a folder"},
             {"--only-changed", nullptr, "with --out: write only the entries whose hash changed",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.only_changed = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::only_changed>},
             {"--diff", "DIR",
              "on a changed hash write DIR/NAME.expected.png, NAME.new.png and NAME.diff.png (the new picture faded, "
              "changed pixels in magenta, their box in yellow) and name them; the expected picture is the render kept "
              "in DIR/known/ by an earlier run whose hash held",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.diff_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::diff_dir>,
              "needs a folder"},
             {"--accept", nullptr, "write the new hashes into LIST (comments and order kept)",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.accept = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::accept>},
             gauges_option(),
         },
         "list", 1, 1, run_golden};

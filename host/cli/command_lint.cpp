@@ -75,15 +75,9 @@ const CommandSpec& lint_command() {
         {
             {"--json", nullptr,
              "print {\"panels\": [{path, errors, warnings, findings: [{file, line, severity, what}]}]} instead",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.json = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::json>},
             {"--strict", nullptr, "exit 1 on warnings too",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.strict = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::strict>},
             gauges_option(),
         },
         "panel file", 1, kAnyNumber, run_lint};

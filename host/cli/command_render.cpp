@@ -18,9 +18,7 @@ namespace {
 constexpr double kLeastScale = 0.05, kMostScale = 4;
 
 int run_render(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const std::string& out_path = line.output;
     const double scale = line.scale;
     const std::vector<OverlayKind>& overlays = line.overlays;
@@ -103,10 +101,7 @@ const CommandSpec& render_command() {
         option_rows({
             {
                 {"-o", "OUT.png", "where to write the picture (required)",
-                 [](CommandLine& line, const std::string& value, std::string*) {
-                     line.output = value;
-                     return true;
-                 },
+                 set_value<&CommandLine::output>,
                  "needs a file name", "--output", true},
                 {"--scale", "F", "scale the picture by F (" + format_double(kLeastScale) + " to " +
                                      format_double(kMostScale) + ") before writing it",

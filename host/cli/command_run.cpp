@@ -57,10 +57,7 @@ const CommandSpec& run_command() {
         "could not be run (bad command, missing gauge...).\n",
         {
             {"--out", "DIR", "folder where the scenarios' render commands write (default: .)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.out_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::out_dir>,
              "needs a folder"},
             gauges_option(),
             {"--frames", "DIR",
@@ -68,25 +65,16 @@ const CommandSpec& run_command() {
              "DIR/0001.png, 0002.png, ... (a picture the same as the one before is left out) with DIR/frames.txt "
              "naming the line of each; with several scenarios, DIR/NAME/ for each (NAME-2/, NAME-3/, ... for a name "
              "that repeats)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.frames_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::frames_dir>,
              "needs a folder"},
             {"--apng", "FILE", "the same pictures as one animated PNG (one scenario only)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.apng_path = value;
-                 return true;
-             },
+             set_value<&CommandLine::apng_path>,
              "needs a file name"},
         },
         "scenario", 1, kAnyNumber, run_run,
         [] {
             return "Commands of a scenario file, one a line ('#' starts a comment):\n" + scenario_commands_help() +
-                   "GAUGE: a gauge name, NAME#2 for its second instance, or Module!Gauge.\n"
-                   "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
-                   "slider, string#2. TOKEN, KEY and ID: a number or a name (left_tank_fuel_gal,\n"
-                   "electrical_panels, landing_lights_toggle).\n";
+                   scenario_words_help();
         }};
     return spec;
 }

@@ -53,16 +53,11 @@ const CommandSpec& serve_command() {
                  return true;
              }},
             {"--bind", "ADDR",
-             "listen on ADDR instead of 127.0.0.1 (with a warning: whoever reaches ADDR can drive the panel)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.bind = value;
-                 return true;
-             }},
+             std::string("listen on ADDR instead of ") + kDefaultServeAddress +
+                 " (with a warning: whoever reaches ADDR can drive the panel)",
+             set_value<&CommandLine::bind>},
             {"--open", nullptr, "open the page in the browser",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.open = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::open>},
             gauges_option(),
         },
         "panel file", 1, 1, run_serve,

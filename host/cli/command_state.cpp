@@ -9,9 +9,7 @@ namespace gh {
 namespace {
 
 int run_state(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const bool json = line.json;
     binary_stdout();
     int window = 0;
@@ -30,10 +28,7 @@ int run_state(const CommandLine& line) {
 
 const Option& json_option() {
     static const Option row = {"--json", nullptr, "print JSON instead of text",
-                               [](CommandLine& line, const std::string&, std::string*) {
-                                   line.json = true;
-                                   return true;
-                               }};
+                               set_switch<&CommandLine::json>};
     return row;
 }
 

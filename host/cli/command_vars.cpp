@@ -25,9 +25,7 @@ std::string joined(const std::vector<std::string>& words, const char* separator)
 }
 
 int run_vars(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands.empty() ? std::string() : line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const bool json = line.json;
     binary_stdout();
     std::unique_ptr<Panel> panel;

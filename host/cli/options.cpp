@@ -59,6 +59,13 @@ std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> table
     return rows;
 }
 
+PanelOptions panel_options_of(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    if (!line.operands.empty()) options.panel_path = line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    return options;
+}
+
 const Option& gauges_option() {
     static const Option row = {
         "--gauges", "DIR",
@@ -112,8 +119,8 @@ const std::vector<Option>& panel_option_rows() {
          "ones turn it at most max_degrees_per_tick each)",
          [](CommandLine& line, const std::string& value, std::string* error) {
              long long n = 0;
-             if (!whole_number(value, 0, kMostUpdates, &n)) {
-                 *error = "--updates expects 0 to " + std::to_string(kMostUpdates) + ", got '" + value + "'";
+             if (!whole_number(value, 0, kMostUpdatesAsked, &n)) {
+                 *error = "--updates expects 0 to " + std::to_string(kMostUpdatesAsked) + ", got '" + value + "'";
                  return false;
              }
              line.panel.updates = static_cast<int>(n);

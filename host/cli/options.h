@@ -49,6 +49,19 @@ struct CommandLine {
 // *error the message after "gaugehost COMMAND: ", when the value is wrong.
 using ApplyOption = bool (*)(CommandLine& line, const std::string& value, std::string* error);
 
+// The apply of the rows that only keep their value or note that they were
+// given: `set_value<&CommandLine::out_dir>`, `set_switch<&CommandLine::json>`.
+template <auto field>
+bool set_value(CommandLine& line, const std::string& value, std::string*) {
+    line.*field = value;
+    return true;
+}
+template <auto field>
+bool set_switch(CommandLine& line, const std::string&, std::string*) {
+    line.*field = true;
+    return true;
+}
+
 struct Option {
     const char* flag;          // "--set"
     const char* value;         // the value's placeholder, "TOKEN=VALUE"; nullptr for a switch
@@ -76,6 +89,10 @@ inline constexpr int kAnyNumber = -1;
 
 // The rows of several tables as one list: a command's own and shared ones.
 std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> tables);
+
+// The panel options of a command line, with its panel file (the first
+// operand, if any) and its --gauges folders.
+PanelOptions panel_options_of(const CommandLine& line);
 
 // The shared rows: the options that load and prepare a panel (render, state,
 // vars, and the lines of a golden list), and --gauges of every command.

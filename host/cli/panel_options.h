@@ -32,9 +32,6 @@ struct PanelOptions {
     std::vector<std::string> gauge_dirs;
 };
 
-// The most updates one command line asks for.
-inline constexpr int kMostUpdates = 1000000;
-
 // Loads the panel, applies the options and runs the updates. nullptr on error
 // (message on stderr). *window_index is the window the options name. What the
 // load found goes to stderr, or, where `diagnostics` is given, is handed back

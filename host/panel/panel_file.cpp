@@ -16,14 +16,7 @@
 namespace gh {
 namespace {
 
-// The window idents the format names. A row with a count stands for count
-// names, NAME1 to NAMEcount, numbered from its number up.
-struct IdentName {
-    const char* name;
-    uint32_t number;
-    uint32_t count;
-};
-constexpr IdentName kWindowIdentNames[] = {
+constexpr WindowIdentName kWindowIdentNames[] = {
     {"MAIN_PANEL", 0, 0},
     {"MAIN_PANEL_ALT", 1, 9},  // MAIN_PANEL_ALT1 .. MAIN_PANEL_ALT9: 1 .. 9
     {"THROTTLE_PANEL", 10, 0},
@@ -674,14 +667,14 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "window_pos", "where the window opens, left,top in fractions of the screen (over position=)",
          "read: where render and the preview draw it", handler<&R::read_window_place>},
         {W, "window_size", "how large the window opens, width,height in fractions of the screen",
-         "read: the height of a window with a lone size_mm width and no background",
+         "read: the size render and the preview draw it at (a share of the first window's)",
          handler<&R::read_window_place>},
         {W, "window_size_ratio", "scales the window's size on the screen", "read by the simulator, not used here",
          nullptr},
         {W, "windowsize_ratio", "a spelling of window_size_ratio", "read by the simulator, not used here", nullptr},
         {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>},
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
-         "read: a named ident the format does not know takes a free number from 10000",
+         "read: a name the format does not know takes a free number, with a warning",
          handler<&R::read_ident>},
         {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
@@ -736,8 +729,13 @@ std::string PanelWindowConfig::label() const {
 
 std::string placement_name(const GaugePlacement& p) { return p.gauge.empty() ? p.module : p.module + "!" + p.gauge; }
 
+const std::vector<WindowIdentName>& window_ident_names() {
+    static const std::vector<WindowIdentName> rows(std::begin(kWindowIdentNames), std::end(kWindowIdentNames));
+    return rows;
+}
+
 long long window_ident_by_name(const std::string& name) {
-    for (const IdentName& row : kWindowIdentNames) {
+    for (const WindowIdentName& row : kWindowIdentNames) {
         std::string base = row.name;
         if (row.count == 0) {
             if (equal_nocase(name, base)) return row.number;

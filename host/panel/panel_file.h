@@ -160,6 +160,15 @@ std::optional<PanelConfig> read_panel_file(const std::string& path, std::string*
 std::string window_label(int number, const char* kind = "Window");
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 
+// The window idents the format names. A row with a count stands for count
+// names, NAME1 to NAMEcount, numbered from its number up.
+struct WindowIdentName {
+    const char* name;
+    uint32_t number;
+    uint32_t count;
+};
+const std::vector<WindowIdentName>& window_ident_names();
+
 // The window number a named ident stands for (MAIN_PANEL 0, GPS_PANEL 225,
 // MISC_POPUP_3 262, ...), letter case aside; -1 when it is no such name.
 long long window_ident_by_name(const std::string& name);

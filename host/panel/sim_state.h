@@ -45,17 +45,27 @@ const EventRow* find_event(uint32_t id);
 std::string event_keyword(const EventRow& row);
 const EventRow* find_event(const std::string& keyword);
 
-// A variable the sim state gives meaning to, with its value at start.
+// A variable the sim state gives meaning to: one row per variable, which
+// the sim state (the value at start), `vars`, the preview's sliders, the
+// reference and the aircraft model read.
 struct HostVariable {
     int token;
     const char* name;     // as options and scenarios write it: "left_tank_fuel_gal"
-    const char* unit;     // the unit the host delivers
+    std::string unit;     // the unit the host delivers
     double default_value;
-    const char* meaning;
+    // The range the preview's slider offers, from below a dial's first mark to
+    // past its last, and the slider's step; where `travel` is set, the range
+    // is what the variable sweeps in use, and the reference draws an element
+    // at both of its ends.
+    double low, high, step;
+    bool travel;
+    std::string meaning;
 };
 const std::vector<HostVariable>& host_variables();
 const HostVariable* find_variable(int token);  // nullptr for a token the host gives no meaning
 const HostVariable* find_variable(const std::string& name);
+// The row of a variable with a travel; nullptr if none.
+const HostVariable* find_travel(int token);
 
 // Failure keys by name ("electrical_panels" for 20).
 struct FailureKeyName {
@@ -83,15 +93,6 @@ struct SequenceName {
 const std::vector<SequenceName>& sequence_names();
 const char* sequence_name(int seq);  // nullptr if unknown
 
-// The range a variable sweeps in use, for the pictures of an element at both
-// ends of its travel. Only variables with such a range have a row.
-struct VariableTravel {
-    int token;
-    double low, high;
-};
-const std::vector<VariableTravel>& variable_travel();
-const VariableTravel* find_travel(int token);  // nullptr if none
-
 // The selection sequences the voltmeter's halves step through, in order;
 // 0 (nothing selected) stands before the first.
 const std::vector<int>& selection_cycle();
@@ -99,6 +100,8 @@ const std::vector<int>& selection_cycle();
 // Updates per simulated second: the clock's seconds advance once every
 // kUpdatesPerSecond updates.
 constexpr int kUpdatesPerSecond = 18;
+// The most updates one command asks for: --updates N, a scenario's update N.
+constexpr int kMostUpdatesAsked = 1000000;
 
 struct EventRecord {
     uint32_t id = 0;

@@ -84,7 +84,7 @@ class Runner;
 struct ScenarioCommand {
     const char* name;
     const char* arguments;
-    const char* summary;
+    std::string summary;
     size_t fewest, most;
     int (Runner::*run)(const std::string& name, const Words& args);
 };
@@ -152,6 +152,10 @@ class Runner {
 };
 
 constexpr size_t kAny = 1000000;
+// The drag reports of a drag and the repeats of a hold.
+constexpr int kMostPointerReports = 10000;
+// Gauge and screen pixels lie within (-kPixelRange, kPixelRange).
+constexpr int kPixelRange = 100000;
 
 const ScenarioCommand kScenarioCommands[] = {
     {"gauges", "DIR", "folder of the .gau files (relative to the file)", 1, 1, &Runner::cmd_gauges},
@@ -166,17 +170,20 @@ const ScenarioCommand kScenarioCommands[] = {
     {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
     {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
     {"select", "SEQ", "selection sequence (0: none)", 1, 1, &Runner::cmd_select},
-    {"update", "[N]", "N updates (default 1)", 0, 1, &Runner::cmd_update},
+    {"update", "[N]", "N updates (default 1, at most " + std::to_string(kMostUpdatesAsked) + ")", 0, 1,
+     &Runner::cmd_update},
     {"event", "ID [VALUE]", "perform a host event, as a key press would (ID: number or name)", 1, 2,
      &Runner::cmd_event},
     {"click at", "X Y [window NN]",
      "left click at a screen pixel (the topmost open window), or a pixel of window NN", 2, 4,
      &Runner::cmd_click_at},
     {"click", "GAUGE X Y", "left click at a gauge pixel", 3, 3, &Runner::cmd_pointer},
-    {"drag", "GAUGE X0 Y0 X1 Y1 [STEPS]", "press, drag reports (default 4, 1 to 10000), release", 5, 6,
+    {"drag", "GAUGE X0 Y0 X1 Y1 [STEPS]",
+     "press, STEPS drag reports (default 4, 1 to " + std::to_string(kMostPointerReports) + "), release", 5, 6,
      &Runner::cmd_pointer},
-    {"hold", "GAUGE X Y REPEATS", "press and hold: repeats (0 to 10000) for MOUSE_DOWN_REPEAT boxes", 4, 4,
-     &Runner::cmd_pointer},
+    {"hold", "GAUGE X Y REPEATS",
+     "press and hold: REPEATS repeats (0 to " + std::to_string(kMostPointerReports) + ") for MOUSE_DOWN_REPEAT boxes",
+     4, 4, &Runner::cmd_pointer},
     {"hover", "GAUGE X Y", "print tooltip and cursor", 3, 3, &Runner::cmd_pointer},
     {"render", "FILE.png [window NN | vc NN] [night]",
      "the screen (first window and open ones over it), one window, or a virtual cockpit's section", 1, 4,
@@ -473,7 +480,7 @@ int Runner::cmd_select(const std::string&, const Words& a) {
 
 int Runner::cmd_update(const std::string&, const Words& a) {
     int count = 1;
-    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 1000000)) return -1;
+    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > kMostUpdatesAsked)) return -1;
     for (int i = 0; i < count; ++i) {
         panel_->update();
         picture();
@@ -536,9 +543,9 @@ int Runner::cmd_click_at(const std::string&, const Words& a) {
 int Runner::cmd_pointer(const std::string& name, const Words& a) {
     int v[5] = {0, 0, 0, 0, 4};
     for (size_t i = 1; i < a.size(); ++i)
-        if (!integer(a[i], &v[i - 1]) || v[i - 1] <= -100000 || v[i - 1] >= 100000) return -1;
-    if (name == std::string("drag") && !(v[4] >= 1 && v[4] <= 10000)) return -1;
-    if (name == std::string("hold") && !(v[2] >= 0 && v[2] <= 10000)) return -1;
+        if (!integer(a[i], &v[i - 1]) || v[i - 1] <= -kPixelRange || v[i - 1] >= kPixelRange) return -1;
+    if (name == std::string("drag") && !(v[4] >= 1 && v[4] <= kMostPointerReports)) return -1;
+    if (name == std::string("hold") && !(v[2] >= 0 && v[2] <= kMostPointerReports)) return -1;
     std::string error;
     GaugeInstance* g = gauge(a[0], &error);
     if (!g) return stop(error);
@@ -710,16 +717,32 @@ int run_scenario(const std::string& path, const ScenarioOptions& options, std::s
     return runner.run(transcript);
 }
 
+std::vector<ScenarioCommandText> scenario_commands() {
+    std::vector<ScenarioCommandText> out;
+    for (const ScenarioCommand& c : kScenarioCommands)
+        out.push_back({std::string(c.name) + (c.arguments[0] ? " " : "") + c.arguments, c.summary});
+    return out;
+}
+
 std::string scenario_commands_help() {
+    constexpr size_t kSummaryColumn = 37;
     std::string out;
-    for (const ScenarioCommand& c : kScenarioCommands) {
-        constexpr size_t kSummaryColumn = 37;
-        std::string head = std::string("  ") + c.name + " " + c.arguments;
+    for (const ScenarioCommandText& c : scenario_commands()) {
+        std::string head = "  " + c.usage;
         if (head.size() < kSummaryColumn) head.resize(kSummaryColumn, ' ');
         else head += "\n" + std::string(kSummaryColumn, ' ');
         out += head + wrap_words(c.summary, kSummaryColumn, kSummaryColumn);
     }
     return out;
+}
+
+std::string scenario_words_help() {
+    return "GAUGE: a gauge name (its first instance), NAME#2 for its second instance, or Module!Gauge. ELEMENT: an "
+           "index in tree order (0 = the root) or a kind with its place among the gauge's elements of that kind: "
+           "static, needle#2, icon, slider, string#2 (#1 if left out). TOKEN, KEY and ID: a number or a name "
+           "(left_tank_fuel_gal, electrical_panels, landing_lights_toggle). X and Y: gauge pixels, or with click at "
+           "screen pixels (the topmost open window there takes the click) or, with window NN, pixels of that "
+           "window.\n";
 }
 
 }  // namespace gh

@@ -416,12 +416,13 @@ const std::vector<ApiRoute>& api_routes() {
         {"GET", "/api/state", "", "what every placed gauge shows: the JSON of `state --json`", get_state},
         {"GET", "/api/screen.png", "", "the screen as the page shows it, PNG", get_screen},
         {"GET", "/api/live", "?since=REVISION",
-         "counters, controls, variables, failures, windows, newest events and messages; waits up to 25 s "
-         "for a revision after `since`",
+         "counters, controls, variables, failures, windows, newest events and messages; waits up to " +
+             std::to_string(kLongestWaitSeconds) + " s for a revision after `since`",
          get_live, true},
         {"GET", "/api/panel", "",
-         "what changes only with a load: windows, variables read with their ranges, failure keys, gauges "
-         "with their mouse regions, needle calibration and element boxes",
+         "what changes only with a load: windows, variables read with their ranges, the panel lights' token, "
+         "the CSS cursor of each cursor, failure keys, gauges with their mouse regions, needle calibration and "
+         "element boxes",
          get_panel},
         {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release"})",
          "pointer input in screen pixels; answers the actions it caused and what lies under the pointer",
@@ -433,8 +434,10 @@ const std::vector<ApiRoute>& api_routes() {
          post_event},
         {"POST", "/api/night", R"({"on":true|false})", "draw at night", post_night},
         {"POST", "/api/pause", R"({"on":true|false})", "stop or start the real-time updates", post_pause},
-        {"POST", "/api/step", R"({"updates":N})", "run N updates now (1 to 10000)", post_step},
-        {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (0.125 to 8)", post_speed},
+        {"POST", "/api/step", R"({"updates":N})", "run N updates now (1 to " + std::to_string(kMaxStepUpdates) + ")",
+         post_step},
+        {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (" + number_text(kMinSpeed) + " to " + number_text(kMaxSpeed) + ")",
+         post_speed},
         {"POST", "/api/window", R"({"ident":IDENT,"open":true|false})", "open or close a panel window", post_window},
     };
     return routes;

@@ -37,12 +37,15 @@ struct ApiRoute {
     const char* method;
     const char* path;
     const char* takes;    // the body or query it takes, as the user writes it
-    const char* summary;
+    std::string summary;
     ApiReply (*run)(Session& session, const ApiRequest& request);
     bool waits_for_change = false;  // the server holds it until revision > since
 };
 
 const std::vector<ApiRoute>& api_routes();
+
+// The longest a route that waits holds its request.
+constexpr int kLongestWaitSeconds = 25;
 // The routes as `serve --help` lists them: per route its method, path and
 // what it takes, then its summary, in lines of at most 80 columns.
 std::string api_routes_help();

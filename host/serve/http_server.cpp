@@ -40,7 +40,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kLongestWait = std::chrono::seconds(25);
+constexpr auto kLongestWait = std::chrono::seconds(kLongestWaitSeconds);
 constexpr int kMaxWaiting = 32;
 constexpr int kMaxConnections = 128;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
@@ -577,12 +577,12 @@ int run_preview_server(const ServeConfig& config) {
         close_socket(listener);
         return 1;
     }
-    if (address != "127.0.0.1")
+    if (address != kDefaultServeAddress)
         std::fprintf(stderr,
-                     "gaugehost serve: warning: listening on %s, not only on this machine's 127.0.0.1: whoever "
+                     "gaugehost serve: warning: listening on %s, not only on this machine's %s: whoever "
                      "reaches that address can drive the panel (there is no password)\n",
-                     address.c_str());
-    std::string url = url_for(address == "0.0.0.0" ? "127.0.0.1" : address == "::" ? "::1" : address, bound);
+                     address.c_str(), kDefaultServeAddress);
+    std::string url = url_for(address == "0.0.0.0" ? kDefaultServeAddress : address == "::" ? "::1" : address, bound);
     std::printf("gaugehost serve: %s at %s (Ctrl-C stops it)\n", panel_path.c_str(), url.c_str());
     std::fflush(stdout);
     if (config.open && !open_in_browser(url, &error))

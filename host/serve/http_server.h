@@ -8,6 +8,8 @@
 namespace gh {
 
 constexpr int kDefaultServePort = 8018;
+// Where the server listens unless --bind says otherwise: this machine only.
+inline constexpr const char* kDefaultServeAddress = "127.0.0.1";
 // A request must arrive whole, head and body, within this many seconds of its
 // first byte (the sizes it is held to are HttpLimits, serve/http_request.h).
 constexpr int kRequestSeconds = 10;
@@ -15,7 +17,7 @@ constexpr int kRequestSeconds = 10;
 struct ServeConfig {
     std::string panel_path;
     std::vector<std::string> gauge_dirs;
-    std::string address = "127.0.0.1";
+    std::string address = kDefaultServeAddress;
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
 };

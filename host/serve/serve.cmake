@@ -28,7 +28,7 @@ else()
   set(serve_platform serve/platform_posix.cpp)
 endif()
 tarvo_host_room(serve USES scenario SOURCES
-  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
+  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp ${serve_platform} ${page_source})
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(WIN32)
   # WSAPoll and getaddrinfo: the socket API of Windows Vista and later.

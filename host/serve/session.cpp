@@ -10,7 +10,6 @@
 #include "base/paths.h"
 #include "describe/describe.h"
 #include "serve/platform.h"
-#include "serve/ranges.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
@@ -634,15 +633,15 @@ Json Session::description() const {
     Json variables = Json::array();
     for (int token : ordered) {
         const HostVariable* v = find_variable(token);
-        VariableRange range = variable_range(token);
         Json vj = Json::object();
         vj.set("token", token);
         vj.set("name", v ? v->name : ("token_" + std::to_string(token)).c_str());
         vj.set("unit", v ? v->unit : "");
         vj.set("meaning", v ? v->meaning : "a variable this host gives no meaning (reads 0 until set)");
-        vj.set("low", range.low);
-        vj.set("high", range.high);
-        vj.set("step", range.step);
+        // A token the host gives no meaning: 0 to 100 in any step.
+        vj.set("low", v ? v->low : 0);
+        vj.set("high", v ? v->high : 100);
+        vj.set("step", v ? v->step : 0);
         Json readers = Json::array();
         for (const auto& g : panel.instances()) {
             bool reads = false;
@@ -656,6 +655,17 @@ Json Session::description() const {
         variables.push(vj);
     }
     j.set("variables", variables);
+    // What the page's own controls stand for: the variable of its panel
+    // lights switch, and the CSS cursor of each cursor a mouse box names.
+    j.set("panel_lights_token", kVarPanelLights);
+    Json cursors = Json::object();
+    for (const CursorRow& c : cursor_rows()) {
+        Json cj = Json::object();
+        cj.set("css", c.css);
+        cj.set("pressed", c.css_pressed);
+        cursors.set(c.name, cj);
+    }
+    j.set("cursors", cursors);
 
     // Failure keys: the host's, then any other an element names.
     std::vector<int> keys;

@@ -2,10 +2,15 @@
 // a mistake says, what a good line sets, and the help written from the rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "cli/commands.h"
+#include "cli/manual.h"
 #include "cli/options.h"
+#include "panel/panel_file.h"
+#include "scenario/scenario.h"
+#include "serve/api.h"
 
 namespace {
 
@@ -133,6 +138,35 @@ TEST(CommandLine, GoldenEntryOptions) {
     EXPECT_EQ(error, "'extra.cfg' is no option");
     EXPECT_FALSE(gh::parse_options(rows, {"-o", "x.png"}, &line, &error));
     EXPECT_EQ(error, "unknown option '-o' (see --help)");
+}
+
+// A text as a Markdown table cell writes it.
+std::string cell(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+}
+
+// The manual's pages hold every row they are written from.
+TEST(Manual, PagesHoldEveryRow) {
+    std::map<std::string, std::string> pages;
+    for (const gh::ManualPage& page : gh::manual_pages()) pages[page.path] = page.text;
+    const std::string& commands = pages["commands.md"];
+    for (const gh::CommandSpec* c : gh::command_table()) {
+        EXPECT_NE(commands.find(std::string("\n## ") + c->name + "\n"), std::string::npos) << c->name;
+        for (const gh::Option& row : c->options)
+            EXPECT_NE(commands.find("| `" + gh::option_text(row) + "` | "), std::string::npos)
+                << c->name << " " << row.flag;
+    }
+    for (const gh::ApiRoute& r : gh::api_routes())
+        EXPECT_NE(pages["api.md"].find(std::string("`") + r.method + " " + r.path + "`"), std::string::npos) << r.path;
+    for (const gh::ScenarioCommandText& c : gh::scenario_commands())
+        EXPECT_NE(pages["scenarios.md"].find("`" + cell(c.usage) + "`"), std::string::npos) << c.usage;
+    for (const gh::PanelKeyRow& row : gh::panel_keys())
+        EXPECT_NE(pages["panel-file.md"].find(std::string("| `") + row.name + "` |"), std::string::npos) << row.name;
+    for (const gh::PanelSectionRow& row : gh::panel_sections())
+        EXPECT_NE(pages["panel-file.md"].find(std::string("| `[") + row.name + "]` |"), std::string::npos) << row.name;
+    EXPECT_FALSE(pages["limits.md"].empty());
 }
 
 }  // namespace

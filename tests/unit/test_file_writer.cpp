@@ -6,6 +6,7 @@
 #include <string>
 
 #include "module/platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ size_t entries_in(const fs::path& dir) {
 class FileWriter : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Relative to the test's working folder, the build tree (a Unix path
-        // means nothing to the Windows build's file functions).
-        dir_ = fs::absolute("file-writer") /
+        dir_ = fs::path(test_output_folder("file-writer")) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);

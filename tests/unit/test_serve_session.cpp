@@ -19,6 +19,8 @@
 #endif
 
 #include "module/platform.h"
+#include "panel/mouse.h"
+#include "panel/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
 
@@ -362,5 +364,33 @@ TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
     }
 }
 #endif
+
+// What the page learns from /api/panel rather than knowing it itself: the
+// panel lights' token, the CSS cursor of each cursor, and each variable's
+// range and step, all from the host's rows.
+TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
+    Fixture f("rows");
+    const gh::Json d = f.session->description();
+    EXPECT_EQ(d.find("panel_lights_token")->as_int(), kVarPanelLights);
+    const gh::Json* cursors = d.find("cursors");
+    ASSERT_NE(cursors, nullptr);
+    for (const gh::CursorRow& row : gh::cursor_rows()) {
+        const gh::Json* c = cursors->find(row.name);
+        ASSERT_NE(c, nullptr) << row.name;
+        EXPECT_EQ(c->find("css")->as_string(), row.css);
+        EXPECT_EQ(c->find("pressed")->as_string(), row.css_pressed);
+    }
+    size_t checked = 0;
+    for (const gh::Json& v : d.find("variables")->items()) {
+        const gh::HostVariable* row = gh::find_variable(static_cast<int>(v.find("token")->as_int()));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(v.find("low")->as_double(), row->low) << row->name;
+        EXPECT_EQ(v.find("high")->as_double(), row->high) << row->name;
+        EXPECT_EQ(v.find("step")->as_double(), row->step) << row->name;
+        EXPECT_EQ(v.find("unit")->as_string(), row->unit) << row->name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,13 @@ std::string gauge_dir() {
 #else
     return TARVO_WIN32_DIR;
 #endif
+}
+
+std::string test_output_folder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(TARVO_BINARY_DIR) / "test-output" / name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder.generic_string();
 }
 
 namespace {

@@ -14,6 +14,10 @@ std::string module_path(const char* file);
 // The folder of the .gau files, for a panel's gauge search.
 std::string gauge_dir();
 
+// A folder of the build tree for what a test writes (made if missing):
+// tests never write into the source tree or the folder they are run from.
+std::string test_output_folder(const std::string& name);
+
 namespace gh {
 class Panel;
 }

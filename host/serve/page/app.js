@@ -1,8 +1,6 @@
 "use strict";
 const $ = (id) => document.getElementById(id);
 const SVG = "http://www.w3.org/2000/svg";
-const CURSORS = { none: "default", normal: "default", uparrow: "n-resize", downarrow: "s-resize",
-                  leftarrow: "w-resize", rightarrow: "e-resize", hand: "pointer", crosshair: "crosshair", grab: "grab" };
 
 let desc = null;          // GET /api/panel: what changes with a load
 let live = null;          // GET /api/live: what changes as the panel runs
@@ -91,9 +89,9 @@ async function pointerRequest(action, m) {
 
 function showPointer(a, action) {
   const stage = $("stage");
-  let cursor = CURSORS[a.cursor] || "default";
-  if (a.pressed && a.cursor === "grab") cursor = "grabbing";
-  stage.style.cursor = cursor;
+  // The host names the cursor; /api/panel says which CSS cursor shows it.
+  const shown = desc && desc.cursors ? desc.cursors[a.cursor] : undefined;
+  stage.style.cursor = shown ? (a.pressed ? shown.pressed : shown.css) : "default";
   stage.dataset.cursor = a.cursor;
   const tip = $("tooltip");
   if (a.under && a.under.tooltip && !a.pressed) {
@@ -333,7 +331,7 @@ function updateSide() {
   setValue($("night"), live.night);
   setValue($("speed"), String(live.speed));
   if (!live.loaded) return;
-  setValue($("lights"), live.variables["10"] !== 0);
+  setValue($("lights"), live.variables[String(desc.panel_lights_token)] !== 0);
   setValue($("selection"), String(live.selection));
   for (const w of live.windows) setValue($("win-" + w.ident), w.visible);
   for (const [token, value] of Object.entries(live.variables)) {
@@ -355,7 +353,8 @@ $("pause").addEventListener("change", (e) => control(e.target, "/api/pause", { o
 $("step").addEventListener("click", () => post("/api/step", { updates: 1 }));
 $("speed").addEventListener("change", (e) => control(e.target, "/api/speed", { factor: Number(e.target.value) }));
 $("night").addEventListener("change", (e) => control(e.target, "/api/night", { on: e.target.checked }));
-$("lights").addEventListener("change", (e) => control(e.target, "/api/set", { token: 10, value: e.target.checked ? 1 : 0 }));
+$("lights").addEventListener("change", (e) =>
+  control(e.target, "/api/set", { token: desc.panel_lights_token, value: e.target.checked ? 1 : 0 }));
 $("selection").addEventListener("change", (e) => control(e.target, "/api/select", { seq: Number(e.target.value) }));
 $("event-send").addEventListener("click", () =>
   post("/api/event", { id: Number($("event-id").value), value: Number($("event-value").value) || 0 }));
@@ -384,7 +383,7 @@ async function follow() {
       if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
       drawOverlay();
       document.body.dataset.revision = String(revision);
-    } catch (e) {
+    } catch {
       $("offline").classList.add("shown");
       await new Promise((r) => setTimeout(r, 1000));
     }
