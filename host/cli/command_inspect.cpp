@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/panel_options.h"
 #include "describe/inspect.h"
 #include "module/module_loader.h"
 
@@ -9,6 +10,7 @@ namespace gh {
 int command_inspect(const std::vector<std::string>& args) {
     bool json = false;
     std::string path;
+    json_errors_for(args);
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             std::printf(
@@ -28,23 +30,24 @@ int command_inspect(const std::vector<std::string>& args) {
         if (arg == "--json") {
             json = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost inspect: unknown option '%s' (see --help)\n", arg.c_str());
+            command_error("inspect", "unknown option '" + arg + "' (see --help)");
             return 2;
         } else if (path.empty()) {
             path = arg;
         } else {
-            std::fprintf(stderr, "gaugehost inspect: one module at a time ('%s' is extra)\n", arg.c_str());
+            command_error("inspect", "one module at a time ('" + arg + "' is extra)");
             return 2;
         }
     }
     if (path.empty()) {
         std::fprintf(stderr, "usage: gaugehost inspect MODULE.gau [--json]\n");
+        echo_json_error("no module given (usage: gaugehost inspect MODULE.gau [--json])");
         return 2;
     }
     std::string error;
     auto module = load_module(path, &error);
     if (!module) {
-        std::fprintf(stderr, "gaugehost inspect: %s\n", error.c_str());
+        command_error("inspect", error);
         return 1;
     }
     Json description = describe_module(*module);

@@ -11,6 +11,7 @@ namespace gh {
 int command_lint(const std::vector<std::string>& args) {
     std::vector<std::string> paths, gauge_dirs;
     bool json = false, strict = false;
+    json_errors_for(args);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -25,8 +26,10 @@ int command_lint(const std::vector<std::string>& args) {
                 "gaps in the gauge numbering, two windows with one ident, a window button\n"
                 "(Tarvo5!SWToggle) whose parameter is no window's ident or that differs from\n"
                 "another of its module (they share one number), and sections and window keys\n"
-                "the format does not know, with the nearest known name. A count per file goes\n"
-                "to stderr. Exits 1 when a file has an error (cannot be read, or has nothing\n"
+                "the format does not know, with the nearest known name. Window sections that no\n"
+                "title of [Window Titles] reaches are named: the simulator does not create them.\n"
+                "A count per file goes to stderr (notes, such as an alias= followed, are not\n"
+                "counted). Exits 1 when a file has an error (cannot be read, or has nothing\n"
                 "to show), else 0.\n"
                 "\n"
                 "  --json        print {\"panels\": [{path, errors, warnings, findings: [{file,\n"
@@ -41,12 +44,12 @@ int command_lint(const std::vector<std::string>& args) {
             strict = true;
         } else if (arg == "--gauges") {
             if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost lint: --gauges needs a folder\n");
+                command_error("lint", "--gauges needs a folder");
                 return 2;
             }
             gauge_dirs.push_back(args[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost lint: unknown option '%s' (see --help)\n", arg.c_str());
+            command_error("lint", "unknown option '" + arg + "' (see --help)");
             return 2;
         } else {
             paths.push_back(arg);
@@ -54,6 +57,7 @@ int command_lint(const std::vector<std::string>& args) {
     }
     if (paths.empty()) {
         std::fprintf(stderr, "usage: gaugehost lint PANEL.cfg... [--json] [--strict] (see --help)\n");
+        echo_json_error("no panel file given (usage: gaugehost lint PANEL.cfg... [--json] [--strict])");
         return 2;
     }
     binary_stdout();
@@ -71,7 +75,7 @@ int command_lint(const std::vector<std::string>& args) {
         sort_by_line(&findings);
         size_t errors = 0;
         for (const Diagnostic& d : findings) errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
-        size_t warnings = findings.size() - errors;
+        size_t warnings = count_warnings(findings);
         failed = failed || errors > 0 || (strict && warnings > 0);
         if (json) {
             Json p = Json::object();
@@ -86,6 +90,7 @@ int command_lint(const std::vector<std::string>& args) {
             for (const Diagnostic& d : findings) std::printf("%s\n", d.text().c_str());
         }
         print_diagnostics({}, &panel);
+        std::fflush(stdout);
         std::fprintf(stderr, "%s: %zu %s, %zu %s\n", path.c_str(), errors, errors == 1 ? "error" : "errors", warnings,
                      warnings == 1 ? "warning" : "warnings");
     }

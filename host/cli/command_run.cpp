@@ -73,6 +73,7 @@ int command_run(const std::vector<std::string>& args) {
         return 2;
     }
     binary_stdout();
+    options.scenario_files = files;
     int worst = 0;
     for (const std::string& file : files) {
         std::string transcript;

@@ -14,7 +14,7 @@ namespace {
 
 void print_help() {
     std::printf(
-        "usage: gaugehost serve PANEL.cfg [--port N] [--bind ADDR] [--open] [--gauges DIR]\n"
+        "usage: gaugehost serve PANEL.cfg [--port N] [--bind ADDR] [--open] [--screen WxH] [--gauges DIR]\n"
         "\n"
         "A live preview of the panel in the browser: the host runs the panel in real time\n"
         "(%d updates a second) and the page shows each frame that changed. Fly it with the\n"
@@ -30,6 +30,8 @@ void print_help() {
         "  --bind ADDR        listen on ADDR instead of 127.0.0.1 (with a warning: whoever\n"
         "                     reaches ADDR can drive the panel)\n"
         "  --open             open the page in the browser\n"
+        "  --screen WxH       the simulator's screen in pixels, e.g. 1920x1080 (default: the main\n"
+        "                     panel's own size; the page can change it)\n"
         "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
         "                     the program's folder, then ../win32 beside it)\n"
         "\n"
@@ -46,6 +48,7 @@ int command_serve(const std::vector<std::string>& args) {
     std::vector<std::string> gauge_dirs;
     int port = kDefaultServePort;
     bool open = false;
+    std::optional<ScreenSize> screen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string* out) {
@@ -75,6 +78,11 @@ int command_serve(const std::vector<std::string>& args) {
         } else if (arg == "--gauges") {
             if (!value(&v)) return 2;
             gauge_dirs.push_back(v);
+        } else if (arg == "--screen") {
+            if (!value(&v)) return 2;
+            PanelOptions screen_option;
+            if (!parse_screen_option("serve", v, &screen_option)) return 2;
+            screen = screen_option.screen;
         } else if (!take_panel_argument("serve", arg, &panel_path)) {
             return 2;
         }
@@ -89,6 +97,7 @@ int command_serve(const std::vector<std::string>& args) {
     config.address = address;
     config.port = port;
     config.open = open;
+    config.screen = screen;
     return run_preview_server(config);
 }
 

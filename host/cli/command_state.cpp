@@ -9,6 +9,8 @@ namespace gh {
 int command_state(const std::vector<std::string>& args) {
     PanelOptions options;
     bool json = false;
+    // With --json, whatever stops the command is also a JSON object on stdout.
+    json_errors_for(args);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -24,7 +26,9 @@ int command_state(const std::vector<std::string>& args) {
                 "the load skipped after the placed ones, with why.\n"
                 "\n"
                 "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
-                "--json into the list 'warnings' (each with file, line, severity, what).\n"
+                "--json into the list 'warnings' (each with file, line, severity, what). With\n"
+                "--json every key is there in every state (empty lists where there is nothing),\n"
+                "and what stops the command is also {\"error\": \"...\"} on stdout.\n"
                 "\n"
                 "  --json             print JSON instead of text\n"
                 "%s",
@@ -42,6 +46,7 @@ int command_state(const std::vector<std::string>& args) {
     }
     if (options.panel_path.empty()) {
         std::fprintf(stderr, "usage: gaugehost state PANEL.cfg [--json] [options] (see --help)\n");
+        echo_json_error("no panel file given (usage: gaugehost state PANEL.cfg [--json] [options])");
         return 2;
     }
     binary_stdout();

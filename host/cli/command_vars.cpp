@@ -45,6 +45,7 @@ int command_vars(const std::vector<std::string>& args) {
                 kPanelOptionsHelp);
             return 0;
         }
+        if (i == 0) json_errors_for(args);
         int taken = parse_panel_option("vars", args, &i, &options);
         if (taken < 0) return 2;
         if (taken > 0) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "module/platform.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ void print_usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read together (2>&1 | less), the two streams keep their order: no line of
+    // standard output waits in a buffer while a message goes out.
+    gh::stdout_by_lines();
     if (argc < 2) {
         print_usage(stderr);
         return 2;

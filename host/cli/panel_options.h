@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +29,22 @@ struct PanelOptions {
     bool strict = false;  // a warning of the load stops it
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
+    std::optional<ScreenSize> screen;  // --screen WxH; nullopt: the main panel's size
 };
+
+// --show IDENT (a number or a name of the format: RADIO_STACK_PANEL) and --screen WxH.
+// False, with the message on stderr, for a bad value.
+bool parse_show_option(const std::string& command, const std::string& value, PanelOptions* options);
+bool parse_screen_option(const std::string& command, const std::string& value, PanelOptions* options);
+
+// What a command says when it stops: "gaugehost COMMAND: text" on stderr, and,
+// once json_errors_for has found --json among its arguments, {"error": text}
+// on stdout too. Standard output is flushed first, so that the two streams
+// read together keep their order.
+void command_error(const std::string& command, const std::string& text);
+void command_warning(const std::string& command, const std::string& text);  // "...: warning: text"
+void echo_json_error(const std::string& text);                               // the JSON alone
+void json_errors_for(const std::vector<std::string>& args);
 
 // Help text of the shared options.
 extern const char* const kPanelOptionsHelp;

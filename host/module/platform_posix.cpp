@@ -1,6 +1,7 @@
 // The native host: modules run as their Linux builds (<stem>.so), with
 // bitmaps and version read from the .gau file itself.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,14 @@ std::string program_folder() {
 }
 
 void binary_stdout() {}
+
+void stdout_by_lines() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 

@@ -13,12 +13,16 @@ namespace {
 // The sections of the format, and the keys of its window and virtual-cockpit
 // sections, as the format writes them; a name ending in NN takes a number.
 // The host reads some of them and passes over the rest.
-constexpr const char* kSections[] = {"Window Titles", "WindowNN", "VCockpitNN", "Views", "Default View", "Color"};
+// [fltsim] with alias= names another aircraft's panel; [VARIATION], [VPaintingNN] and the
+// keys emissive and render_on_screen belong to the format's newer files.
+constexpr const char* kSections[] = {"Window Titles", "WindowNN", "VCockpitNN", "Views",     "Default View",
+                                     "Color",         "8 Bit Colors", "fltsim", "VARIATION", "VPaintingNN"};
 constexpr const char* kWindowKeys[] = {
     "file",          "file_640",   "file_800",    "file_1024",  "file_1280",        "file_1600",
-    "size_mm",       "pixel_size", "texture",     "position",   "window_pos",       "window_size",
-    "window_size_ratio", "visible", "ident",      "zorder",     "alpha_blend",      "type",
-    "no_luminous",   "nomenu",     "render_3d_window", "child_3d", "Background_color", "gaugeNN",
+    "file_1024_night", "size_mm",  "pixel_size",  "texture",    "position",         "window_pos",
+    "window_size",   "window_size_ratio", "windowsize_ratio", "sizeable", "visible", "ident",
+    "zorder",        "alpha_blend", "type",       "no_luminous", "nomenu",          "render_3d_window",
+    "child_3d",      "Background_color", "emissive", "render_on_screen", "gaugeNN", "htmlgaugeNN",
 };
 
 // The gauges of this project whose parameter text is the ident of the window
@@ -75,8 +79,10 @@ void check_names(const PanelConfig& config, DiagnosticSink* out) {
             window_section = false;
             bool known = known_name(e.section, sections, &nearest);
             if (known) {
-                window_section = lower.rfind("window titles", 0) != 0 && lower != "views" && lower != "default view" &&
-                                 lower != "color";
+                // Only the window sections' keys are checked: [WindowNN] and [VCockpitNN].
+                std::string stem, digits;
+                split_number(lower, &stem, &digits);
+                window_section = !digits.empty() && (stem == "window" || stem == "vcockpit");
             } else {
                 out->add(warning(config, e.line,
                                        "unknown section [" + e.section + "]" + did_you_mean(nearest, "[", "]")));
@@ -84,7 +90,9 @@ void check_names(const PanelConfig& config, DiagnosticSink* out) {
             continue;
         }
         if (!window_section) continue;
-        if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
+        const std::string lower_key = ascii_lower(e.key);
+        if (lower_key.rfind("gauge", 0) == 0 || lower_key.rfind("htmlgauge", 0) == 0)
+            continue;  // the reader names bad gaugeNN keys
         if (!known_name(e.key, keys, &nearest))
             out->add(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
                                                        did_you_mean(nearest, "'", "'")));

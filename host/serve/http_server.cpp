@@ -164,6 +164,7 @@ int run_preview_server(const ServeConfig& config) {
     binary_stdout();
 
     Session session(panel_path, config.gauge_dirs);
+    session.set_screen(config.screen);
     std::string error;
     if (!session.open(&error)) {
         std::fprintf(stderr, "gaugehost serve: %s\n", error.c_str());

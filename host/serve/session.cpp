@@ -139,6 +139,7 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
     modules_.clear();
     auto panel = std::make_unique<Panel>();
     for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
+    panel->set_screen(screen_);
     std::vector<std::pair<std::string, std::string>> copied;  // copy, original
     for (const PanelWindowConfig& w : config.windows)
         for (const GaugePlacement& p : w.gauges) {
@@ -209,6 +210,7 @@ void Session::watch(const PanelConfig& config) {
         files.push_back({path, module, s.exists, s.stamp, s.size});
     };
     add(config.path, false);
+    for (const std::string& alias : config.alias_files) add(alias, false);
     for (const PanelWindowConfig& w : config.windows)
         if (!w.file_path.empty()) add(w.file_path, false);
     for (const std::string& module : modules_) {
@@ -246,13 +248,15 @@ void Session::reload() {
     // state, and each window opened or closed, unless the file now says
     // otherwise for it.
     struct WindowRecord {
-        uint32_t ident;
+        int number;  // by its section: two windows may share one ident
+        bool vcockpit;
         bool visible, file_visible;
     };
     std::vector<WindowRecord> windows;
     if (panel_) {
         sim_kept_ = panel_->sim();
-        for (const PanelWindow& w : panel_->windows()) windows.push_back({w.ident, w.visible, w.config.visible});
+        for (const PanelWindow& w : panel_->windows())
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
     }
     panel_.reset();
     auto load_keeping_windows = [&](const PanelConfig& c, std::string* why) {
@@ -260,7 +264,8 @@ void Session::reload() {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.ident == w.ident && r.file_visible == w.config.visible) w.visible = r.visible;
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                        w.visible = r.visible;
         return p;
     };
 
@@ -374,6 +379,22 @@ bool Session::set_window(uint32_t ident, bool open) {
     if (w->visible != open) panel_->toggle_window(ident);
     changed();
     return true;
+}
+
+bool Session::set_window_section(int number, bool open) {
+    if (!panel_) return false;
+    const int index = panel_->window_index(number);
+    if (index < 0) return false;
+    panel_->windows()[static_cast<size_t>(index)].visible = open;
+    changed();
+    return true;
+}
+
+void Session::set_screen(const std::optional<ScreenSize>& screen) {
+    screen_ = screen;
+    if (panel_) panel_->set_screen(screen);
+    ++generation_;  // the page reads the windows' and gauges' places anew
+    changed();
 }
 
 GaugeInstance* Session::gauge_at(int x, int y, int* gx, int* gy) const {
@@ -528,6 +549,7 @@ Json Session::live() const {
     j.set("failures", failures);
     Json windows = Json::array();
     for (const PanelWindow& w : panel_->windows()) {
+        if (w.vcockpit()) continue;
         Json wj = Json::object();
         wj.set("number", w.number);
         wj.set("ident", w.ident);
@@ -563,18 +585,23 @@ Json Session::description() const {
     if (!panel_) return j;
     const Panel& panel = *panel_;
     Json screen = Json::object();
-    screen.set("width", panel.windows().empty() ? 0 : panel.windows()[0].width);
-    screen.set("height", panel.windows().empty() ? 0 : panel.windows()[0].height);
+    screen.set("width", panel.screen().width);
+    screen.set("height", panel.screen().height);
+    screen.set("given", panel.screen_given().has_value());
     j.set("screen", screen);
 
+    // The 2D windows; the sections of the virtual cockpit are no windows of the screen.
     Json windows = Json::array();
     for (size_t i = 0; i < panel.windows().size(); ++i) {
         const PanelWindow& w = panel.windows()[i];
+        if (w.vcockpit()) continue;
         PIXPOINT o = panel.screen_origin(static_cast<int>(i));
         Json wj = Json::object();
         wj.set("number", w.number);
+        wj.set("section", w.config.label());
         wj.set("ident", w.ident);
         wj.set("title", w.config.title);
+        wj.set("main", static_cast<int>(i) == panel.main_window());
         wj.set("box", describe_box(o.x, o.y, w.width, w.height));
         windows.push(wj);
     }
