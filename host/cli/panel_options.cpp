@@ -135,7 +135,7 @@ int parse_panel_option(const std::string& command, const std::vector<std::string
         int key = 0;
         std::string why;
         if (!parse_failure_key(v, &key, &why)) {
-            command_error(command, "--fail " + v + ": " + why + " (e.g. 20 or electrical_panels)");
+            command_error(command, "--fail " + v + ": " + why);
             return -1;
         }
         options->fails.push_back(key);

@@ -224,6 +224,7 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         mj.set("line", s.placement.line);
         mj.set("box", describe_box(s.px, s.py, s.pw, s.ph));
         mj.set("why", s.why);
+        mj.set("label", s.label);  // what its placeholder says: "missing", "HTML gauge"
         missing.push(mj);
     }
     j.set("missing", missing);
@@ -275,7 +276,8 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
             const Json& box = *m.find("box");
             out += section_label(m) + " " + m.find("gauge")->as_string() + " at " + std::to_string(box[0].as_int()) + "," +
                    std::to_string(box[1].as_int()) + " size " + std::to_string(box[2].as_int()) + "x" +
-                   std::to_string(box[3].as_int()) + " missing: " + m.find("why")->as_string() + "\n";
+                   std::to_string(box[3].as_int()) + " " + m.find("label")->as_string() + ": " +
+                   m.find("why")->as_string() + "\n";
         }
     return out;
 }

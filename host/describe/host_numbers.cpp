@@ -160,9 +160,8 @@ bool parse_event_id(const std::string& text, uint32_t* id, std::string* why) {
 std::string value_outside_range(int token, double value) {
     const VariableTravel* travel = find_travel(token);
     if (!travel || (value >= travel->low && value <= travel->high)) return "";
-    const HostVariable* v = find_variable(token);
-    return format_double(value) + " is outside the range of " + (v ? std::string(v->name) : std::to_string(token)) +
-           ", " + format_double(travel->low) + " to " + format_double(travel->high) + " (set all the same)";
+    return format_double(value) + " is outside its range, " + format_double(travel->low) + " to " +
+           format_double(travel->high) + " (set all the same)";
 }
 
 }  // namespace gh

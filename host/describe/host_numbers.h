@@ -44,9 +44,8 @@ bool parse_token_value(const std::string& text, int* token, double* value, std::
 bool parse_failure_key(const std::string& text, int* key, std::string* why = nullptr);   // 20, electrical_panels
 bool parse_event_id(const std::string& text, uint32_t* id, std::string* why = nullptr);  // 65751, landing_lights_toggle
 
-// "99999 is outside the range of throttle_lever, 0 to 16383 (set all the
-// same)" for a value past a variable's known travel; "" within it, or for a
-// variable without one.
+// "99999 is outside its range, 0 to 16383 (set all the same)" for a value
+// past a variable's known travel; "" within it, or for a variable without one.
 std::string value_outside_range(int token, double value);
 
 

@@ -48,8 +48,9 @@ void draw_skipped_gauges(Image& out, const Panel& panel, int window) {
         int line_h = std::clamp(s.ph / 5, 6, 24);
         int text_w = s.pw - 2 * margin;
         int mid = s.py + s.ph / 2;
-        // An HTML gauge by its page's file name: its folders would not fit.
-        draw_line(out, s.px + margin, mid - line_h, text_w, line_h, s.placement.html ? file_name(s.name) : s.name);
+        // An HTML gauge by its page's file name: its folders and query would not fit.
+        const std::string name = s.placement.html ? file_name(s.name.substr(0, s.name.find('?'))) : s.name;
+        draw_line(out, s.px + margin, mid - line_h, text_w, line_h, name);
         draw_line(out, s.px + margin, mid, text_w, line_h, s.label.empty() ? "missing" : s.label);
     }
 }

@@ -312,7 +312,7 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
     for (const auto& [index, wc] : made)
         for (const GaugePlacement& p : wc->gauges) {
             if (p.html) {
-                add_skipped(index, p, "an HTML gauge, which this host does not run", "HTML gauge");
+                add_skipped(index, p, "not run by this host", "HTML gauge");
                 group("", "", p);
                 continue;
             }

@@ -468,7 +468,8 @@ int Runner::cmd_set(const std::string&, const Words& a) {
     if (a.size() == 1 ? !parse_token_value(a[0], &token, &v, &why) : !parse_token(a[0], &token, &why)) return stop(why);
     if (a.size() == 2 && !number(a[1], &v)) return stop("not a number: '" + a[1] + "'");
     panel_->sim().hold(token, v);
-    if (std::string outside = value_outside_range(token, v); !outside.empty()) note("warning: " + outside);
+    if (std::string outside = value_outside_range(token, v); !outside.empty())
+        note("warning: " + variable_label(token) + ": " + outside);
     return 0;
 }
 

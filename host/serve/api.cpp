@@ -310,7 +310,7 @@ ApiReply post_set(Session& session, const ApiRequest& request) {
     j.set("value", value);
     // Past its end the value still stands: a designer may want to see what a gauge does there.
     const std::string outside = value_outside_range(token, value);
-    j.set("warning", outside.empty() ? Json(nullptr) : Json(outside));
+    j.set("warning", outside.empty() ? Json(nullptr) : Json(variable_label(token) + ": " + outside));
     return done(session, j);
 }
 
