@@ -145,7 +145,9 @@ void mouse_overlay(Image& img, const GaugeInstance& g, const Mapper& m, const Ov
         const MouseRegion& r = map.regions[i];
         std::string text;
         if (style.numbered) {
-            text = "R" + std::to_string(i + 1);
+            // Appended, not "R" + std::to_string(...): GCC 12 warns of a false overlap there.
+            text = 'R';
+            text += std::to_string(i + 1);
         } else if (r.help_id != 0) {
             const char* help = help_text(r.help_id);
             text = std::to_string(r.help_id);

@@ -5,8 +5,12 @@
 namespace gh {
 
 std::string Diagnostic::text() const {
+    // Appended piece by piece: GCC 12 warns of a false overlap in ":" + std::to_string(...).
     std::string text = file;
-    if (line > 0) text += ":" + std::to_string(line);
+    if (line > 0) {
+        text += ':';
+        text += std::to_string(line);
+    }
     text += ": ";
     text += severity_word();
     text += ": ";
