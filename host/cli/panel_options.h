@@ -1,5 +1,7 @@
-// The options that `render` and `state` share: which panel, what to change in
-// the sim state before the updates, how many updates.
+// What the panel options (cli/options.h) ask of a panel: which panel, what to
+// change in the sim state before the updates, how many updates; and the
+// loading of a panel with them, which `render`, `state`, `vars` and `golden`
+// share.
 #pragma once
 
 #include <memory>
@@ -32,32 +34,8 @@ struct PanelOptions {
     std::optional<ScreenSize> screen;  // --screen WxH; nullopt: the main panel's size
 };
 
-// --show IDENT (a number or a name of the format: RADIO_STACK_PANEL) and --screen WxH.
-// False, with the message on stderr, for a bad value.
-bool parse_show_option(const std::string& command, const std::string& value, PanelOptions* options);
-bool parse_screen_option(const std::string& command, const std::string& value, PanelOptions* options);
-
-// What a command says when it stops: "gaugehost COMMAND: text" on stderr, and,
-// once json_errors_for has found --json among its arguments, {"error": text}
-// on stdout too. Standard output is flushed first, so that the two streams
-// read together keep their order.
-void command_error(const std::string& command, const std::string& text);
-void command_warning(const std::string& command, const std::string& text);  // "...: warning: text"
-void echo_json_error(const std::string& text);                               // the JSON alone
-void json_errors_for(const std::vector<std::string>& args);
-
-// Help text of the shared options.
-extern const char* const kPanelOptionsHelp;
-
-// Consumes one shared option at args[*i] (and its value). Returns 1 if it was
-// one, 0 if not, -1 on a bad value (message on stderr).
-int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
-                       PanelOptions* options);
-
-// The argument of a command that is none of its options: the panel file, if
-// none is given yet. False, with the message on stderr, for an unknown option
-// or a second panel file.
-bool take_panel_argument(const std::string& command, const std::string& arg, std::string* panel_path);
+// The most updates one command line asks for.
+inline constexpr int kMostUpdates = 1000000;
 
 // Loads the panel, applies the options and runs the updates. nullptr on error
 // (message on stderr). *window_index is the window the options name. What the
@@ -70,5 +48,13 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
 // were looked for.
 void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel);
 
+// What a command says when it stops: "gaugehost COMMAND: text" on stderr, and,
+// once json_errors_for has found --json among its arguments, {"error": text}
+// on stdout too. Standard output is flushed first, so that the two streams
+// read together keep their order.
+void command_error(const std::string& command, const std::string& text);
+void command_warning(const std::string& command, const std::string& text);  // "...: warning: text"
+void echo_json_error(const std::string& text);                               // the JSON alone
+void json_errors_for(const std::vector<std::string>& args);
 
 }  // namespace gh

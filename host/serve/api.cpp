@@ -1,10 +1,12 @@
 #include "serve/api.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "base/geometry.h"
 #include "base/numbers.h"
+#include "base/wrap.h"
 #include "panel/panel_file.h"
 #include "panel/sim_state.h"
 #include "describe/host_numbers.h"
@@ -405,7 +407,7 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
     uint32_t ident = 0;
     int number = 0;
     if (by_section)
-        number = static_cast<int>(body.integer("window", 0, 9999));
+        number = static_cast<int>(body.integer("window", 0, kMostSectionNumber));
     else
         ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
     bool open = body.boolean("open");
@@ -490,6 +492,19 @@ bool wait_since(const ApiRequest& request, uint64_t* since) {
             *since = static_cast<uint64_t>(n);
         }
     return true;
+}
+
+std::string api_routes_help() {
+    constexpr size_t kSummaryIndent = 9;
+    std::string text;
+    for (const ApiRoute& r : api_routes()) {
+        std::string takes = r.takes[0] ? std::string(r.takes[0] == '?' ? "" : " ") + r.takes : "";
+        char head[16];
+        std::snprintf(head, sizeof head, "  %-4s ", r.method);
+        text += head + std::string(r.path) + takes + "\n";
+        text += std::string(kSummaryIndent, ' ') + wrap_words(r.summary, kSummaryIndent, kSummaryIndent);
+    }
+    return text;
 }
 
 ApiReply handle_api(Session& session, const ApiRequest& request) {

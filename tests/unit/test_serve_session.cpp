@@ -203,18 +203,19 @@ TEST(ServeSession, AnEditedPanelFileLoadsAnewKeepingTheSimStateAndOpenWindows) {
 TEST(ServeSession, TheScreenIsSetKeptAcrossLoadsAndTheWindowsFollowIt) {
     Fixture f("screen");
     auto box_of = [&](int number) {
-        for (const gh::Json& w : f.session->description().find("windows")->items())
+        const gh::Json description = f.session->description();
+        for (const gh::Json& w : description.find("windows")->items())
             if (w.find("number")->as_int() == number) return w.find("box")->dump(-1);
         return std::string("none");
     };
-    EXPECT_EQ(box_of(0), "[0,0,400,300]");
-    EXPECT_EQ(box_of(1), "[300,200,100,100]");  // position 8: bottom right
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
+    EXPECT_EQ(box_of(1), "[300, 200, 100, 100]");  // position 8: bottom right
     const uint64_t generation = f.session->generation();
     f.session->set_screen(gh::ScreenSize{800, 800});
     EXPECT_GT(f.session->generation(), generation);  // the page reads the places anew
-    EXPECT_EQ(box_of(0), "[0,0,800,600]");           // the main panel as wide as the screen
-    EXPECT_EQ(box_of(1), "[600,600,200,200]");       // scaled as it is
-    EXPECT_EQ((*f.gauge("SWland").find("box")).dump(-1), "[20,20,180,176]");
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");           // the main panel as wide as the screen
+    EXPECT_EQ(box_of(1), "[600, 600, 200, 200]");       // scaled as it is
+    EXPECT_EQ((*f.gauge("SWland").find("box")).dump(-1), "[20, 20, 180, 176]");
     // Pointer input follows: the switch at its new place.
     f.pointer("SWland", 40, 40, PointerAction::Press);
     f.pointer("SWland", 40, 40, PointerAction::Release);
@@ -224,9 +225,9 @@ TEST(ServeSession, TheScreenIsSetKeptAcrossLoadsAndTheWindowsFollowIt) {
     moved.replace(moved.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
     f.write_panel(moved);
     f.session->watch_files();
-    EXPECT_EQ(box_of(0), "[0,0,800,600]");
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");
     f.session->set_screen(std::nullopt);
-    EXPECT_EQ(box_of(0), "[0,0,400,300]");
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
 }
 
 TEST(ServeSession, WindowsOpenByTheirSectionAndAreKeptSoAcrossLoads) {
@@ -241,7 +242,8 @@ TEST(ServeSession, WindowsOpenByTheirSectionAndAreKeptSoAcrossLoads) {
     ASSERT_TRUE(f.session->set_window_section(2, true));
     EXPECT_FALSE(f.session->set_window_section(3, true));
     auto open = [&](int number) {
-        for (const gh::Json& w : f.session->live().find("windows")->items())
+        const gh::Json live = f.session->live();
+        for (const gh::Json& w : live.find("windows")->items())
             if (w.find("number")->as_int() == number) return w.find("visible")->as_bool();
         ADD_FAILURE() << "no window " << number;
         return false;
