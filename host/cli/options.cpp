@@ -261,7 +261,10 @@ std::string command_help(const CommandSpec& command) {
             text += wrap_words(row.help, column, column, kHelpColumns);
         }
     }
-    if (command.details) text += "\n" + wrap_paragraphs(command.details(), kHelpColumns);
+    if (command.details) {
+        text += '\n';
+        text += wrap_paragraphs(command.details(), kHelpColumns);
+    }
     return text;
 }
 

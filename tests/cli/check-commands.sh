@@ -70,11 +70,15 @@ while IFS='|' read -r want args err out file; do
     rc="$(tr -d '\r ' < "$work/$build-$n.rc")"
     tr -d '\r' < "$work/$build-$n.err" > "$work/$build-$n.err.txt"
     tr -d '\r' < "$work/$build-$n.out" > "$work/$build-$n.out.txt"
+    sed 's/^ *//' "$work/$build-$n.err.txt" > "$work/$build-$n.err.lines"
+    sed 's/^ *//' "$work/$build-$n.out.txt" > "$work/$build-$n.out.lines"
     fail() { echo "$build: gaugehost $args: $1"; status=1; }
     [ "$rc" = "$want" ] || fail "exit status $rc, not $want"
-    grep -qxF -- "$err" "$work/$build-$n.err.txt" || { fail "no stderr line '$err'; stderr:"; sed 's/^/    /' "$work/$build-$n.err.txt"; }
+    if [ "$err" != "-" ]; then
+      grep -qxF -- "$err" "$work/$build-$n.err.lines" || { fail "no stderr line '$err'; stderr:"; sed 's/^/    /' "$work/$build-$n.err.txt"; }
+    fi
     if [ "$out" != "-" ]; then
-      grep -qxF -- "$out" "$work/$build-$n.out.txt" || { fail "no stdout line '$out'; stdout:"; sed 's/^/    /' "$work/$build-$n.out.txt" | head -20; }
+      grep -qxF -- "$out" "$work/$build-$n.out.lines" || { fail "no stdout line '$out'; stdout:"; sed 's/^/    /' "$work/$build-$n.out.txt" | head -20; }
     fi
     if [ "$file" != "-" ]; then
       (cd "$case_dir" && cksum < "$file") | cmp -s - "$work/$build-$n.before" || fail "$file changed"

@@ -85,7 +85,9 @@ TEST(PanelKeys, EveryKeyTheReaderTakesHasARowAndChangesWhatIsRead) {
     }
     // Every row with a handler is one of those above: a new one gets its line.
     for (const gh::PanelKeyRow& row : gh::panel_keys())
-        if (row.read) EXPECT_TRUE(sampled.count(row.name)) << row.name << " has a handler but no line in kReadKeys";
+        if (row.read) {
+            EXPECT_TRUE(sampled.count(row.name)) << row.name << " has a handler but no line in kReadKeys";
+        }
 }
 
 TEST(PanelKeys, RowsWithoutAHandlerArePassedOverAndKnownToLint) {
@@ -145,7 +147,9 @@ TEST(PanelKeys, NamesAndNumbers) {
     std::set<std::pair<unsigned, std::string>> seen;
     for (const gh::PanelKeyRow& row : gh::panel_keys())
         for (unsigned bit = 1; bit <= gh::kVCockpitSection; bit <<= 1)
-            if (row.sections & bit) EXPECT_TRUE(seen.insert({bit, gh::ascii_lower(row.name)}).second) << row.name << " twice";
+            if (row.sections & bit) {
+                EXPECT_TRUE(seen.insert({bit, gh::ascii_lower(row.name)}).second) << row.name << " twice";
+            }
 }
 
 }  // namespace
