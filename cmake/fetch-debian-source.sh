@@ -11,7 +11,6 @@ set -euo pipefail
 
 # package      version  upstream tarball                       sha256 of the tarball
 reviewed="
-cpp-httplib    0.11.4   cpp-httplib_0.11.4+ds.orig.tar.xz      8b1a5df569003b6a4f24c68489bbda5c64aec94697bdc9ebba5d79408b2ae7eb
 libdeflate     1.14     libdeflate_1.14.orig.tar.gz            89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac
 "
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, the Debian packages that building and testing
-# need, when any is missing; then unpacks the sources that the build compiles
-# itself (cpp-httplib's single header, libdeflate for the 32-bit build) from
-# Debian's source packages into build/third_party (cmake/fetch-debian-source.sh).
+# need, when any is missing; then unpacks the source that the build compiles
+# itself (libdeflate for the 32-bit build) from Debian's source package into
+# build/third_party (cmake/fetch-debian-source.sh).
 # Each step does nothing when what it brings is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,7 @@ packages=(
   libdeflate-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
+  zip unzip curl
   chromium
   clang libclang-rt-14-dev
 )
@@ -49,5 +50,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake/fetch-debian-source.sh cpp-httplib build/third_party/cpp-httplib
 cmake/fetch-debian-source.sh libdeflate build/third_party/libdeflate

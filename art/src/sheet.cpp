@@ -6,6 +6,7 @@
 #include "paint.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 

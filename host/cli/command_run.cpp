@@ -1,4 +1,5 @@
 // run: scenario files, each on a fresh host, with their transcripts.
+#include <algorithm>
 #include <cstdio>
 
 #include "base/paths.h"
@@ -19,13 +20,24 @@ int run_run(const CommandLine& line) {
         std::fprintf(stderr, "gaugehost run: --apng makes the animation of one scenario; %zu are given\n", files.size());
         return 2;
     }
+    // With several scenarios, each writes its frames into a folder of its
+    // own, named after it: the second of a name is NAME-2, and so on.
+    std::vector<std::string> folders;
+    for (const std::string& file : files) {
+        std::string name = file_stem(file), folder = name;
+        for (int n = 2; std::find(folders.begin(), folders.end(), folder) != folders.end(); ++n)
+            folder = name + "-" + std::to_string(n);
+        folders.push_back(folder);
+    }
     binary_stdout();
     options.scenario_files = files;
     int worst = 0;
+    size_t index = 0;
     for (const std::string& file : files) {
         std::string transcript;
         ScenarioOptions these = options;
-        if (!options.frames_dir.empty() && files.size() > 1) these.frames_dir = join_path(options.frames_dir, file_stem(file));
+        if (!options.frames_dir.empty() && files.size() > 1) these.frames_dir = join_path(options.frames_dir, folders[index]);
+        ++index;
         int status = run_scenario(file, these, &transcript);
         std::fwrite(transcript.data(), 1, transcript.size(), stdout);
         std::fflush(stdout);
@@ -55,7 +67,8 @@ const CommandSpec& run_command() {
             {"--frames", "DIR",
              "write the screen after every line that can change it, and after each update of 'update N', as "
              "DIR/0001.png, 0002.png, ... (a picture the same as the one before is left out) with DIR/frames.txt "
-             "naming the line of each; with several scenarios, DIR/NAME/ for each",
+             "naming the line of each; with several scenarios, DIR/NAME/ for each (NAME-2/, NAME-3/, ... for a name "
+             "that repeats)",
              [](CommandLine& line, const std::string& value, std::string*) {
                  line.frames_dir = value;
                  return true;

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "cli/commands.h"
 #include "serve/api.h"
+#include "serve/http_request.h"
 #include "serve/http_server.h"
 #include "serve/session.h"
 
@@ -68,7 +69,15 @@ const CommandSpec& serve_command() {
         },
         "panel file", 1, 1, run_serve,
         [] {
-            return "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
+            const HttpLimits limits;
+            return "The server answers only this machine's browser: a request whose Host or Origin\n"
+                   "is not the server's own gets 403. A request must come whole within " +
+                   std::to_string(kRequestSeconds) + " s, its\nhead at most " + std::to_string(limits.head_bytes / 1024) +
+                   " KB (431), its body at most " + std::to_string(limits.body_bytes / 1024) +
+                   " KB (413) and with a Content-Length\n"
+                   "(411). A port that another program holds is an error (exit 1).\n"
+                   "\n"
+                   "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
                    "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n" +
                    api_routes_help();
         }};

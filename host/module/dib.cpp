@@ -174,8 +174,9 @@ std::optional<Dib> read_bmp_file(const std::string& path, std::string* error) {
 }
 
 std::optional<Dib> read_bmp_file_header(const std::string& path, std::string* error) {
-    std::FILE* file = open_file(path, "rb");
-    if (!file) return fail<Dib>(error, path + ": cannot open: " + std::strerror(errno));
+    std::string why;
+    std::FILE* file = open_regular_file(path, &why);
+    if (!file) return fail<Dib>(error, why);
     // The headers and palette stand in the first bytes; the length of the whole file says
     // whether the pixels are all there.
     constexpr size_t kHeadBytes = 65536;

@@ -104,14 +104,14 @@ bool gauge_header_version_known(UINT32 version) {
     }
 }
 
-std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error) {
+std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error, const std::string& native_dir) {
     std::string scratch;
     if (!error) error = &scratch;
     // What the file is, before any of its code (or of its native build) is loaded.
     std::optional<PeFile> pe = read_pe_file(gau_path, error);
     if (!pe || !check_gauge_file(gau_path, *pe, error)) return nullptr;
     auto code = std::make_unique<ModuleCode>();
-    if (!code->open(gau_path, error)) return nullptr;
+    if (!code->open(gau_path, error, native_dir)) return nullptr;
     auto* import_table = static_cast<GAUGESIMPORT*>(code->symbol("ImportTable"));
     auto* linkage = static_cast<GAUGESLINKAGE*>(code->symbol("Linkage"));
     if (!import_table || !linkage) {

@@ -58,7 +58,7 @@ class Module {
 
   private:
     Module() = default;
-    friend std::unique_ptr<Module> load_module(const std::string&, std::string*);
+    friend std::unique_ptr<Module> load_module(const std::string&, std::string*, const std::string&);
 
     std::string name_;
     std::string path_;
@@ -86,7 +86,8 @@ class Module {
 // version read from the .gau. Returns nullptr and sets *error ("PATH: what is
 // wrong") when the module can't be used; a module that fails a check is never
 // started, so it is never stopped either.
-std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error);
+// native_dir: where the native build is looked for first (see ModuleCode::open).
+std::unique_ptr<Module> load_module(const std::string& gau_path, std::string* error, const std::string& native_dir = "");
 
 // Whether a gauge header of this version has the layout of our records.
 bool gauge_header_version_known(UINT32 version);

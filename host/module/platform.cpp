@@ -11,9 +11,10 @@
 namespace gh {
 
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error, uint64_t max_bytes) {
-    std::FILE* file = open_file(path, "rb");
+    std::string why;
+    std::FILE* file = open_regular_file(path, &why);
     if (!file) {
-        if (error) *error = path + ": cannot open: " + std::strerror(errno);
+        if (error) *error = why;
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
@@ -82,10 +83,10 @@ bool make_folder(const std::string& dir, std::string* error) {
 }
 
 bool file_exists(const std::string& path) {
-    std::FILE* f = open_file(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    // Looked at, not opened: opening a FIFO would wait for a writer.
+    std::error_code ec;
+    std::string prefix;
+    return std::filesystem::exists(path, ec) || std::filesystem::exists(folder_to_list(path, &prefix), ec);
 }
 
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {

@@ -19,12 +19,16 @@
 namespace gh {
 
 std::FILE* open_file(const std::string& path, const char* mode);
-// A whole file, up to max_bytes: a larger file (or a device that never ends)
-// is refused with "PATH: larger than N bytes".
+// A file to read, only when it is a regular file: a folder, a FIFO (which
+// would wait for a writer) or a device is refused with "PATH: not a regular
+// file" in *error, as is one that cannot be opened ("PATH: cannot open: ...").
+std::FILE* open_regular_file(const std::string& path, std::string* error);
+// A whole regular file (open_regular_file), up to max_bytes: a larger file is
+// refused with "PATH: larger than N bytes".
 inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error,
                                                     uint64_t max_bytes = kMaxFileBytes);
-bool file_exists(const std::string& path);
+bool file_exists(const std::string& path);  // anything by that name: a file, a folder, a FIFO
 // Writes the whole file through a temporary file beside it, renamed over the
 // target only once every byte is written and closed, so that an interrupted
 // or failed write leaves the old file as it was: false, with "cannot open
@@ -92,8 +96,11 @@ class ModuleCode {
     ModuleCode(const ModuleCode&) = delete;
     ModuleCode& operator=(const ModuleCode&) = delete;
 
-    // False with *error when the code cannot be loaded.
-    bool open(const std::string& gau_path, std::string* error);
+    // False with *error when the code cannot be loaded. POSIX: the native
+    // build is looked for in native_dir when given, else in
+    // native_module_dir(); an ELF file whose segments run past its end (one
+    // truncated, or being written) is refused before it is mapped.
+    bool open(const std::string& gau_path, std::string* error, const std::string& native_dir = "");
     void* symbol(const char* name) const;
     // The bitmaps (RT_BITMAP, numeric ids only) and the version resource
     // (RT_VERSION id 1), in the order the platform lists them. POSIX takes

@@ -4,6 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -67,6 +69,20 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return f;
 }
 
+std::FILE* open_regular_file(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::string name = path;
+    if (is_unix_path(path) && !std::filesystem::exists(path, ec)) name = "Z:" + path;
+    auto status = std::filesystem::status(name, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        *error = path + ": not a regular file";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) *error = path + ": cannot open: " + std::strerror(errno);
+    return f;
+}
+
 std::string folder_to_list(const std::string& folder, std::string* prefix) {
     prefix->clear();
     std::error_code ec;
@@ -124,7 +140,7 @@ ModuleCode::~ModuleCode() {
     if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
-bool ModuleCode::open(const std::string& gau_path, std::string* error) {
+bool ModuleCode::open(const std::string& gau_path, std::string* error, const std::string&) {
     HMODULE handle = LoadLibraryA(windows_path(gau_path).c_str());
     if (!handle) {
         *error = gau_path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/quote.h"
 #include "base/name_match.h"
 
 namespace gh {
@@ -63,14 +64,14 @@ void check_names(const PanelConfig& config, DiagnosticSink* out) {
             const PanelSectionRow* row = find_panel_section(e.section);
             window_section = row && (row->kind & kWindowSections);
             if (!row)
-                out->add(warning(config, e.line, "unknown section [" + e.section + "]" +
+                out->add(warning(config, e.line, "unknown section [" + clipped(e.section) + "]" +
                                                      did_you_mean(nearest_known(e.section, sections), "[", "]")));
             continue;
         }
         if (!window_section) continue;
         if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
         if (!find_panel_key(kWindowSections, e.key))
-            out->add(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
+            out->add(warning(config, e.line, "unknown key " + quoted(e.key) + " in [" + clipped(e.section) + "]" +
                                                  did_you_mean(nearest_known(e.key, keys), "'", "'")));
     }
 }
@@ -96,8 +97,8 @@ void check_placements(const PanelConfig& config, DiagnosticSink* out) {
         for (const GaugePlacement& g : w.gauges) {
             if (numbers_without_commas(g.parameter))
                 out->add(warning(config, g.line,
-                                       g.key + ": the parameter '" + g.parameter +
-                                           "' is numbers apart by spaces: a comma between them is missing?"));
+                                       g.key + ": the parameter " + quoted(g.parameter) +
+                                           " is numbers apart by spaces: a comma between them is missing?"));
         }
     }
     // Gaps in the numbering of each window's gaugeNN keys, as written (a line
@@ -207,8 +208,8 @@ void check_gauges(const PanelConfig& config, const Panel& panel, DiagnosticSink*
         long long ident = button_ident(g->placement.parameter, &is_number);
         if (!is_number)
             out->add(warning(config, g->placement.line,
-                                   who + ": the parameter '" + g->placement.parameter +
-                                       "' is not a window ident; the button reads it as " + std::to_string(ident)));
+                                   who + ": the parameter " + quoted(g->placement.parameter) +
+                                       " is not a window ident; the button reads it as " + std::to_string(ident)));
         if (!panel.window_by_ident(static_cast<uint32_t>(ident)))
             out->add(warning(config, g->placement.line,
                                    who + " shows and hides window " + std::to_string(ident) +

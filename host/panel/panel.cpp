@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/quote.h"
 #include "base/geometry.h"
 #include "base/name_match.h"
 #include "base/paths.h"
@@ -60,7 +61,8 @@ std::vector<std::string> Panel::default_gauge_dirs() {
     if (const char* env = std::getenv("TARVO_GAUGE_DIR"); env && *env) dirs.push_back(env);
     std::string here = program_folder();
     dirs.push_back(here);
-    dirs.push_back(here + "/../win32");  // the native build beside the 32-bit one
+    dirs.push_back(here + "/../Gauges");  // a release: Tools/ beside Gauges/
+    dirs.push_back(here + "/../win32");   // the native build beside the 32-bit one
     return dirs;
 }
 
@@ -105,7 +107,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         for (auto& m : modules_)
             if (m->path() == path) return module_by_name_[key] = m.get();
         std::string load_error;
-        auto module = load_module(path, &load_error);
+        auto module = load_module(path, &load_error, dir == first_dir_ ? first_native_dir_ : std::string());
         if (!module) {
             module_failures_[key] = {load_error, false};
             *error = load_error;
@@ -114,7 +116,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         modules_.push_back(std::move(module));
         return module_by_name_[key] = modules_.back().get();
     }
-    *error = "module " + name + ".gau not found";
+    *error = "module " + clipped(name) + ".gau not found";
     module_failures_[key] = {*error, true};
     *not_found = true;
     return nullptr;
@@ -324,7 +326,7 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
             if (module_failed)
                 group("module " + module_key(p.module), why, p);
             else
-                warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + placement_name(p) + " is skipped");
+                warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(placement_name(p)) + " is skipped");
         }
     for (const Cause& c : causes) {
         const GaugePlacement& first = *c.gauges.front();
@@ -332,8 +334,8 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
         const bool html = first.html;
         if (n == 1) {
             warn(first.line, (first.key.empty() ? std::string() : first.key + ": ") +
-                                 (html ? first.module + " is an HTML gauge, which this host does not run; a placeholder stands in"
-                                       : c.why + "; " + placement_name(first) + " is skipped"));
+                                 (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
+                                       : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
             continue;
         }
         std::vector<int> lines;
@@ -467,7 +469,7 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
         header = module->gauge(p.gauge);
     }
     if (!header) {
-        *error = "module " + p.module + " has no gauge '" + p.gauge + "'";
+        *error = "module " + p.module + " has no gauge " + quoted(p.gauge);
         std::vector<std::string> names;
         for (GAUGEHDR* h : module->gauges())
             if (h->gauge_name) names.push_back(h->gauge_name);

@@ -100,8 +100,11 @@ class Panel : public ServiceHandler {
     void add_module(std::shared_ptr<Module> module) { modules_.push_back(std::move(module)); }
     static std::vector<std::string> default_gauge_dirs();
     // A folder searched before all others: the live preview runs modules
-    // from copies there.
-    void search_first(const std::string& dir) { first_dir_ = dir; }
+    // from copies there, and (natively) their code from copies in native_dir.
+    void search_first(const std::string& dir, const std::string& native_dir = "") {
+        first_dir_ = dir;
+        first_native_dir_ = native_dir;
+    }
     // Every folder searched: the one searched first, the panel file's, the
     // added ones, the defaults.
     std::vector<std::string> module_search_dirs() const;
@@ -238,6 +241,7 @@ class Panel : public ServiceHandler {
     std::vector<std::string> alias_files_;  // the files whose [fltsim] alias= led to it
     std::string panel_folder_;          // its folder, searched first for modules
     std::string first_dir_;             // searched before the panel's folder
+    std::string first_native_dir_;      // the native code of the modules found there
     struct Press {
         GaugeInstance* gauge = nullptr;
         const MouseChild* child = nullptr;

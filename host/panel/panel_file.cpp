@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/quote.h"
 #include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
@@ -281,9 +282,9 @@ void PanelReader::read_key(const std::string& key_text, const std::string& value
     // Keys without a row: passed over (lint names them), but for the
     // misspellings of the two kinds of entry the reader takes by number.
     if (section_kind_ == kTitlesSection)
-        warn("[Window Titles]: expected windowNN=Title, got '" + key_text + "'; ignored");
+        warn("[Window Titles]: expected windowNN=Title, got " + quoted(key_text) + "; ignored");
     else if (starts_with(ascii_lower(key_text), "gauge"))
-        warn("'" + key_text + "': a gauge entry is gaugeNN with a number; ignored");
+        warn(quoted(key_text) + ": a gauge entry is gaugeNN with a number; ignored");
 }
 
 void PanelReader::read_title(const std::string& key, const std::string& value) {
@@ -314,7 +315,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         g->module = trim(name.substr(0, bang));
         g->gauge = trim(name.substr(bang + 1));
         if (g->module.empty() || g->gauge.empty())
-            return skip("expected Module!Gauge, x, y[, w[, h]][, parameter], got '" + trim(value) + "'");
+            return skip("expected Module!Gauge, x, y[, w[, h]][, parameter], got " + quoted(trim(value)));
     } else {
         size_t dot = name.find_last_of('.');
         size_t folder = name.find_last_of("\\/");
@@ -327,7 +328,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         if (g->module.empty()) return skip("names no module");
     }
     if (!g->html && ends_with_nocase(g->module, ".gau")) g->module = g->module.substr(0, g->module.size() - 4);
-    std::string shown = placement_name(*g);
+    std::string shown = clipped(placement_name(*g));
     if (fields.size() < 3) return skip(shown + " needs x and y");
     // A coordinate with decimals is cut to its whole part, as the simulator reads it.
     long long xy[2] = {0, 0};
@@ -337,9 +338,9 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         double d = 0;
         if (parse_int(f, &xy[k])) continue;
         if (!parse_number(f, &d) || !(d > -kMaxUnits - 1 && d < kMaxUnits + 1))
-            return skip(std::string(axis) + " '" + f + "' is not a whole number");
+            return skip(std::string(axis) + " " + quoted(f) + " is not a whole number");
         xy[k] = static_cast<long long>(d);
-        warn(key_text + ": " + axis + " '" + f + "' is not a whole number; " + std::to_string(xy[k]) + " stands in");
+        warn(key_text + ": " + axis + " " + quoted(f) + " is not a whole number; " + std::to_string(xy[k]) + " stands in");
     }
     long long x = xy[0], y = xy[1];
     if (x < -kMaxUnits || x > kMaxUnits || y < -kMaxUnits || y > kMaxUnits)
@@ -364,7 +365,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         if (!parse_int(f, &v)) {
             bool looks_numeric = (f[0] >= '0' && f[0] <= '9') || f[0] == '-' || f[0] == '+';
             if (!(looks_numeric && i + 1 < fields.size())) break;
-            warn(key_text + ": " + what + " '" + f + "' is not a whole number; the gauge's own " + what + " stands in");
+            warn(key_text + ": " + what + " " + quoted(f) + " is not a whole number; the gauge's own " + what + " stands in");
         } else if (v <= 0 || v > kMaxUnits) {
             warn(key_text + ": " + what + " must be between 1 and " + std::to_string(kMaxUnits) + ", got " + f +
                  "; the gauge's own " + what + " stands in");
@@ -402,7 +403,7 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
     if (ok && key == "pixel_size" && parts.size() != 2) ok = false;
     if (!ok) {
         std::string what = key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
-                           "'width,height', positive whole numbers, got '" + value + "'; ignored";
+                           "'width,height', positive whole numbers, got " + quoted(value) + "; ignored";
         // A section of the virtual cockpit sized 0,0 (as files of the newer format write the
         // sections of their HTML gauges) gets one warning, when it is skipped.
         if (w.vcockpit)
@@ -424,7 +425,7 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
 void PanelReader::read_position(const std::string&, const std::string& value) {
     long long v = 0;
     if (!parse_int(value, &v) || v < 0 || v > 8) {
-        warn("position: expected 0 to 8, got '" + value + "'; 0 (top left) stands in");
+        warn("position: expected 0 to 8, got " + quoted(value) + "; 0 (top left) stands in");
         return;
     }
     window().position = static_cast<int>(v);
@@ -442,7 +443,7 @@ void PanelReader::read_window_place(const std::string& key_text, const std::stri
               (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && (one || (b > 0 && b <= 1)));
     if (!ok) {
         warn(key_text + ": expected two fractions of the screen, " + (pos ? "0 to 1" : "above 0 and up to 1") +
-             ", got '" + value + "'; ignored");
+             ", got " + quoted(value) + "; ignored");
         return;
     }
     (pos ? w.has_window_pos : w.has_window_size) = true;
@@ -455,11 +456,11 @@ void PanelReader::read_visible(const std::string&, const std::string& value) {
     PanelWindowConfig& w = window();
     long long v = 0;
     if (!parse_int(value, &v)) {
-        warn("visible: expected 0 or 1, got '" + value + "'; the window opens");
+        warn("visible: expected 0 or 1, got " + quoted(value) + "; the window opens");
         w.visible = true;
         return;
     }
-    if (v != 0 && v != 1) warn("visible: expected 0 or 1, got '" + value + "'; taken as 1");
+    if (v != 0 && v != 1) warn("visible: expected 0 or 1, got " + quoted(value) + "; taken as 1");
     w.visible = v != 0;
 }
 
@@ -491,7 +492,7 @@ void PanelReader::read_background_color(const std::string& key_text, const std::
         rgb[c] = static_cast<uint8_t>(v);
     }
     if (!ok) {
-        warn(key_text + ": expected 'red,green,blue', each 0 to 255, got '" + value + "'; black stands in");
+        warn(key_text + ": expected 'red,green,blue', each 0 to 255, got " + quoted(value) + "; black stands in");
         return;
     }
     std::copy(rgb, rgb + 3, window().background);
@@ -578,7 +579,7 @@ void PanelReader::finish() {
         while (n < kLastUserIdent && used.count(n)) ++n;
         used.insert(n);
         w.ident = n;
-        warn_at(line, "ident: '" + w.ident_name + "' is neither a number nor a window name the format knows; " +
+        warn_at(line, "ident: " + quoted(w.ident_name) + " is neither a number nor a window name the format knows; " +
                           w.label() + " takes " + std::to_string(n));
     }
 
@@ -665,7 +666,7 @@ PanelConfig PanelReader::read(const std::string& bytes) {
             } else {
                 size_t close = name.find(']');
                 name = name.substr(0, close);
-                warn("section header '" + s + "' lacks its closing ']'; read as [" + trim(name) + "]");
+                warn("section header " + quoted(s) + " lacks its closing ']'; read as [" + clipped(trim(name)) + "]");
             }
             start_section(trim(name));
             continue;
@@ -678,11 +679,11 @@ PanelConfig PanelReader::read(const std::string& bytes) {
             continue;
         }
         if (eq == std::string::npos) {
-            warn("expected KEY=VALUE, got '" + s + "'; ignored");
+            warn("expected KEY=VALUE, got " + quoted(s) + "; ignored");
             continue;
         }
         if (!in_section_) {
-            warn("'" + key + "' stands before any [section]; ignored");
+            warn(quoted(key) + " stands before any [section]; ignored");
             continue;
         }
         config_.entries.push_back({line_, section_name_, key, value});
@@ -887,9 +888,11 @@ PanelConfig read_panel_file_once(const std::string& path) {
         PanelConfig config;
         config.path = path;
         config.folder = folder_of(path);
-        // A file too large says so; one that is not there, or not readable, cannot be read.
-        const std::string too_large = path + ": larger than ";
-        std::string what = why.rfind(too_large, 0) == 0 ? why.substr(path.size() + 2) : "cannot be read";
+        // A file too large, or not a regular file (a FIFO, a device, a
+        // folder), says so; one that is not there, or not readable, cannot be read.
+        const std::string too_large = path + ": larger than ", not_regular = path + ": not a regular file";
+        std::string what =
+            why.rfind(too_large, 0) == 0 || why == not_regular ? why.substr(path.size() + 2) : "cannot be read";
         config.diagnostics.push_back({Diagnostic::Severity::Error, path, 0, what});
         return config;
     }

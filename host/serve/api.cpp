@@ -56,8 +56,9 @@ class Body {
     Body(const ApiRequest& request, std::initializer_list<const char*> fields) : fields_(fields) {
         try {
             json_ = nlohmann::json::parse(request.body);
-        } catch (const nlohmann::json::parse_error& e) {
-            // "[json.exception.parse_error.101] parse error at line 1, column 5: ..."
+        } catch (const nlohmann::json::exception& e) {
+            // "[json.exception.parse_error.101] parse error at line 1, column 5: ...", or a
+            // number beyond a double's range ("[json.exception.out_of_range.406] number overflow ...")
             std::string what = e.what();
             size_t at = what.find("] ");
             fail("the body is not JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));

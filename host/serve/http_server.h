@@ -11,6 +11,9 @@
 namespace gh {
 
 constexpr int kDefaultServePort = 8018;
+// A request must arrive whole, head and body, within this many seconds of its
+// first byte (the sizes it is held to are HttpLimits, serve/http_request.h).
+constexpr int kRequestSeconds = 10;
 
 struct ServeConfig {
     std::string panel_path;

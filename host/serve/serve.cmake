@@ -1,12 +1,6 @@
-# The live preview's room (gaugehost serve): its sources, the
-# page built into the program, and the HTTP and JSON libraries from Debian:
-# cpp-httplib's single header, unpacked from Debian's source package by
-# scripts/install-deps.sh (cmake/fetch-debian-source.sh), and nlohmann-json.
-set(TARVO_HTTPLIB_DIR ${CMAKE_SOURCE_DIR}/build/third_party/cpp-httplib CACHE PATH
-    "Folder of cpp-httplib's single header httplib.h")
-if(NOT EXISTS ${TARVO_HTTPLIB_DIR}/httplib.h)
-  message(FATAL_ERROR "cpp-httplib's header is not in ${TARVO_HTTPLIB_DIR}: run scripts/install-deps.sh")
-endif()
+# The live preview's room (gaugehost serve): its sources, the page built
+# into the program, and the JSON library from Debian (nlohmann-json). The
+# HTTP server is the room's own (serve/http_server.cpp, serve/http_request.cpp).
 find_path(TARVO_NLOHMANN_ROOT nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 # Only nlohmann's folder, not the rest of the host's /usr/include, reaches the
 # compiler (the 32-bit build has its own system headers).
@@ -34,12 +28,10 @@ else()
   set(serve_platform serve/platform_posix.cpp)
 endif()
 tarvo_host_room(serve USES scenario SOURCES
-  serve/http_server.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
-target_include_directories(gaugehost_serve SYSTEM PRIVATE ${TARVO_HTTPLIB_DIR} ${json_include})
-# The standard library's regex code that the HTTP library uses warns under the sanitizers.
-set_source_files_properties(serve/http_server.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
+target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(WIN32)
-  # cpp-httplib needs the socket API of Windows 8 and later.
+  # WSAPoll and getaddrinfo: the socket API of Windows Vista and later.
   target_compile_definitions(gaugehost_serve PRIVATE _WIN32_WINNT=0x0602)
   target_link_libraries(gaugehost_serve PUBLIC ws2_32)
 else()

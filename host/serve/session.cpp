@@ -37,12 +37,6 @@ struct Signature {
     }
 };
 
-struct FileStamp {
-    bool exists = false;
-    int64_t stamp = 0;
-    uint64_t size = 0;
-};
-
 FileStamp stamp_of(const std::string& path) {
     namespace fs = std::filesystem;
     std::string prefix;
@@ -108,15 +102,34 @@ Session::~Session() {
     }
 }
 
-std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* error) {
-    // Each module runs from a copy in the session's own folder, so that the
-    // .gau stays free to be built anew while the preview runs (Windows locks
-    // a loaded DLL's file).
+namespace {
+
+// A private copy of a file, made through a temporary file beside it.
+bool copy_file_to(const std::string& from, const std::string& to) {
+    std::string ignored;
+    auto bytes = read_file_bytes(from, &ignored);
+    if (!bytes || !make_folder(folder_of(to), &ignored)) return false;
+    return write_file_bytes(to, bytes->data(), bytes->size(), nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* error, const std::string& reuse,
+                                     std::string* folder_used) {
+    // Each module runs from a copy in a folder of this load's own, so that
+    // the .gau (natively also its .so) stays free to be built anew while the
+    // preview runs (Windows locks a loaded DLL's file), and a file rewritten
+    // or cut short in place never changes code that is loaded. `reuse`: the
+    // folder of an earlier load, whose copies are taken again as they are.
     modules_.clear();
     auto panel = std::make_unique<Panel>();
     for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
     panel->set_screen(screen_);
-    std::vector<std::pair<std::string, std::string>> copied;  // copy, original
+    std::string folder = reuse;
+    if (folder.empty() && !copies_.empty()) folder = copies_ + "/load-" + std::to_string(++loads_);
+    const std::string native = native_module_dir();
+    const std::string native_copies = folder.empty() || native.empty() ? "" : folder + "/native";
+    names_.clear();
     for (const PanelWindowConfig& w : config.windows)
         for (const GaugePlacement& p : w.gauges) {
             // The module the panel would load, found the way it finds it.
@@ -127,42 +140,75 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
             // finds it first under the same name; a name that climbs out of
             // its folder ("..") runs from where it is.
             std::string relative = path.substr(dir.size() + 1);
-            if (copies_.empty() || ("/" + relative + "/").find("/../") != std::string::npos) continue;
-            std::string copy = copies_ + "/" + relative;
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
-            std::string ignored;
-            auto bytes = read_file_bytes(path, &ignored);
-            if (bytes && write_file_bytes(copy, bytes->data(), bytes->size(), nullptr)) copied.push_back({copy, path});
+            if (folder.empty() || ("/" + relative + "/").find("/../") != std::string::npos) continue;
+            std::string copy = folder + "/" + relative;
+            if (reuse.empty()) copy_file_to(path, copy);
+            names_.push_back({copy, path});
+            if (native_copies.empty()) continue;
+            std::string code = find_file_nocase(native, file_stem(path) + ".so");
+            if (code.empty()) continue;
+            std::string code_copy = native_copies + "/" + file_name(code);
+            if (reuse.empty()) copy_file_to(code, code_copy);
+            names_.push_back({code_copy, code});
         }
-    if (!copies_.empty()) panel->search_first(copies_);
-    if (panel->load(config, error)) return panel;
-    // Messages name the modules as the user knows them.
-    for (const auto& [copy, original] : copied)
-        for (size_t at; (at = error->find(copy)) != std::string::npos;) error->replace(at, copy.size(), original);
-    for (size_t at; !copies_.empty() && (at = error->find(" " + copies_)) != std::string::npos;)
-        error->erase(at, copies_.size() + 1);
-    return nullptr;
+    if (!folder.empty()) names_.push_back({native_copies, native});
+    if (!folder.empty()) panel->search_first(folder, native_copies);
+    bool loaded = panel->load(config, error);
+    if (!loaded) {
+        *error = user_names(*error);
+        return nullptr;
+    }
+    *folder_used = folder;
+    return panel;
+}
+
+std::string Session::user_names(std::string text) const {
+    // The copies by the names of the files they were made from, the longest first.
+    for (const auto& [copy, original] : names_) {
+        if (copy.empty()) continue;
+        for (size_t at = 0; (at = text.find(copy, at)) != std::string::npos; at += original.size())
+            text.replace(at, copy.size(), original);
+    }
+    // A list of the folders searched leaves out the copies' own.
+    for (size_t at; !copies_.empty() && (at = text.find(" " + copies_)) != std::string::npos;) {
+        size_t end = text.find_first_of(" ),;", at + 1);
+        text.erase(at, (end == std::string::npos ? text.size() : end) - at);
+    }
+    return text;
+}
+
+void Session::forget_loads_but(const std::string& keep) {
+    // Folders of loads that no panel runs from any more.
+    if (copies_.empty()) return;
+    std::error_code ec;
+    std::vector<std::filesystem::path> old;
+    for (auto it = std::filesystem::directory_iterator(copies_, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().string() != keep) old.push_back(it->path());
+    for (const auto& path : old) std::filesystem::remove_all(path, ec);
 }
 
 bool Session::open(std::string* error) {
     auto config = read_panel_file(panel_path_, error);
     if (!config) return false;
-    auto panel = load(*config, error);
+    std::string folder;
+    auto panel = load(*config, error, "", &folder);
     if (!panel) return false;
     sim_kept_ = panel->sim();
-    adopt(std::move(panel), *config);
+    adopt(std::move(panel), *config, folder);
     return true;
 }
 
-void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config) {
+void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, const std::string& folder) {
     // What the load skipped or guessed stays on the page until the file is
     // put right.
     messages_.clear();
-    for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(d.text());
+    for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(user_names(d.text()));
     fresh->sim() = sim_kept_;
     panel_ = std::move(fresh);
     last_good_ = config;
+    good_folder_ = folder;
+    forget_loads_but(good_folder_);
     held_ticks_ = 0;
     ++generation_;
     run_updates(1);  // every element shows its value
@@ -182,8 +228,11 @@ void Session::watch(const PanelConfig& config) {
                 files.push_back(f);
                 return;
             }
-        FileStamp s = stamp_of(path);
-        files.push_back({path, module, s.exists, s.stamp, s.size});
+        WatchedFile f;
+        f.path = path;
+        f.module = module;
+        f.seen = stamp_of(path);
+        files.push_back(f);
     };
     add(config.path, false);
     for (const std::string& alias : config.alias_files) add(alias, false);
@@ -198,17 +247,29 @@ void Session::watch(const PanelConfig& config) {
 }
 
 void Session::watch_files() {
-    bool changed_on_disk = false;
+    // A file counts as changed once it looks the same on two looks in a
+    // row: one still being written (or copied) waits for the next look.
+    bool changed_on_disk = false, settled = true;
     for (WatchedFile& f : watched_) {
         FileStamp s = stamp_of(f.path);
-        if (s.exists != f.exists || s.stamp != f.stamp || s.size != f.size) {
-            changed_on_disk = true;
-            f.exists = s.exists;
-            f.stamp = s.stamp;
-            f.size = s.size;
+        if (s == f.seen) {
+            f.pending = false;
+            continue;
+        }
+        changed_on_disk = true;
+        if (!f.pending || !(s == f.pending_stamp)) {
+            f.pending = true;
+            f.pending_stamp = s;
+            settled = false;
         }
     }
-    if (changed_on_disk) reload();
+    if (!changed_on_disk || !settled) return;
+    for (WatchedFile& f : watched_)
+        if (f.pending) {
+            f.seen = f.pending_stamp;
+            f.pending = false;
+        }
+    reload();
 }
 
 void Session::reload() {
@@ -219,10 +280,9 @@ void Session::reload() {
         changed();
         return;
     }
-    // The old panel goes first, so that its modules are unloaded and the new
-    // ones come from the files on disk. What the user changed stays: the sim
-    // state, and each window opened or closed, unless the file now says
-    // otherwise for it.
+    // The old panel goes first, so that its modules are unloaded. What the
+    // user changed stays: the sim state, and each window opened or closed,
+    // unless the file now says otherwise for it.
     struct WindowRecord {
         int number;  // by its section: two windows may share one ident
         bool vcockpit;
@@ -235,8 +295,8 @@ void Session::reload() {
             windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
     }
     panel_.reset();
-    auto load_keeping_windows = [&](const PanelConfig& c, std::string* why) {
-        auto p = load(c, why);
+    auto load_keeping_windows = [&](const PanelConfig& c, std::string* why, const std::string& reuse, std::string* folder) {
+        auto p = load(c, why, reuse, folder);
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
@@ -245,18 +305,22 @@ void Session::reload() {
         return p;
     };
 
-    if (auto fresh = load_keeping_windows(*config, &error)) {
-        adopt(std::move(fresh), *config);
+    std::string folder;
+    if (auto fresh = load_keeping_windows(*config, &error, "", &folder)) {
+        adopt(std::move(fresh), *config, folder);
         return;
     }
     std::vector<std::string> messages = {error};
+    // The last good panel comes back with the modules it ran, from their copies.
     std::string again;
-    std::unique_ptr<Panel> good = last_good_ ? load_keeping_windows(*last_good_, &again) : nullptr;
+    std::unique_ptr<Panel> good =
+        last_good_ ? load_keeping_windows(*last_good_, &again, good_folder_, &folder) : nullptr;
     if (good) {
         PanelConfig good_config = *last_good_;
-        adopt(std::move(good), good_config);
+        adopt(std::move(good), good_config, folder);
         messages.push_back("the last good panel stays");
     } else {
+        forget_loads_but(good_folder_);
         if (!again.empty()) messages.push_back(again);
         messages.push_back("no panel is loaded");
     }
@@ -267,8 +331,10 @@ void Session::reload() {
         bool known = false;
         for (const WatchedFile& f : watched_) known = known || f.path == w.file_path;
         if (!known) {
-            FileStamp s = stamp_of(w.file_path);
-            watched_.push_back({w.file_path, false, s.exists, s.stamp, s.size});
+            WatchedFile f;
+            f.path = w.file_path;
+            f.seen = stamp_of(w.file_path);
+            watched_.push_back(f);
         }
     }
     messages_ = messages;

@@ -12,12 +12,15 @@
 // repeats after kRepeatDelayTicks, then every kRepeatEveryTicks.
 //
 // Reload: the panel file, each window's background bitmap and each module's
-// .gau (natively also its .so) are watched; the modules run from copies in a
-// folder of the session's own, so that a .gau can be built anew meanwhile. When one changes the panel is
+// .gau (natively also its .so) are watched, and a file counts as changed once
+// its size and time look the same on two looks in a row. The modules (and
+// natively their .so) run from copies in a folder of each load's own, so that
+// a file can be built anew, or rewritten in place, meanwhile; messages name
+// the user's files, never the copies. When one changes the panel is
 // loaded anew, with new modules and instances, keeping the sim state, the
 // night setting and the windows the user opened or closed. A panel file that
 // no longer reads leaves the panel as it is; one that reads but leaves
-// nothing to show brings back the last good panel; either way messages() says
+// nothing to show brings back the last good panel, from the copies it ran; either way messages() says
 // what is wrong until a load succeeds. A load that succeeds shows its
 // warnings there (a gauge skipped, a value guessed), as the simulator would
 // load such a file.
@@ -48,6 +51,14 @@ constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
 constexpr int kNewestEvents = 40;  // of the event log, on the page
 
 enum class PointerAction { Press, Move, Release };
+
+// A file as the watch saw it.
+struct FileStamp {
+    bool exists = false;  // as a regular file
+    int64_t stamp = 0;
+    uint64_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 struct PointerAnswer {
     std::vector<HostAction> actions;
@@ -121,13 +132,16 @@ class Session {
     struct WatchedFile {
         std::string path;
         bool module = false;  // a .gau or the native build of one
-        bool exists = false;
-        int64_t stamp = 0;
-        uint64_t size = 0;
+        FileStamp seen;       // as the last load took it
+        bool pending = false; // it looked otherwise at the last look,
+        FileStamp pending_stamp;  // like this
     };
 
-    std::unique_ptr<Panel> load(const PanelConfig& config, std::string* error);
-    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config);
+    std::unique_ptr<Panel> load(const PanelConfig& config, std::string* error, const std::string& reuse,
+                                std::string* folder_used);
+    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, const std::string& folder);
+    std::string user_names(std::string text) const;
+    void forget_loads_but(const std::string& keep);
     void watch(const PanelConfig& config);
     void run_updates(int count);
     void changed();
@@ -139,7 +153,10 @@ class Session {
 
     std::string panel_path_;
     std::vector<std::string> gauge_dirs_;
-    std::string copies_;                // the folder the modules run from
+    std::string copies_;                // the folder of the loads' copies of the modules
+    std::string good_folder_;           // the copies the panel runs from
+    int loads_ = 0;
+    std::vector<std::pair<std::string, std::string>> names_;  // copy, original, of the last load
     std::vector<std::string> modules_;  // the .gau files of the last load
     std::unique_ptr<Panel> panel_;
     std::optional<PanelConfig> last_good_;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/quote.h"
 #include "cli/commands.h"
 #include "draw/raster.h"
 #include "module/module_loader.h"
@@ -487,18 +489,49 @@ TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
     EXPECT_EQ(findings.back().what, "1123250 more warnings are not listed (the first 1000 are)");
 }
 
-// Files are read up to a limit: a larger file, or a device that never ends,
-// is refused naming the file.
+// A line of megabytes costs a warning no more than a short one: each quotes
+// at most a hundred bytes of it, in the reader, the load and the lint alike.
+TEST(HostileInput, WarningsQuoteAtMostAHundredBytesOfALine) {
+    const std::string huge(1 << 20, 'x');
+    const std::string text = "[Window Titles]\nwindow00=Main\n[Window00]\nsize_mm=100,100\n" + huge + "\n" +
+                             "position=" + huge + "\n" + "gauge00=" + huge + "\n" + "gauge01=Tarvo5!SWland, 1, 2, 3, 4, 5 6\n" +
+                             "gauge02=Tarvo5!NoSuch" + huge + ", 1, 2\n" + huge + "=1\n" + "[" + huge + "\n" + "[" + huge + "]\n";
+    std::string error;
+    std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, "long.cfg", &error);
+    ASSERT_TRUE(config) << error;
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    ASSERT_TRUE(panel.load(*config, &error)) << error;
+    std::vector<gh::Diagnostic> all = config->diagnostics;
+    for (const gh::Diagnostic& d : panel.diagnostics()) all.push_back(d);
+    for (const gh::Diagnostic& d : gh::lint_panel(*config, &panel)) all.push_back(d);
+    EXPECT_GE(all.size(), 6u);
+    for (const gh::Diagnostic& d : all) {
+        SCOPED_TRACE(d.what.substr(0, 200));
+        EXPECT_LT(d.what.size(), 600u);
+    }
+    EXPECT_EQ(gh::quoted("short"), "'short'");
+    EXPECT_EQ(gh::quoted(huge), "'" + std::string(gh::kQuotedBytes, 'x') + "...' (1048576 bytes)");
+    // Not cut inside a character: 99 bytes, then a two-byte one across the limit.
+    EXPECT_EQ(gh::clipped(std::string(99, 'a') + "\xC3\xA9" + huge), std::string(99, 'a') + "...");
+}
+
+// Files are read up to a limit: a larger file is refused naming the file,
+// and so is a device that never ends or a folder, which are no files to read.
 TEST(HostileInput, FilesAreReadUpToTheirLimit) {
     const std::string path = test_pe::write_fixture("files/ten.bin", std::string("0123456789"));
     struct Case {
         std::string path;
         uint64_t limit;
         bool read;
+        std::string error;  // after "PATH: "
     };
-    std::vector<Case> cases = {{path, 10, true}, {path, 9, false}, {path, 0, false}};
+    std::vector<Case> cases = {{path, 10, true, ""},
+                               {path, 9, false, "larger than 9 bytes"},
+                               {path, 0, false, "larger than 0 bytes"},
+                               {gh::folder_of(path), 1 << 20, false, "not a regular file"}};
 #if !defined(_WIN32)
-    cases.push_back({"/dev/zero", 1 << 20, false});
+    cases.push_back({"/dev/zero", 1 << 20, false, "not a regular file"});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
@@ -506,7 +539,7 @@ TEST(HostileInput, FilesAreReadUpToTheirLimit) {
         std::optional<std::vector<uint8_t>> bytes = gh::read_file_bytes(c.path, &error, c.limit);
         EXPECT_EQ(bytes.has_value(), c.read);
         if (!c.read) {
-            EXPECT_EQ(error, c.path + ": larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_EQ(error, c.path + ": " + c.error);
         }
     }
 }

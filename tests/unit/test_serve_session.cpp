@@ -1,20 +1,24 @@
 // The live preview's session without the HTTP server: pointer input in screen
 // pixels, repeats counted in ticks, what counts as a new frame, and loading
-// anew when the panel file, a background or a module changes.
+// anew when the panel file, a background or a module changes, whatever the
+// change (a file still being written, cut short, empty, or not a file).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #if defined(_WIN32)
 #include <process.h>
 #define tarvo_process_id _getpid
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define tarvo_process_id getpid
 #endif
 
+#include "module/platform.h"
 #include "serve/session.h"
 #include "test_support.h"
 
@@ -91,6 +95,12 @@ struct Fixture {
         fs::remove_all(folder, ignored);
     }
     void write_panel(const std::string& text) { std::ofstream(folder / "panel.cfg", std::ios::binary) << text; }
+    // The watch's two looks, a moment apart as the server makes them: a
+    // change counts once a file looks the same on both.
+    void look_twice() {
+        session->watch_files();
+        session->watch_files();
+    }
 
     // A gauge's box on the screen and its own size, from the description.
     gh::Json gauge(const std::string& name, int nth = 1) const {
@@ -185,12 +195,14 @@ TEST(ServeSession, AnEditedPanelFileLoadsAnewKeepingTheSimStateAndOpenWindows) {
     f.session->set_variable(kVarMixtureLever, 4000);
     ASSERT_TRUE(f.session->set_window(2, true));
     const uint64_t generation = f.session->generation();
-    f.session->watch_files();
+    f.look_twice();
     EXPECT_EQ(f.session->generation(), generation);  // nothing changed
 
     std::string moved = kPanel;
     moved.replace(moved.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
     f.write_panel(moved);
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), generation);  // one look: it may still be being written
     f.session->watch_files();
     EXPECT_EQ(f.session->generation(), generation + 1);
     EXPECT_TRUE(f.session->messages().empty());
@@ -265,7 +277,7 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
 
     // Nothing to show: the panel as it was, and why.
     f.write_panel("[Window Titles]\nwindow00=Nothing\n");
-    f.session->watch_files();
+    f.look_twice();
     ASSERT_EQ(f.session->messages().size(), 2u);
     EXPECT_NE(f.session->messages()[0].find("error:"), std::string::npos) << f.session->messages()[0];
     EXPECT_EQ(f.session->messages()[1], "the panel stays as it was");
@@ -279,7 +291,7 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     std::string missing = text;
     missing.replace(missing.find("Tarvo5!SWland"), 13, "Tarvo5!NoSuch");
     f.write_panel(missing);
-    f.session->watch_files();
+    f.look_twice();
     EXPECT_GT(f.session->generation(), generation);
     ASSERT_EQ(f.session->messages().size(), 1u);
     EXPECT_NE(f.session->messages()[0].find("panel.cfg:9: warning:"), std::string::npos) << f.session->messages()[0];
@@ -287,7 +299,7 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     EXPECT_EQ(f.var(kVarMixtureLever), 700);
 
     f.write_panel(text + "\n");
-    f.session->watch_files();
+    f.look_twice();
     EXPECT_TRUE(f.session->messages().empty());
 }
 
@@ -295,15 +307,117 @@ TEST(ServeSession, ANewBackgroundOrModuleLoadsAnew) {
     Fixture f("files");
     uint64_t generation = f.session->generation();
     write_bmp(f.folder / "back.bmp", 100, 50, 200);
-    f.session->watch_files();
+    f.look_twice();
     EXPECT_EQ(f.session->generation(), ++generation);
     EXPECT_EQ((*f.session->description().find("windows"))[1].find("box")->items()[3].as_int(), 50);
 
     const fs::path gau = f.folder / "Tarvo5.gau";
     fs::last_write_time(gau, fs::last_write_time(gau) + std::chrono::seconds(5));
-    f.session->watch_files();
+    f.look_twice();
     EXPECT_EQ(f.session->generation(), ++generation);
     EXPECT_TRUE(f.session->messages().empty());
 }
+
+TEST(ServeSession, AFileStillChangingWaitsUntilItLooksTheSameTwice) {
+    Fixture f("settle");
+    const uint64_t generation = f.session->generation();
+    std::string text = kPanel;
+    f.write_panel(text + "\n");
+    f.session->watch_files();
+    f.write_panel(text + "\n\n");  // still being written at the next look
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), generation);
+    f.session->watch_files();
+    EXPECT_EQ(f.session->generation(), generation + 1);
+}
+
+// Whatever goes wrong with a module file, the messages name the user's file,
+// never the session's copy of it, and the session goes on.
+TEST(ServeSession, ABrokenModuleIsAMessageNamingTheUsersFile) {
+    Fixture f("empty_module");
+    const fs::path gau = f.folder / "Tarvo5.gau";
+    std::ofstream(gau, std::ios::binary | std::ios::trunc).flush();  // 0 bytes
+    f.look_twice();
+    ASSERT_FALSE(f.session->messages().empty());
+    for (const std::string& m : f.session->messages()) {
+        EXPECT_EQ(m.find("gaugehost-serve-"), std::string::npos) << m;
+        EXPECT_NE(m.find(f.folder.string() + "/Tarvo5.gau"), std::string::npos) << m;  // the host joins with '/'
+    }
+    f.session->tick();
+    f.session->screen_png();
+    fs::copy_file(module_path("Tarvo5.gau"), gau, fs::copy_options::overwrite_existing);
+    f.look_twice();
+    EXPECT_TRUE(f.session->messages().empty());
+    EXPECT_EQ(f.gauge("SWland").find("name")->as_string(), "Tarvo5!SWland");
+}
+
+#if !defined(_WIN32)
+// The native build of a module runs from the session's copy: rewriting the
+// user's .so in place (as a linker does) leaves the running code alone, and
+// one cut short is refused at the next load instead of faulting.
+TEST(ServeSession, ANativeModuleRewrittenInPlaceOrCutShortNeverCrashes) {
+    const fs::path code = fs::temp_directory_path() / ("tarvo_serve_code_" + std::to_string(static_cast<long>(getpid())));
+    fs::remove_all(code);
+    fs::create_directories(code);
+    const std::string original_dir = gh::native_module_dir();
+    fs::copy_file(original_dir + "/Tarvo5.so", code / "Tarvo5.so");
+    setenv("TARVO_MODULE_DIR", code.c_str(), 1);
+    {
+        Fixture f("native_code");
+        const fs::path so = code / "Tarvo5.so";
+        auto rewrite_in_place = [&](const std::string& from, uintmax_t size) {
+            std::ifstream in(from, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            bytes.resize(static_cast<size_t>(std::min<uintmax_t>(size, bytes.size())));
+            std::fstream out(so, std::ios::binary | std::ios::in | std::ios::out);  // the same file, not a new one
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            fs::resize_file(so, bytes.size());
+        };
+        auto run = [&] {
+            for (int i = 0; i < 3; ++i) f.session->tick();
+            f.session->pointer(50, 50, PointerAction::Press);  // where SWland stands, when it does
+            f.session->pointer(50, 50, PointerAction::Release);
+            f.session->screen_png();
+        };
+        rewrite_in_place(original_dir + "/tarvo1.so", UINTMAX_MAX);  // other code under the same name
+        run();
+        f.look_twice();
+        run();
+        rewrite_in_place(original_dir + "/Tarvo5.so", 20000);  // cut short
+        run();
+        f.look_twice();
+        run();
+        ASSERT_FALSE(f.session->messages().empty());
+        EXPECT_NE(f.session->messages()[0].find(so.string() + " (a segment runs past its end"), std::string::npos)
+            << f.session->messages()[0];
+        for (const std::string& m : f.session->messages()) EXPECT_EQ(m.find("gaugehost-serve-"), std::string::npos) << m;
+        rewrite_in_place(original_dir + "/Tarvo5.so", UINTMAX_MAX);
+        f.look_twice();
+        EXPECT_TRUE(f.session->messages().empty());
+        run();
+    }
+    unsetenv("TARVO_MODULE_DIR");
+    fs::remove_all(code);
+}
+
+// A FIFO in place of the panel file or a background is refused (reading it
+// would wait for a writer), and the panel stays.
+TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
+    Fixture f("fifo");
+    for (const char* name : {"back.bmp", "panel.cfg"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = f.folder / name;
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        f.look_twice();
+        EXPECT_TRUE(f.session->has_panel());
+        bool said = false;
+        for (const std::string& m : f.session->messages()) said = said || m.find("not a regular file") != std::string::npos;
+        EXPECT_TRUE(said);
+        f.session->screen_png();
+    }
+}
+#endif
 
 }  // namespace
