@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/paths.h"
 #include "cli/commands.h"
 #include "cli/manual.h"
 #include "describe/reference.h"
@@ -123,6 +124,19 @@ int run_doc(const CommandLine& line) {
         std::printf("%s: the reference matches (%zu files)\n", out_dir.c_str(), files.size());
         return 0;
     }
+    // What it reads: the modules, and natively their builds. A reference that would
+    // replace one of them is refused before any file is written.
+    std::vector<InputFile> inputs;
+    for (const std::string& m : modules) {
+        inputs.push_back({m, "a module"});
+        if (!native_module_dir().empty()) inputs.push_back({native_module_dir() + "/" + file_stem(m) + ".so", "a module's native build"});
+    }
+    for (const ReferenceFile& f : files)
+        if (std::string clash = output_clash(out_dir + "/" + f.path, inputs); !clash.empty()) {
+            std::fprintf(stderr, "gaugehost doc: %s/%s is %s that this command reads; nothing is written\n",
+                         out_dir.c_str(), f.path.c_str(), clash.c_str());
+            return 1;
+        }
     std::set<std::string> folders;
     for (const ReferenceFile& f : files) {
         const std::string folder = parent_of(f.path);
@@ -135,7 +149,8 @@ int run_doc(const CommandLine& line) {
             folders.insert(dir);
         }
         const std::string path = out_dir + "/" + f.path;
-        const bool ok = f.is_picture ? write_png(f.picture, path, &error) : write_file_bytes(path, f.text.data(), f.text.size(), &error);
+        const bool ok = f.is_picture ? write_png(f.picture, path, &error, &inputs)
+                                     : write_file_bytes(path, f.text.data(), f.text.size(), &error, &inputs);
         if (!ok) {
             std::fprintf(stderr, "gaugehost doc: %s\n", error.c_str());
             return 1;

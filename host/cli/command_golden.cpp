@@ -50,6 +50,9 @@ int run_golden(const CommandLine& line) {
     }
     in.close();
     std::string folder = folder_of(list_path);
+    // What the run reads, which none of its pictures may replace: the list, and each
+    // entry's panel file, backgrounds and modules.
+    std::vector<InputFile> inputs = {{list_path, "the golden list"}};
     int changed = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
         std::vector<std::string> w = words_of(lines[li]);
@@ -75,6 +78,7 @@ int run_golden(const CommandLine& line) {
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
+        for (InputFile& f : panel->input_files()) inputs.push_back(std::move(f));
         RenderOptions render_options = render_options_for(*panel, options.night);
         Image image = options.window >= 0 || options.vc >= 0 ? render_window(*panel, window, render_options)
                                                              : render_screen(*panel, render_options);
@@ -91,7 +95,7 @@ int run_golden(const CommandLine& line) {
             std::printf("%-20s %s ok\n", w[0].c_str(), hash);
             if (!diff_dir.empty()) {
                 std::string error;
-                if (!keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                if (!keep_known_render(diff_dir, w[0], hash, image, inputs, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
@@ -101,13 +105,13 @@ int run_golden(const CommandLine& line) {
             std::printf("%-20s %s CHANGED (list has %s)\n", w[0].c_str(), hash, w[1].c_str());
             if (!diff_dir.empty()) {
                 std::string report, error;
-                if (!write_golden_difference(diff_dir, w[0], w[1], image, &report, &error)) {
+                if (!write_golden_difference(diff_dir, w[0], w[1], image, inputs, &report, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
                 std::printf("%s", report.c_str());
                 // Accepted, the new render is the one to compare with next.
-                if (accept && !keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                if (accept && !keep_known_render(diff_dir, w[0], hash, image, inputs, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
@@ -118,7 +122,7 @@ int run_golden(const CommandLine& line) {
         }
         if (!out_dir.empty() && !(only_changed && same)) {
             std::string error;
-            if (!write_png(image, out_dir + "/" + w[0] + ".png", &error)) {
+            if (!write_png(image, out_dir + "/" + w[0] + ".png", &error, &inputs)) {
                 std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                 return 2;
             }

@@ -30,6 +30,7 @@ int run_run(const CommandLine& line) {
         folders.push_back(folder);
     }
     binary_stdout();
+    options.scenario_files = files;
     int worst = 0;
     size_t index = 0;
     for (const std::string& file : files) {

@@ -22,6 +22,7 @@ int run_serve(const CommandLine& line) {
     if (line.bind) config.address = *line.bind;
     if (line.port) config.port = *line.port;
     config.open = line.open;
+    config.screen = line.panel.screen;
     return run_preview_server(config);
 }
 
@@ -29,7 +30,7 @@ int run_serve(const CommandLine& line) {
 
 const CommandSpec& serve_command() {
     static const CommandSpec spec = {
-        "serve", "PANEL.cfg [--port N] [--bind ADDR] [--open] [--gauges DIR]",
+        "serve", "PANEL.cfg [--port N] [--bind ADDR] [--open] [--screen WxH] [--gauges DIR]",
         "a live preview in the browser: fly the panel, edit its file and see it follow",
         "A live preview of the panel in the browser: the host runs the panel in real time\n"
         "(" + std::to_string(kUpdatesPerSecond) + " updates a second) and the page shows each frame that changed. Fly it with the\n"
@@ -58,6 +59,7 @@ const CommandSpec& serve_command() {
              set_value<&CommandLine::bind>},
             {"--open", nullptr, "open the page in the browser",
              set_switch<&CommandLine::open>},
+            screen_option(),
             gauges_option(),
         },
         "panel file", 1, 1, run_serve,

@@ -44,7 +44,9 @@ const CommandSpec& state_command() {
         "the load skipped after the placed ones, with why.\n"
         "\n"
         "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
-        "--json into the list 'warnings' (each with file, line, severity, what).\n",
+        "--json into the list 'warnings' (each with file, line, severity, what). With\n"
+        "--json every key is there in every state (empty lists where there is nothing),\n"
+        "and what stops the command is also {\"error\": \"...\"} on stdout.\n",
         option_rows({{json_option()}, panel_option_rows()}),
         "panel file", 1, 1, run_state};
     return spec;

@@ -98,6 +98,8 @@ PanelOptions panel_options_of(const CommandLine& line);
 // vars, and the lines of a golden list), and --gauges of every command.
 const std::vector<Option>& panel_option_rows();
 const Option& gauges_option();
+// --screen WxH: one of the panel rows, and serve's.
+const Option& screen_option();
 
 enum class ParseOutcome { Run, Help, Mistake };
 struct ParseResult {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct PanelOptions {
     bool strict = false;  // a warning of the load stops it
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
+    std::optional<ScreenSize> screen;  // --screen WxH; nullopt: the main panel's size
 };
 
 // Loads the panel, applies the options and runs the updates. nullptr on error
@@ -43,5 +45,13 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
 // were looked for.
 void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel);
 
+// What a command says when it stops: "gaugehost COMMAND: text" on stderr, and,
+// once json_errors_for has found --json among its arguments, {"error": text}
+// on stdout too. Standard output is flushed first, so that the two streams
+// read together keep their order.
+void command_error(const std::string& command, const std::string& text);
+void command_warning(const std::string& command, const std::string& text);  // "...: warning: text"
+void echo_json_error(const std::string& text);                               // the JSON alone
+void json_errors_for(const std::vector<std::string>& args);
 
 }  // namespace gh

@@ -171,6 +171,7 @@ class PanelLayers : public PanelDrawCache {
     std::vector<int> screen_windows_;  // the windows drawn, bottom first
     std::vector<Rect> screen_areas_;   // where each stands on the screen
     std::vector<Rect> changes_, window_changes_;  // scratch
+    std::vector<int> shown_;                      // scratch: the open windows
 };
 
 }  // namespace gh

@@ -41,7 +41,14 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     return bytes;
 }
 
-bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error) {
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
+                      const std::vector<InputFile>* inputs) {
+    if (inputs) {
+        if (std::string clash = output_clash(path, *inputs); !clash.empty()) {
+            if (error) *error = path + " is " + clash + " that this command reads; it is left as it is";
+            return false;
+        }
+    }
     // A name of this process's own beside the target: the rename stays
     // within one folder, so within one file system.
     static std::atomic<unsigned> serial{0};
@@ -123,6 +130,12 @@ std::string find_file_nocase(const std::string& folder, const std::string& relat
         path += "/" + found;
     }
     return path;
+}
+
+std::string output_clash(const std::string& output, const std::vector<InputFile>& inputs) {
+    for (const InputFile& in : inputs)
+        if (!in.path.empty() && same_file(output, in.path)) return in.what;
+    return "";
 }
 
 }  // namespace gh

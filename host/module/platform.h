@@ -33,8 +33,12 @@ bool file_exists(const std::string& path);  // anything by that name: a file, a 
 // target only once every byte is written and closed, so that an interrupted
 // or failed write leaves the old file as it was: false, with "cannot open
 // PATH for writing" or "cannot write PATH" in *error (where given), when any
-// of it fails, the temporary file then removed.
-bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error);
+// of it fails, the temporary file then removed. With `inputs`, a path that is
+// one of them is refused ("PATH is the panel file that this command reads;
+// it is left as it is"), the file untouched.
+struct InputFile;
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
+                      const std::vector<InputFile>* inputs = nullptr);
 // Puts `from` in the place of `to`, replacing it in one step where it exists.
 bool replace_file(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed (or was not there).
@@ -58,6 +62,22 @@ std::string find_file_nocase(const std::string& folder, const std::string& relat
 std::string program_folder();
 // Standard output written byte for byte: no CR LF translation on Windows.
 void binary_stdout();
+// Standard output handed on line by line (on Windows, where the C runtime has
+// no line buffering, at every write), so that it keeps its order with
+// standard error when both go to one place.
+void stdout_by_lines();
+
+// Whether two paths name one file, however they are spelt (links, letter
+// case, "a/../b"); false when either is not there.
+bool same_file(const std::string& a, const std::string& b);
+// A file a command reads, and what it is to the command ("the panel file").
+struct InputFile {
+    std::string path;
+    std::string what;
+};
+// What `output` is among the inputs ("the panel file"); "" when it is none of
+// them. A command refuses to write over one of its own inputs.
+std::string output_clash(const std::string& output, const std::vector<InputFile>& inputs);
 
 // A module's resources as the platform reads them.
 struct RawResource {

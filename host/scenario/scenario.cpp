@@ -1,13 +1,16 @@
 #include "scenario/scenario.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "base/paths.h"
@@ -147,6 +150,8 @@ class Runner {
     int expectations_ = 0, failed_ = 0;
     std::vector<HostAction> last_actions_;
     std::unique_ptr<ScenarioFrames> frames_;
+    // What the run reads, which nothing it writes may replace.
+    std::vector<InputFile> inputs() const;
     std::string line_text_;
     bool frames_failed_ = false;
 };
@@ -185,8 +190,10 @@ const ScenarioCommand kScenarioCommands[] = {
      "press and hold: REPEATS repeats (0 to " + std::to_string(kMostPointerReports) + ") for MOUSE_DOWN_REPEAT boxes",
      4, 4, &Runner::cmd_pointer},
     {"hover", "GAUGE X Y", "print tooltip and cursor", 3, 3, &Runner::cmd_pointer},
-    {"render", "FILE.png [window NN | vc NN] [night]",
-     "the screen (first window and open ones over it), one window, or a virtual cockpit's section", 1, 4,
+    {"render", "FILE.png [window NN | vc NN] [screen WxH] [night]",
+     "the screen (every open window, the main panel at the bottom; on a screen of WxH pixels), one window, or a "
+     "virtual cockpit's section",
+     1, 6,
      &Runner::cmd_render},
     {"state", "[json]", "print what every placed gauge shows", 0, 1, &Runner::cmd_state},
     {"expect value", "GAUGE ELEMENT NUMBER [TOLERANCE]", "the element's value", 3, 4, &Runner::expect_number},
@@ -280,7 +287,7 @@ int Runner::run(std::string* transcript) {
     if (frames_failed_) status = 2;
     if (frames_) {
         std::string error;
-        if (!frames_->finish(&frames_summary, &error)) {
+        if (!frames_->finish(inputs(), &frames_summary, &error)) {
             stop(error);
             status = 2;
         }
@@ -331,7 +338,16 @@ int Runner::check(bool ok, const std::string& expected, const std::string& got) 
 
 GaugeInstance* Runner::gauge(const std::string& ref, std::string* error) {
     GaugeInstance* g = panel_->find_instance(ref);
-    if (!g) *error = "no placed gauge '" + ref + "'";
+    if (!g) {
+        *error = "no placed gauge '" + ref + "'";
+        std::vector<std::string> names;
+        for (const auto& placed : panel_->instances())
+            if (std::find(names.begin(), names.end(), placed->placement.gauge) == names.end() &&
+                !placed->placement.gauge.empty())
+                names.push_back(placed->placement.gauge);
+        std::vector<std::string> near = nearest_names(ref, names);
+        if (!near.empty()) *error += " (nearest: " + names_list(near) + ")";
+    }
     return g;
 }
 
@@ -443,15 +459,19 @@ int Runner::cmd_place(const std::string&, const Words& a) {
 int Runner::cmd_set(const std::string&, const Words& a) {
     int token = 0;
     double v = 0;
-    bool ok = a.size() == 1 ? parse_token_value(a[0], &token, &v) : parse_token(a[0], &token) && number(a[1], &v);
-    if (!ok) return -1;
+    std::string why;
+    if (a.size() == 1 ? !parse_token_value(a[0], &token, &v, &why) : !parse_token(a[0], &token, &why)) return stop(why);
+    if (a.size() == 2 && !number(a[1], &v)) return stop("not a number: '" + a[1] + "'");
     panel_->sim().hold(token, v);
+    if (std::string outside = value_outside_range(token, v); !outside.empty())
+        note("warning: " + variable_label(token) + ": " + outside);
     return 0;
 }
 
 int Runner::cmd_release(const std::string&, const Words& a) {
     int token = 0;
-    if (!parse_token(a[0], &token)) return -1;
+    std::string why;
+    if (!parse_token(a[0], &token, &why)) return stop(why);
     panel_->sim().release(token);
     return 0;
 }
@@ -463,7 +483,8 @@ int Runner::cmd_frozen(const std::string&, const Words&) {
 
 int Runner::cmd_fail(const std::string& name, const Words& a) {
     int key = 0;
-    if (!parse_failure_key(a[0], &key)) return -1;
+    std::string why;
+    if (!parse_failure_key(a[0], &key, &why)) return stop(why);
     if (name == std::string("fail"))
         panel_->sim().fail(key);
     else
@@ -488,10 +509,17 @@ int Runner::cmd_update(const std::string&, const Words& a) {
     return 0;
 }
 
+std::vector<InputFile> Runner::inputs() const {
+    std::vector<InputFile> files = panel_->input_files();
+    files.push_back({path_, "a scenario"});
+    for (const std::string& f : options_.scenario_files) files.push_back({f, "a scenario"});
+    return files;
+}
+
 void Runner::picture() {
     if (!frames_) return;
     std::string error;
-    if (!frames_->capture(*panel_, line_, line_text_, &error)) {
+    if (!frames_->capture(*panel_, line_, line_text_, inputs(), &error)) {
         stop(error);
         frames_failed_ = true;
         frames_.reset();  // one message is enough
@@ -501,7 +529,9 @@ void Runner::picture() {
 int Runner::cmd_event(const std::string&, const Words& a) {
     uint32_t id = 0;
     int value = 0;
-    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    std::string why;
+    if (!parse_event_id(a[0], &id, &why)) return stop(why);
+    if (a.size() == 2 && !integer(a[1], &value)) return -1;
     const EventRecord& r = panel_->sim().perform(id, value);
     note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
     return 0;
@@ -559,11 +589,16 @@ int Runner::cmd_pointer(const std::string& name, const Words& a) {
 int Runner::cmd_render(const std::string&, const Words& a) {
     bool night = false, vcockpit = false;
     int number = -1;
+    std::optional<ScreenSize> screen;
     for (size_t i = 1; i < a.size(); ++i) {
+        ScreenSize size;
         if (a[i] == "night") {
             night = true;
         } else if ((a[i] == "window" || a[i] == "vc") && i + 1 < a.size() && integer(a[i + 1], &number)) {
             vcockpit = a[i] == "vc";
+            ++i;
+        } else if (a[i] == "screen" && i + 1 < a.size() && parse_screen_size(a[i + 1], &size)) {
+            screen = size;
             ++i;
         } else {
             return -1;
@@ -572,10 +607,16 @@ int Runner::cmd_render(const std::string&, const Words& a) {
     int window = number < 0 ? 0 : vcockpit ? panel_->vcockpit_index(number) : panel_->window_index(number);
     if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
     if (number < 0 && !panel_->has_2d_window()) return stop("the panel has no 2D window to draw");
+    const std::string path = join_path(options_.output_dir, a[0]);
+    // A screen given for this picture only: the windows and gauges go back to theirs after.
+    const std::optional<ScreenSize> kept = panel_->screen_given();
+    if (screen) panel_->set_screen(screen);
     RenderOptions options = render_options_for(*panel_, night);
     Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
+    if (screen) panel_->set_screen(kept);
     std::string error;
-    if (!write_png(image, join_path(options_.output_dir, a[0]), &error)) return stop(error);
+    const std::vector<InputFile> read = inputs();
+    if (!write_png(image, path, &error, &read)) return stop(error);
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
     note(a[0] + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " pixel_hash " + hash);
@@ -669,7 +710,9 @@ int Runner::expect_event(const std::string&, const Words& a) {
     if (a.size() == 1 && a[0] == "none") return check(got == "none", "no event", got);
     uint32_t id = 0;
     int value = 0;
-    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    std::string why;
+    if (!parse_event_id(a[0], &id, &why)) return stop(why);
+    if (a.size() == 2 && !integer(a[1], &value)) return -1;
     // The last event the action performed.
     const HostAction* last = nullptr;
     for (const HostAction& h : last_actions_)

@@ -33,6 +33,7 @@ struct ScenarioOptions {
     std::string frames_dir;  // pictures of the screen after each step (scenario/frames.h); "" none
     std::string apng_path;   // the same as one animated PNG; "" none
     std::vector<std::shared_ptr<Module>> modules;  // loaded already: used instead of a fresh load
+    std::vector<std::string> scenario_files;  // every scenario of the run: nothing is written over one
 };
 
 // The longest scenario file read.

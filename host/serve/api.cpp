@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/geometry.h"
 #include "base/numbers.h"
 #include "base/wrap.h"
+#include "panel/panel_file.h"
 #include "panel/sim_state.h"
 #include "describe/host_numbers.h"
 
@@ -309,6 +311,9 @@ ApiReply post_set(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("token", token);
     j.set("value", value);
+    // Past its end the value still stands: a designer may want to see what a gauge does there.
+    const std::string outside = value_outside_range(token, value);
+    j.set("warning", outside.empty() ? Json(nullptr) : Json(variable_label(token) + ": " + outside));
     return done(session, j);
 }
 
@@ -395,15 +400,51 @@ ApiReply post_speed(Session& session, const ApiRequest& request) {
 }
 
 ApiReply post_window(Session& session, const ApiRequest& request) {
-    Body body(request, {"ident", "open"});
-    uint32_t ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
+    // By ident, as a window button asks, or by the NN of its [WindowNN] section: two
+    // windows may share one ident.
+    Body body(request, {"ident", "window", "open"});
+    const bool by_section = body.has("window");
+    if (by_section && body.has("ident")) return error_reply(400, "give 'ident' or 'window', not both");
+    uint32_t ident = 0;
+    int number = 0;
+    if (by_section)
+        number = static_cast<int>(body.integer("window", 0, kMostSectionNumber));
+    else
+        ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
     bool open = body.boolean("open");
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
-    if (!session.set_window(ident, open)) return error_reply(400, "the panel has no window with ident " + std::to_string(ident));
     Json j = Json::object();
-    j.set("ident", ident);
+    if (by_section) {
+        if (!session.set_window_section(number, open))
+            return error_reply(400, "the panel has no " + window_label(number));
+        j.set("window", number);
+    } else {
+        if (!session.set_window(ident, open))
+            return error_reply(400, "the panel has no window with ident " + std::to_string(ident));
+        j.set("ident", ident);
+    }
     j.set("open", open);
+    return done(session, j);
+}
+
+ApiReply post_screen(Session& session, const ApiRequest& request) {
+    Body body(request, {"width", "height"});
+    int width = static_cast<int>(body.integer("width", 0, kMaxDrawSide));
+    int height = static_cast<int>(body.integer("height", 0, kMaxDrawSide));
+    if (!body.ok()) return body.error();
+    std::optional<ScreenSize> screen;
+    if (width != 0 || height != 0) {
+        if (!drawable_size(width, height))
+            return error_reply(400, "the screen must be 1 to " + std::to_string(kMaxDrawSide) +
+                                        " pixels a side and at most " + std::to_string(kMaxDrawPixels) +
+                                        " in all, or 0 by 0 for the main panel's size");
+        screen = ScreenSize{width, height};
+    }
+    session.set_screen(screen);
+    Json j = Json::object();
+    j.set("width", width);
+    j.set("height", height);
     return done(session, j);
 }
 
@@ -438,7 +479,10 @@ const std::vector<ApiRoute>& api_routes() {
          post_step},
         {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (" + number_text(kMinSpeed) + " to " + number_text(kMaxSpeed) + ")",
          post_speed},
-        {"POST", "/api/window", R"({"ident":IDENT,"open":true|false})", "open or close a panel window", post_window},
+        {"POST", "/api/window", R"({"ident":IDENT|"window":NN,"open":true|false})",
+         "open or close a panel window, by ident or by its [WindowNN]", post_window},
+        {"POST", "/api/screen", R"({"width":W,"height":H})",
+         "the simulator's screen in pixels (0 by 0: the main panel's size)", post_screen},
     };
     return routes;
 }

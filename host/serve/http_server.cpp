@@ -554,6 +554,7 @@ int run_preview_server(const ServeConfig& config) {
         return 1;
     }
     Session session(panel_path, config.gauge_dirs);
+    session.set_screen(config.screen);
     if (!session.open(&error)) {
         std::fprintf(stderr, "gaugehost serve: %s\n", error.c_str());
         return 1;

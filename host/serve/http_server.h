@@ -2,8 +2,11 @@
 // the page and its API over HTTP on the server's threads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "panel/screen.h"
 
 namespace gh {
 
@@ -20,6 +23,7 @@ struct ServeConfig {
     std::string address = kDefaultServeAddress;
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
+    std::optional<ScreenSize> screen;  // the simulator's screen; nullopt: the main panel's size
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the

@@ -123,6 +123,7 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
     modules_.clear();
     auto panel = std::make_unique<Panel>();
     for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
+    panel->set_screen(screen_);
     std::string folder = reuse;
     if (folder.empty() && !copies_.empty()) folder = copies_ + "/load-" + std::to_string(++loads_);
     const std::string native = native_module_dir();
@@ -233,6 +234,7 @@ void Session::watch(const PanelConfig& config) {
         files.push_back(f);
     };
     add(config.path, false);
+    for (const std::string& alias : config.alias_files) add(alias, false);
     for (const PanelWindowConfig& w : config.windows)
         if (!w.file_path.empty()) add(w.file_path, false);
     for (const std::string& module : modules_) {
@@ -281,13 +283,15 @@ void Session::reload() {
     // user changed stays: the sim state, and each window opened or closed,
     // unless the file now says otherwise for it.
     struct WindowRecord {
-        uint32_t ident;
+        int number;  // by its section: two windows may share one ident
+        bool vcockpit;
         bool visible, file_visible;
     };
     std::vector<WindowRecord> windows;
     if (panel_) {
         sim_kept_ = panel_->sim();
-        for (const PanelWindow& w : panel_->windows()) windows.push_back({w.ident, w.visible, w.config.visible});
+        for (const PanelWindow& w : panel_->windows())
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
     }
     panel_.reset();
     auto load_keeping_windows = [&](const PanelConfig& c, std::string* why, const std::string& reuse, std::string* folder) {
@@ -295,7 +299,8 @@ void Session::reload() {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.ident == w.ident && r.file_visible == w.config.visible) w.visible = r.visible;
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                        w.visible = r.visible;
         return p;
     };
 
@@ -415,6 +420,22 @@ bool Session::set_window(uint32_t ident, bool open) {
     if (w->visible != open) panel_->toggle_window(ident);
     changed();
     return true;
+}
+
+bool Session::set_window_section(int number, bool open) {
+    if (!panel_) return false;
+    const int index = panel_->window_index(number);
+    if (index < 0) return false;
+    panel_->windows()[static_cast<size_t>(index)].visible = open;
+    changed();
+    return true;
+}
+
+void Session::set_screen(const std::optional<ScreenSize>& screen) {
+    screen_ = screen;
+    if (panel_) panel_->set_screen(screen);
+    ++generation_;  // the page reads the windows' and gauges' places anew
+    changed();
 }
 
 GaugeInstance* Session::gauge_at(int x, int y, int* gx, int* gy) const {
@@ -567,6 +588,7 @@ Json Session::live() const {
     j.set("failures", failures);
     Json windows = Json::array();
     for (const PanelWindow& w : panel_->windows()) {
+        if (w.vcockpit()) continue;
         Json wj = Json::object();
         wj.set("number", w.number);
         wj.set("ident", w.ident);
@@ -602,18 +624,23 @@ Json Session::description() const {
     if (!panel_) return j;
     const Panel& panel = *panel_;
     Json screen = Json::object();
-    screen.set("width", panel.windows().empty() ? 0 : panel.windows()[0].width);
-    screen.set("height", panel.windows().empty() ? 0 : panel.windows()[0].height);
+    screen.set("width", panel.screen().width);
+    screen.set("height", panel.screen().height);
+    screen.set("given", panel.screen_given().has_value());
     j.set("screen", screen);
 
+    // The 2D windows; the sections of the virtual cockpit are no windows of the screen.
     Json windows = Json::array();
     for (size_t i = 0; i < panel.windows().size(); ++i) {
         const PanelWindow& w = panel.windows()[i];
+        if (w.vcockpit()) continue;
         PIXPOINT o = panel.screen_origin(static_cast<int>(i));
         Json wj = Json::object();
         wj.set("number", w.number);
+        wj.set("section", w.config.label());
         wj.set("ident", w.ident);
         wj.set("title", w.config.title);
+        wj.set("main", static_cast<int>(i) == panel.main_window());
         wj.set("box", describe_box(o.x, o.y, w.width, w.height));
         windows.push(wj);
     }

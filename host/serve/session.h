@@ -100,6 +100,11 @@ class Session {
     void set_speed(double factor);
     void step(int updates);
     bool set_window(uint32_t ident, bool open);  // false: no window with that ident
+    bool set_window_section(int number, bool open);  // [WindowNN] by NN; false: none
+    // The simulator's screen the panel is drawn on (panel/screen.h); nullopt:
+    // the main panel's size. Kept across loads.
+    void set_screen(const std::optional<ScreenSize>& screen);
+    const std::optional<ScreenSize>& screen_given() const { return screen_; }
 
     bool paused() const { return paused_; }
     bool night() const { return night_; }
@@ -159,6 +164,7 @@ class Session {
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
 
+    std::optional<ScreenSize> screen_;
     bool paused_ = false;
     bool night_ = false;
     double speed_ = 1;

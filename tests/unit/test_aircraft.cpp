@@ -90,7 +90,9 @@ TEST(Aircraft, TheThrottleRaisesPressureFlowAndHeat) {
             sim.set(kVarThrottleLever, throttle + 4095);
             gh::EngineGoals hi = gh::engine_goals(sim);
             EXPECT_LE(hi.manifold_pressure_psf, 2116.22);
-            if (propeller > 0) EXPECT_GT(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;
+            if (propeller > 0) {
+                EXPECT_GT(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;
+            }
             EXPECT_GE(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;  // full coarse meets the air outside
             EXPECT_GT(hi.fuel_flow_pph, lo.fuel_flow_pph) << throttle;
             EXPECT_GT(hi.egt_rankine, lo.egt_rankine) << throttle;
@@ -223,8 +225,11 @@ TEST(Aircraft, HeldReleasedAndFrozen) {
     frozen.perform(kEventMixtureSet, 0);
     auto before = frozen.variables();
     for (int i = 0; i < gh::kUpdatesPerSecond; ++i) frozen.tick();
-    for (const auto& [token, value] : frozen.variables())
-        if (!is_clock(token)) EXPECT_EQ(value, before[token]) << token;
+    for (const auto& [token, value] : frozen.variables()) {
+        if (!is_clock(token)) {
+            EXPECT_EQ(value, before[token]) << token;
+        }
+    }
     EXPECT_EQ(frozen.get(kVarClockSeconds), before[kVarClockSeconds] + 1);
 }
 

@@ -67,6 +67,7 @@ const struct {
     {"ident", gh::kWindowSection, "ident=GPS_PANEL"},
     {"Background_color", gh::kVCockpitSection, "Background_color=1,2,3"},
     {"gaugeNN", gh::kWindowSection, "gauge00=Tarvo5!SWland, 0, 0"},
+    {"htmlgaugeNN", gh::kVCockpitSection, "htmlgauge00=NavSystems/AS1000/PFD.html, 0, 0, 8, 8"},
 };
 
 TEST(PanelKeys, EveryKeyTheReaderTakesHasARowAndChangesWhatIsRead) {
@@ -113,7 +114,9 @@ TEST(PanelKeys, SectionsOfTheFormat) {
         EXPECT_TRUE(names.insert(gh::ascii_lower(row.name)).second) << row.name << " twice";
         std::string name = row.name;
         if (name.size() > 2 && name.compare(name.size() - 2, 2, "NN") == 0) name.replace(name.size() - 2, 2, "03");
-        const std::string text = file_with(0, "") + "[" + name + "]\nsize_mm=5,5\n";
+        // Titled up to window03, so that the simulator creates a [Window03].
+        const std::string text = file_with(0, "") + "[Window Titles]\nwindow01=B\nwindow02=C\nwindow03=D\n[" + name +
+                                 "]\nsize_mm=5,5\n";
         EXPECT_EQ(unknown_findings(text), "") << name;
         // Window sections make a window; the others are passed over.
         const size_t windows = gh::parse_panel_config(text, "p.cfg").windows.size();

@@ -214,6 +214,63 @@ TEST(ServeSession, AnEditedPanelFileLoadsAnewKeepingTheSimStateAndOpenWindows) {
     EXPECT_TRUE(windows[1].find("visible")->as_bool());
 }
 
+TEST(ServeSession, TheScreenIsSetKeptAcrossLoadsAndTheWindowsFollowIt) {
+    Fixture f("screen");
+    auto box_of = [&](int number) {
+        const gh::Json description = f.session->description();
+        for (const gh::Json& w : description.find("windows")->items())
+            if (w.find("number")->as_int() == number) return w.find("box")->dump(-1);
+        return std::string("none");
+    };
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
+    EXPECT_EQ(box_of(1), "[300, 200, 100, 100]");  // position 8: bottom right
+    const uint64_t generation = f.session->generation();
+    f.session->set_screen(gh::ScreenSize{800, 800});
+    EXPECT_GT(f.session->generation(), generation);  // the page reads the places anew
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");           // the main panel as wide as the screen
+    EXPECT_EQ(box_of(1), "[600, 600, 200, 200]");       // scaled as it is
+    EXPECT_EQ((*f.gauge("SWland").find("box")).dump(-1), "[20, 20, 180, 176]");
+    // Pointer input follows: the switch at its new place.
+    f.pointer("SWland", 40, 40, PointerAction::Press);
+    f.pointer("SWland", 40, 40, PointerAction::Release);
+    EXPECT_EQ(f.var(kVarLandingLight), 1);
+    // A load keeps the screen.
+    std::string moved = kPanel;
+    moved.replace(moved.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
+    f.write_panel(moved);
+    f.session->watch_files();
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");
+    f.session->set_screen(std::nullopt);
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
+}
+
+TEST(ServeSession, WindowsOpenByTheirSectionAndAreKeptSoAcrossLoads) {
+    // Two windows with one ident: each opens and closes by its [WindowNN].
+    Fixture f("sections");
+    std::string twins = kPanel;
+    twins += "[Window02]\nsize_mm=100,100\nvisible=0\nident=2\n";
+    twins.replace(twins.find("window01=Clock\n"), 15, "window01=Clock\nwindow02=Twin\n");
+    f.write_panel(twins);
+    f.session->watch_files();
+    ASSERT_TRUE(f.session->messages().empty()) << f.session->messages()[0];
+    ASSERT_TRUE(f.session->set_window_section(2, true));
+    EXPECT_FALSE(f.session->set_window_section(3, true));
+    auto open = [&](int number) {
+        const gh::Json live = f.session->live();
+        for (const gh::Json& w : live.find("windows")->items())
+            if (w.find("number")->as_int() == number) return w.find("visible")->as_bool();
+        ADD_FAILURE() << "no window " << number;
+        return false;
+    };
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(open(2));
+    twins.replace(twins.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
+    f.write_panel(twins);
+    f.session->watch_files();
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(open(2));
+}
+
 TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     Fixture f("broken");
     f.session->set_variable(kVarMixtureLever, 700);

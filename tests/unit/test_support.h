@@ -30,3 +30,8 @@ gh::Module& tarvo1();
 
 // The root element of a gauge: the single entry of its elements_list.
 PELEMENT_HEADER root_of(const GAUGEHDR* gauge);
+
+// A panel text with a [Window Titles] section added at its end (its lines keep
+// their numbers) that titles window00 up to the highest [WindowNN] it has, so
+// that the simulator creates each of its windows.
+std::string titled(const std::string& text);

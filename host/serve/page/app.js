@@ -116,7 +116,11 @@ stage.addEventListener("pointerdown", (e) => {
   e.preventDefault();
   sendPointer("press", screenPoint(e));
 });
-stage.addEventListener("pointermove", (e) => sendPointer("move", screenPoint(e)));
+stage.addEventListener("pointermove", (e) => {
+  const p = screenPoint(e);
+  showCrowdedLabels(p);
+  sendPointer("move", p);
+});
 stage.addEventListener("pointerup", (e) => { if (e.button === 0) sendPointer("release", screenPoint(e)); });
 stage.addEventListener("pointercancel", (e) => sendPointer("release", screenPoint(e)));
 stage.addEventListener("pointerleave", () => { $("tooltip").style.display = "none"; });
@@ -147,9 +151,38 @@ function gaugeMap(g) {
   return { x: (x) => g.box[0] + x * sx, y: (y) => g.box[1] + y * sy, w: (w) => w * sx, h: (h) => h * sy };
 }
 
+// Labels stand beside their box where there is room, never over another label;
+// one that finds no room shows while the pointer is over its box.
+const LABEL_HEIGHT = 11, LABEL_CHAR_WIDTH = 6.6;  // the overlay's font, in screen pixels
+let placedLabels = [], crowdedLabels = [];
+function overlaps(a, b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+function addLabel(group, cls, text, x, y, w, h) {
+  const width = text.length * LABEL_CHAR_WIDTH + 2;
+  // Below the box, above it, to its right, inside its top left corner.
+  const spots = [[x, y + h + LABEL_HEIGHT], [x, y - 2], [x + w + 2, y + LABEL_HEIGHT], [x + 2, y + LABEL_HEIGHT]];
+  for (const [lx, ly] of spots) {
+    const r = { x0: lx, y0: ly - LABEL_HEIGHT, x1: lx + width, y1: ly + 2 };
+    if (placedLabels.some((p) => overlaps(p, r))) continue;
+    placedLabels.push(r);
+    group.appendChild(el("text", { class: cls, x: lx, y: ly }, text));
+    return;
+  }
+  const t = el("text", { class: cls + " crowded", x: spots[0][0], y: spots[0][1] }, text);
+  crowdedLabels.push({ text: t, box: { x0: x, y0: y, x1: x + w, y1: y + h } });
+  group.appendChild(t);
+}
+function showCrowdedLabels(p) {
+  for (const c of crowdedLabels) {
+    const over = p.x >= c.box.x0 && p.x < c.box.x1 && p.y >= c.box.y0 && p.y < c.box.y1;
+    c.text.classList.toggle("near", over);
+  }
+}
+
 function drawOverlay() {
   const svg = $("overlay");
   svg.replaceChildren();
+  placedLabels = [];
+  crowdedLabels = [];
   if (!desc || !desc.screen) return;
   svg.setAttribute("viewBox", `0 0 ${desc.screen.width} ${desc.screen.height}`);
   const showMouse = $("ov-mouse").checked, showNeedles = $("ov-needles").checked, showElements = $("ov-elements").checked;
@@ -180,7 +213,7 @@ function drawOverlay() {
         const rect = el("rect", { class: "mouse-region", x: m.x(r.box[0]), y: m.y(r.box[1]), width: m.w(r.box[2]), height: m.h(r.box[3]) });
         rect.appendChild(el("title", {}, `${g.name} region ${ri}: tooltip ${r.tooltip || "none"}${r.tooltip_text ? " (" + r.tooltip_text + ")" : ""}`));
         group.appendChild(rect);
-        if (r.tooltip) group.appendChild(el("text", { class: "mouse-region-label", x: m.x(r.box[0]) + 2, y: m.y(r.box[1] + r.box[3]) - 3 }, "tip " + r.tooltip));
+        if (r.tooltip) addLabel(group, "mouse-region-label", "tip " + r.tooltip, m.x(r.box[0]), m.y(r.box[1]), m.w(r.box[2]), m.h(r.box[3]));
       });
       g.children.forEach((c, ci) => {
         const b = c.active;
@@ -192,8 +225,8 @@ function drawOverlay() {
         rect.appendChild(el("title", {}, `${g.name} child ${ci}: cursor ${c.cursor}, tooltip ${tip || "none"}, ${what}, flags ${c.flags.join(" ") || "none"}` +
                                           (clipped ? " (cut to its region)" : "")));
         group.appendChild(rect);
-        group.appendChild(el("text", { class: "mouse-child-label", x: m.x(b[0]) + 2, y: m.y(b[1]) + 11 },
-                             `${c.cursor} ${c.event !== null ? c.event : (c.function ? "fn" : "")}`));
+        addLabel(group, "mouse-child-label", `${c.cursor} ${c.event !== null ? c.event : (c.function ? "fn" : "")}`,
+                 m.x(b[0]), m.y(b[1]), m.w(b[2]), m.h(b[3]));
       });
     }
     if (showNeedles) {
@@ -202,7 +235,7 @@ function drawOverlay() {
         for (const p of n.points) {
           group.appendChild(el("line", { class: "needle-ray", x1: px, y1: py, x2: m.x(p.x), y2: m.y(p.y) }));
           group.appendChild(el("circle", { class: "needle-point", cx: m.x(p.x), cy: m.y(p.y), r: 3 }));
-          group.appendChild(el("text", { class: "needle-label", x: m.x(p.x) + 4, y: m.y(p.y) - 4 }, String(p.value)));
+          addLabel(group, "needle-label", String(p.value), m.x(p.x) - 3, m.y(p.y) - 3, 6, 6);
         }
         group.appendChild(el("circle", { class: "needle-pivot", cx: px, cy: py, r: 4 }));
       }
@@ -216,7 +249,7 @@ function drawOverlay() {
                                   x: m.x(e.box[0] + off[0]), y: m.y(e.box[1] + off[1]), width: m.w(e.box[2]), height: m.h(e.box[3]) });
         rect.appendChild(el("title", {}, `${g.name} ${e.ref}`));
         group.appendChild(rect);
-        if (e.index > 0) group.appendChild(el("text", { class: "element-label", x: m.x(e.box[0] + off[0]) + 2, y: m.y(e.box[1] + off[1] + e.box[3]) - 2 }, e.ref));
+        if (e.index > 0) addLabel(group, "element-label", e.ref, m.x(e.box[0] + off[0]), m.y(e.box[1] + off[1]), m.w(e.box[2]), m.h(e.box[3]));
       }
     }
     svg.appendChild(group);
@@ -239,20 +272,19 @@ function keepWhileEditing(input) {
 function buildSide() {
   $("panel-path").textContent = desc.panel;
   document.title = "gaugehost preview: " + desc.panel;
+  // Each window by its section: two windows may share one ident.
   const windows = $("windows");
   windows.replaceChildren();
-  (desc.windows || []).forEach((w, i) => {
+  for (const w of desc.windows || []) {
     const row = document.createElement("div");
     row.className = "row";
-    row.innerHTML = `<label><input type="checkbox" id="win-${w.ident}"> [Window${String(w.number).padStart(2, "0")}] ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}</label>`;
+    row.innerHTML = `<label><input type="checkbox" id="win-${w.number}"> ${escapeHtml(w.section)} ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}${w.main ? " (main panel)" : ""}</label>`;
     windows.appendChild(row);
-    const box = $("win-" + w.ident);
-    if (i === 0) {
-      box.disabled = true;  // the first window is the screen the others open over
-      box.title = "the first window is always drawn";
-    }
-    box.addEventListener("change", (e) => control(box, "/api/window", { ident: w.ident, open: e.target.checked }));
-  });
+    const box = $("win-" + w.number);
+    box.addEventListener("change", (e) => control(box, "/api/window", { window: w.number, open: e.target.checked }));
+  }
+  const screenSize = $("screen-size");
+  if (!editing.has(screenSize)) screenSize.value = desc.screen.given ? `${desc.screen.width}x${desc.screen.height}` : "";
   const vars = $("variables");
   vars.replaceChildren();
   for (const v of desc.variables || []) {
@@ -324,8 +356,19 @@ function setValue(input, value) {
 function updateSide() {
   $("status").textContent = `frame ${live.frame} · update ${live.updates}${live.paused ? " · paused" : ""}` +
     (live.speed !== 1 ? ` · ${live.speed}×` : "");
+  // The messages fold to a count, so that a file with many warnings keeps the panel in
+  // view; one that stops the load opens by itself.
   const messages = $("messages");
-  messages.textContent = live.messages.join("\n");
+  const warnings = live.messages.filter((m) => / warning: /.test(m)).length;
+  const others = live.messages.length - warnings;
+  $("messages-count").textContent = [others ? `${others} message${others === 1 ? "" : "s"}` : "",
+                                     warnings ? `${warnings} warning${warnings === 1 ? "" : "s"}` : ""]
+    .filter(Boolean).join(", ") + " of the panel file";
+  const text = live.messages.join("\n");
+  if ($("messages-list").textContent !== text) {
+    $("messages-list").textContent = text;
+    messages.open = !live.loaded || others > 0;
+  }
   messages.classList.toggle("shown", live.messages.length > 0);
   setValue($("pause"), live.paused);
   setValue($("night"), live.night);
@@ -333,7 +376,7 @@ function updateSide() {
   if (!live.loaded) return;
   setValue($("lights"), live.variables[String(desc.panel_lights_token)] !== 0);
   setValue($("selection"), String(live.selection));
-  for (const w of live.windows) setValue($("win-" + w.ident), w.visible);
+  for (const w of live.windows) setValue($("win-" + w.number), w.visible);
   for (const [token, value] of Object.entries(live.variables)) {
     setValue($("var-" + token), value);
     setValue($("var-" + token + "-num"), value);
@@ -349,6 +392,14 @@ function updateSide() {
   }
 }
 
+// The simulator's screen: WxH in pixels, or empty for the main panel's size.
+keepWhileEditing($("screen-size"));
+$("screen-size").addEventListener("change", (e) => {
+  const text = e.target.value.trim();
+  const m = /^(\d+)\s*[xX×]\s*(\d+)$/.exec(text);
+  if (text !== "" && !m) { $("last-actions").textContent = "the screen is WIDTHxHEIGHT, e.g. 1920x1080"; return; }
+  post("/api/screen", m ? { width: Number(m[1]), height: Number(m[2]) } : { width: 0, height: 0 });
+});
 $("pause").addEventListener("change", (e) => control(e.target, "/api/pause", { on: e.target.checked }));
 $("step").addEventListener("click", () => post("/api/step", { updates: 1 }));
 $("speed").addEventListener("change", (e) => control(e.target, "/api/speed", { factor: Number(e.target.value) }));
