@@ -19,8 +19,9 @@ class ScenarioFrames {
     // Either may be empty. The folder is made if missing.
     ScenarioFrames(std::string frames_dir, std::string apng_path);
 
-    // The screen after scenario line `line` (its text for the index).
-    bool capture(const Panel& panel, int line, const std::string& text, std::string* error);
+    // The screen after scenario line `line` (its text for the index), at
+    // night or by day.
+    bool capture(const Panel& panel, bool night, int line, const std::string& text, std::string* error);
     // Writes the animation and the index; *summary says what was written.
     bool finish(std::string* summary, std::string* error);
 

@@ -19,6 +19,18 @@
 //   drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, STEPS drag reports (default 4), release
 //   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
 //   hover GAUGE X Y                  print tooltip and cursor
+//   press at X Y / move to X Y / release at X Y
+//                                    the pointer in screen pixels, as the live preview
+//                                    takes it: the press goes to the gauge under it, moves
+//                                    and the release to the pressed gauge wherever they are
+//   repeat [N]                       N repeat reports to the pressed gauge (default 1)
+//   put TOKEN VALUE                  give a variable a value the aircraft model drives on from
+//   clock H M S [TICKS]              set the clock, TICKS updates into its second (0 to 17)
+//   window IDENT open|close          open or close a panel window
+//   night on|off                     draw at night from here on
+//   replay FILE [from SECONDS] [interpolate] [lenient]
+//                                    play a flight table (flight.h) from here on
+//   seek SECONDS                     move the replayed flight to SECONDS from its start
 //   render FILE.png [window NN | vc NN] [night]
 //                                    the screen, one window, or a [VCockpitNN] section
 //   state [json]                     print what every placed gauge shows
@@ -46,6 +58,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/flight.h"
+
 namespace gh {
 
 class Module;
@@ -56,6 +70,10 @@ struct ScenarioOptions {
     std::string frames_dir;  // pictures of the screen after each step (scenario_frames.h); "" none
     std::string apng_path;   // the same as one animated PNG; "" none
     std::vector<std::shared_ptr<Module>> modules;  // loaded already: used instead of a fresh load
+    int frame_every = 1;  // with frames or an animation: a picture every K-th update of `update N`
+    std::string replay_path;      // a flight replayed from the start of every scenario; "" none
+    FlightOptions replay_options;
+    FlightWriter* trace = nullptr;  // given: a row of the sim state at the start and after every update
 };
 
 // The longest scenario file read.
