@@ -40,12 +40,13 @@ int command_golden(const std::vector<std::string>& args) {
                 "Renders every entry of a golden image list and compares its pixel hash with the\n"
                 "one the list keeps. A line of the list is\n"
                 "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-                "                         --night, --window, --vc, --show, --no-strict, --overlay]\n"
-                "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-                "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
-                "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
-                "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
-                "changed.\n"
+                "                         --night, --window, --vc, --show, --no-strict, --overlay,\n"
+                "                         --replay, --interpolate]\n"
+                "with PANEL.cfg and a --replay's FLIGHT.csv relative to the list's folder ('#'\n"
+                "lines are comments; a HASH of '-' is not known yet). Every entry loads its panel\n"
+                "with --strict (a warning of the panel file stops the list) unless it carries\n"
+                "--no-strict. Prints one line per entry: ok, or CHANGED with the old and the new\n"
+                "hash. Exits 1 if any hash changed.\n"
                 "\n"
                 "  --out DIR     write NAME.png of every entry into DIR, for review\n"
                 "  --only-changed  with --out: write only the entries whose hash changed\n"
@@ -123,6 +124,8 @@ int command_golden(const std::vector<std::string>& args) {
                 return 2;
             }
         }
+        // A flight, like the panel, is named relative to the list's folder.
+        if (!options.replay.path.empty()) options.replay.path = join_path(folder, options.replay.path);
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;

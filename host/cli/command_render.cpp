@@ -36,10 +36,10 @@ int command_render(const std::vector<std::string>& args) {
                 "                     their tooltips, click boxes with their events), calibration\n"
                 "                     (needle pivots and a ray through each calibration point),\n"
                 "                     boxes (gauge and element boxes)\n"
-                "%s"
+                "%s%s"
                 "\n"
                 "Prints the picture's size and pixel hash.\n",
-                kPanelOptionsHelp);
+                kPanelOptionsHelp, kReplayOptionsHelp);
             return 0;
         }
         int taken = parse_panel_option("render", args, &i, &options);

@@ -1,7 +1,9 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "base/numbers.h"
 #include "cli/panel_options.h"
+#include "cli/replay_options.h"
 #include "scenario/scenario.h"
 #include "base/paths.h"
 
@@ -14,7 +16,8 @@ int command_run(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "usage: gaugehost run [--out DIR] [--gauges DIR] [--frames DIR] [--apng FILE.png] SCENARIO...\n"
+                "usage: gaugehost run [--out DIR] [--gauges DIR] [--frames DIR] [--apng FILE.png] [--every K]\n"
+                "                     [--replay FLIGHT.csv [--interpolate] [--lenient]] SCENARIO...\n"
                 "\n"
                 "Runs scenario files, each on a fresh host, and prints their transcripts: every\n"
                 "command with what the host did, every expectation with ok or FAIL naming the\n"
@@ -29,6 +32,11 @@ int command_run(const std::vector<std::string>& args) {
                 "                the same as the one before is left out) with DIR/frames.txt naming\n"
                 "                the line of each; with several scenarios, DIR/NAME/ for each\n"
                 "  --apng FILE   the same pictures as one animated PNG (one scenario only)\n"
+                "  --every K     with --frames or --apng: a picture after every K-th update of\n"
+                "                'update N' (and its last), not after each (a long replay)\n"
+                "%s"
+                "                     A flight given so plays from each scenario's start; the line\n"
+                "                     'replay FILE' of a scenario plays one from where it stands.\n"
                 "\n"
                 "Commands of a scenario file, one a line ('#' starts a comment):\n"
                 "%s"
@@ -36,10 +44,27 @@ int command_run(const std::vector<std::string>& args) {
                 "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
                 "slider, string#2. TOKEN, KEY and ID: a number or a name (left_tank_fuel_gal,\n"
                 "electrical_panels, landing_lights_toggle).\n",
-                scenario_commands_help().c_str());
+                kReplayOptionsHelp, scenario_commands_help().c_str());
             return 0;
         }
-        if (arg == "--gauges") {
+        ReplayOptions replay;
+        replay.path = options.replay_path;
+        replay.flight = options.replay_options;
+        if (int taken = parse_replay_option("run", args, &i, &replay)) {
+            if (taken < 0) return 2;
+            options.replay_path = replay.path;
+            options.replay_options = replay.flight;
+            continue;
+        }
+        if (arg == "--every") {
+            long long n = 0;
+            if (i + 1 >= args.size() || !parse_integer(args[i + 1], &n) || n < 1 || n > 1000000) {
+                std::fprintf(stderr, "gaugehost run: --every expects 1 to 1000000 updates\n");
+                return 2;
+            }
+            options.frame_every = static_cast<int>(n);
+            ++i;
+        } else if (arg == "--gauges") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "gaugehost run: --gauges needs a folder\n");
                 return 2;

@@ -5,6 +5,7 @@
 #include "base/numbers.h"
 #include "cli/commands.h"
 #include "cli/panel_options.h"
+#include "cli/replay_options.h"
 #include "serve/api.h"
 #include "serve/http_server.h"
 #include "serve/session.h"
@@ -32,10 +33,12 @@ void print_help() {
         "  --open             open the page in the browser\n"
         "  --gauges DIR       folder of the .gau files (repeatable; without it: $TARVO_GAUGE_DIR,\n"
         "                     the program's folder, then ../win32 beside it)\n"
+        "%s"
+        "                     The page plays, pauses, speeds and seeks the flight.\n"
         "\n"
         "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
         "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n",
-        kUpdatesPerSecond, kDefaultServePort);
+        kUpdatesPerSecond, kDefaultServePort, kReplayOptionsHelp);
     print_api_routes();
 }
 
@@ -46,6 +49,7 @@ int command_serve(const std::vector<std::string>& args) {
     std::vector<std::string> gauge_dirs;
     int port = kDefaultServePort;
     bool open = false;
+    ReplayOptions replay;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string* out) {
@@ -57,6 +61,10 @@ int command_serve(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
+        if (int taken = parse_replay_option("serve", args, &i, &replay)) {
+            if (taken < 0) return 2;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             print_help();
             return 0;
@@ -89,6 +97,8 @@ int command_serve(const std::vector<std::string>& args) {
     config.address = address;
     config.port = port;
     config.open = open;
+    config.replay_path = replay.path;
+    config.replay_options = replay.flight;
     return run_preview_server(config);
 }
 

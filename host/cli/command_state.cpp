@@ -27,8 +27,8 @@ int command_state(const std::vector<std::string>& args) {
                 "--json into the list 'warnings' (each with file, line, severity, what).\n"
                 "\n"
                 "  --json             print JSON instead of text\n"
-                "%s",
-                kPanelOptionsHelp);
+                "%s%s",
+                kPanelOptionsHelp, kReplayOptionsHelp);
             return 0;
         }
         int taken = parse_panel_option("state", args, &i, &options);

@@ -41,8 +41,8 @@ int command_vars(const std::vector<std::string>& args) {
                 "that placed gauges read but the host gives no meaning (they read 0).\n"
                 "\n"
                 "  --json             print JSON instead of a table\n"
-                "%s",
-                kPanelOptionsHelp);
+                "%s%s",
+                kPanelOptionsHelp, kReplayOptionsHelp);
             return 0;
         }
         int taken = parse_panel_option("vars", args, &i, &options);

@@ -27,6 +27,7 @@ const Command kCommands[] = {
     {"doc", "write the reference of modules: a Markdown card with pictures per gauge", gh::command_doc},
     {"lint", "find what a panel file gets wrong: its load's warnings and a designer's mistakes", gh::command_lint},
     {"serve", "a live preview in the browser: fly the panel, edit its file and see it follow", gh::command_serve},
+    {"trace", "write the host's variables over time as a flight table that --replay plays", gh::command_trace},
 };
 
 void print_usage(FILE* out) {

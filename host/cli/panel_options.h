@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "cli/replay_options.h"
 #include "base/numbers.h"
 #include "module/platform.h"
 #include "draw/render.h"
@@ -28,9 +29,10 @@ struct PanelOptions {
     bool strict = false;  // a warning of the load stops it
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
+    ReplayOptions replay;  // a flight replayed from before the updates
 };
 
-// Help text of the shared options.
+// Help text of the shared options (the replay's are kReplayOptionsHelp).
 extern const char* const kPanelOptionsHelp;
 
 // Consumes one shared option at args[*i] (and its value). Returns 1 if it was

@@ -370,13 +370,17 @@ void Panel::gauge_service(GaugeInstance& g, SINT32 service_id) {
 }
 
 void Panel::update() {
+    refresh_gauges();
+    sim_.tick();
+}
+
+void Panel::refresh_gauges() {
     for (auto& g : instances_) {
         gauge_service(*g, PANEL_SERVICE_PRE_UPDATE);
         update_elements(g->elements, sim_, *g->module);
         ++g->updates;
         gauge_service(*g, PANEL_SERVICE_POST_UPDATE);
     }
-    sim_.tick();
 }
 
 int Panel::window_index(int number) const {

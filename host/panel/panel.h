@@ -120,8 +120,10 @@ class Panel : public ServiceHandler {
     // True when a gauge was skipped because its module was not found.
     bool module_missing() const { return module_missing_; }
 
-    // One update of the simulation and of every gauge.
+    // One update of the simulation and of every gauge: the gauges read the
+    // variables (refresh_gauges), then the simulation moves on a tick.
     void update();
+    void refresh_gauges();
 
     SimState& sim() { return sim_; }
     const SimState& sim() const { return sim_; }
@@ -178,7 +180,7 @@ class Panel : public ServiceHandler {
     // The shortest name that find_instance takes for this instance:
     // "SWland", "SWland#2", else its full name.
     std::string instance_ref(const GaugeInstance& g) const;
-    // Every gauge starts afresh, as just placed: the next update puts each
+    // Every gauge starts afresh, as just placed: the next refresh puts each
     // needle at its goal and shows a frozen element's value once.
     void restart_gauges();
 

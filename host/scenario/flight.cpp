@@ -367,16 +367,21 @@ std::string flight_column_name(int token) {
     return v ? v->name : std::to_string(token);
 }
 
-bool FlightWriter::open(const std::string& path, std::vector<int> tokens, int every, std::string* error) {
-    tokens_ = std::move(tokens);
+bool FlightWriter::open(const std::string& path, int every, std::string* error) {
+    path_ = path;
     every_ = every < 1 ? 1 : every;
     rows_ = 0;
-    if (!file_.open(path, error)) return false;
+    has_columns_ = false;
+    return file_.open(path, error);
+}
+
+void FlightWriter::set_columns(std::vector<int> tokens) {
+    tokens_ = std::move(tokens);
+    has_columns_ = true;
     std::string header = kTimeColumn;
     for (int token : tokens_) header += "," + flight_column_name(token);
     header += "\n";
     file_.write(header);
-    return true;
 }
 
 void FlightWriter::row(const SimState& sim, uint64_t updates) {

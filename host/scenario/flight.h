@@ -137,17 +137,23 @@ std::string flight_column_name(int token);
 // Writes a flight: the header, then a row every `every` updates.
 class FlightWriter {
   public:
-    bool open(const std::string& path, std::vector<int> tokens, int every, std::string* error);
+    bool open(const std::string& path, int every, std::string* error);
+    // The columns after `time`, given once before the first row.
+    void set_columns(std::vector<int> tokens);
+    bool has_columns() const { return has_columns_; }
     // The sim state after `updates` updates: a row when it is a multiple of `every`.
     void row(const SimState& sim, uint64_t updates);
     bool finish(std::string* error);
     uint64_t rows() const { return rows_; }
     const std::vector<int>& tokens() const { return tokens_; }
+    const std::string& path() const { return path_; }
 
   private:
     FileWriter file_;
+    std::string path_;
     std::vector<int> tokens_;
     int every_ = 1;
+    bool has_columns_ = false;
     uint64_t rows_ = 0;
     std::string line_;
 };

@@ -10,6 +10,7 @@
 
 #include "base/numbers.h"
 #include "base/paths.h"
+#include "module/platform.h"
 #include "describe/describe.h"
 #include "describe/host_numbers.h"
 #include "scenario/frames.h"
@@ -111,6 +112,7 @@ class Runner {
     int cmd_pointer(const std::string& name, const Words& a);
     int cmd_screen_pointer(const std::string& name, const Words& a);
     int cmd_repeat(const std::string&, const Words& a);
+    int cmd_refresh(const std::string&, const Words& a);
     int cmd_put(const std::string&, const Words& a);
     int cmd_clock(const std::string&, const Words& a);
     int cmd_window(const std::string&, const Words& a);
@@ -195,6 +197,8 @@ const ScenarioCommand kScenarioCommands[] = {
      &Runner::cmd_screen_pointer},
     {"release at", "X Y", "release the pointer at a screen pixel", 2, 2, &Runner::cmd_screen_pointer},
     {"repeat", "[N]", "N repeat reports (default 1, up to 10000) to the pressed gauge", 0, 1, &Runner::cmd_repeat},
+    {"refresh", "", "the gauges read the variables as they stand: an update without the simulation moving on", 0, 0,
+     &Runner::cmd_refresh},
     {"put", "TOKEN VALUE", "give a variable a value that the aircraft model drives on from (set holds it)", 2, 2,
      &Runner::cmd_put},
     {"clock", "H M S [TICKS]", "set the clock, TICKS updates into its second (0 to 17; default 0)", 3, 4,
@@ -420,6 +424,8 @@ int Runner::cmd_gauges(const std::string&, const Words& a) {
 int Runner::cmd_panel(const std::string&, const Words& a) {
     if (!panel_->windows().empty()) return stop("panel must come before any place and any other panel");
     std::string error;
+    if (options_.trace && same_file(options_.trace->path(), join_path(folder_, a[0])))
+        return stop(a[0] + " is the table this run writes: it cannot be the panel");
     PanelConfig config = read_panel_config(join_path(folder_, a[0]));
     bool loaded = panel_->load(config, &error);
     // What the load found, named by the file's own name: the transcript reads
@@ -517,7 +523,10 @@ int Runner::cmd_update(const std::string&, const Words& a) {
     int count = 1;
     if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 1000000)) return -1;
     const int every = options_.frame_every < 1 ? 1 : options_.frame_every;
-    if (options_.trace && updates_ == 0 && count > 0) options_.trace->row(panel_->sim(), 0);
+    if (options_.trace && updates_ == 0 && count > 0) {
+        if (!options_.trace->has_columns()) options_.trace->set_columns(trace_tokens(*panel_));
+        options_.trace->row(panel_->sim(), 0);
+    }
     for (int i = 0; i < count; ++i) {
         panel_->update();
         ++updates_;
@@ -641,6 +650,11 @@ int Runner::cmd_repeat(const std::string&, const Words& a) {
     return 0;
 }
 
+int Runner::cmd_refresh(const std::string&, const Words&) {
+    panel_->refresh_gauges();
+    return 0;
+}
+
 int Runner::cmd_put(const std::string&, const Words& a) {
     int token = 0;
     double v = 0;
@@ -677,6 +691,8 @@ int Runner::cmd_night(const std::string&, const Words& a) {
 }
 
 int Runner::start_replay(const std::string& path, const FlightOptions& options, int64_t from) {
+    if (options_.trace && same_file(options_.trace->path(), path))
+        return stop(file_name(path) + " is the table this run writes: it cannot replay it");
     auto replay = std::make_shared<FlightReplay>();
     Diagnostic problem;
     bool opened = replay->open(path, options, &problem);

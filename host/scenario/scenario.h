@@ -24,6 +24,7 @@
 //                                    takes it: the press goes to the gauge under it, moves
 //                                    and the release to the pressed gauge wherever they are
 //   repeat [N]                       N repeat reports to the pressed gauge (default 1)
+//   refresh                          the gauges read the variables: an update without a tick
 //   put TOKEN VALUE                  give a variable a value the aircraft model drives on from
 //   clock H M S [TICKS]              set the clock, TICKS updates into its second (0 to 17)
 //   window IDENT open|close          open or close a panel window

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/flight.h"
+
 namespace gh {
 
 constexpr int kDefaultServePort = 8018;
@@ -15,6 +17,8 @@ struct ServeConfig {
     std::string address = "127.0.0.1";
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
+    std::string replay_path;       // a flight replayed from the start; "" none
+    FlightOptions replay_options;
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the
