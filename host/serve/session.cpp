@@ -315,7 +315,9 @@ void Session::tick() {
         ++held_ticks_;
         int past = held_ticks_ - kRepeatDelayTicks;
         if (past >= 0 && past % kRepeatEveryTicks == 0) {
-            if (recording()) recorder_->repeat();
+            // Only a repeating child takes repeats: the others' are not written.
+            if (recording() && (static_cast<uint32_t>(panel_->pressed_child()->rect->mouse_flags) & MOUSE_DOWN_REPEAT))
+                recorder_->repeat();
             panel_->repeat();
         }
     }
