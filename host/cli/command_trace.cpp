@@ -2,7 +2,6 @@
 // flight table (scenario/flight.h) that --replay plays.
 #include <cstdio>
 
-#include "base/numbers.h"
 #include "cli/commands.h"
 #include "cli/panel_options.h"
 #include "module/platform.h"
@@ -11,28 +10,6 @@
 
 namespace gh {
 namespace {
-
-void print_help() {
-    std::printf(
-        "usage: gaugehost trace PANEL.cfg --updates N [--every K] -o FLIGHT.csv [options]\n"
-        "       gaugehost trace --scenario FILE.scn [--every K] -o FLIGHT.csv [--gauges DIR]\n"
-        "\n"
-        "Runs the panel's updates (%d a second) and writes the host's variables over time\n"
-        "as a flight table: a header row 'time' (seconds) and every variable's name as\n"
-        "'gaugehost vars' lists them (then the tokens placed gauges read that the host\n"
-        "gives no meaning), and a row of values before the first update and after every\n"
-        "K-th one. The options change the sim state before the updates, as for 'state';\n"
-        "with --scenario the scenario's lines fly the panel instead (set, event, click,\n"
-        "drag, ...), and every update of its 'update N' lines is traced. --replay plays\n"
-        "the output back.\n"
-        "\n"
-        "  -o FLIGHT.csv      where to write the table (required; written through a\n"
-        "                     temporary file beside it, never over an input of the run)\n"
-        "  --every K          a row every K updates (default 1; 18 is a row a second)\n"
-        "  --scenario FILE    fly the panel that the scenario file loads by its lines\n"
-        "%s%s",
-        kUpdatesPerSecond, kPanelOptionsHelp, kReplayOptionsHelp);
-}
 
 // Whether `out` is one of the run's inputs; says so on stderr.
 bool writes_over_input(const std::string& out, const std::vector<std::pair<std::string, const char*>>& inputs) {
@@ -45,65 +22,33 @@ bool writes_over_input(const std::string& out, const std::vector<std::pair<std::
     return false;
 }
 
-}  // namespace
+// Whether any option changes the sim state or the panel's sections (what a
+// scenario does itself).
+bool state_options_given(const PanelOptions& p) {
+    const PanelOptions none;
+    return !p.sets.empty() || !p.fails.empty() || p.select != none.select || p.frozen || p.night ||
+           p.window != none.window || p.vc != none.vc || !p.show.empty() || p.updates_given;
+}
 
-int command_trace(const std::vector<std::string>& args) {
-    PanelOptions options;
-    std::string out_path, scenario_path;
-    long long every = 1;
-    bool updates_given = false, state_options = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            print_help();
-            return 0;
-        }
-        const size_t at = i;
-        int taken = parse_panel_option("trace", args, &i, &options);
-        if (taken < 0) return 2;
-        if (taken > 0) {
-            if (args[at] == "--updates") updates_given = true;
-            else if (args[at] != "--gauges" && args[at] != "--replay" && args[at] != "--interpolate" &&
-                     args[at] != "--lenient")
-                state_options = true;
-            continue;
-        }
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost trace: -o needs a file name\n");
-                return 2;
-            }
-            out_path = args[++i];
-        } else if (arg == "--every") {
-            if (i + 1 >= args.size() || !parse_integer(args[i + 1], &every) || every < 1 || every > 1000000) {
-                std::fprintf(stderr, "gaugehost trace: --every expects 1 to 1000000 updates\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg == "--scenario") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost trace: --scenario needs a scenario file\n");
-                return 2;
-            }
-            scenario_path = args[++i];
-        } else if (!take_panel_argument("trace", arg, &options.panel_path)) {
-            return 2;
-        }
-    }
-    const char* usage = "usage: gaugehost trace PANEL.cfg --updates N [--every K] -o FLIGHT.csv (see --help)\n";
-    if (out_path.empty() || (options.panel_path.empty() == scenario_path.empty())) {
-        if (!options.panel_path.empty() && !scenario_path.empty())
-            std::fprintf(stderr, "gaugehost trace: a panel file or --scenario, not both (the scenario loads its panel)\n");
-        std::fprintf(stderr, "%s", usage);
+int run_trace(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    options.gauge_dirs = line.gauge_dirs;
+    const std::string& out_path = line.output;
+    const std::string& scenario_path = line.scenario;
+    if (!line.operands.empty()) options.panel_path = line.operands[0];
+    if (options.panel_path.empty() == scenario_path.empty()) {
+        std::fprintf(stderr, "gaugehost trace: %s\n",
+                     scenario_path.empty() ? "give a panel file, or --scenario FILE.scn (see --help)"
+                                           : "a panel file or --scenario, not both (the scenario loads its panel)");
         return 2;
     }
-    if (!scenario_path.empty() && (state_options || updates_given)) {
+    if (!scenario_path.empty() && state_options_given(options)) {
         std::fprintf(stderr,
                      "gaugehost trace: with --scenario the scenario's lines set the state and run the updates; "
                      "--set, --updates and the like go with a panel file\n");
         return 2;
     }
-    if (scenario_path.empty() && !updates_given) {
+    if (scenario_path.empty() && !options.updates_given) {
         std::fprintf(stderr, "gaugehost trace: --updates N says how long the flight runs (%d updates a second)\n",
                      kUpdatesPerSecond);
         return 2;
@@ -116,23 +61,27 @@ int command_trace(const std::vector<std::string>& args) {
 
     FlightWriter writer;
     std::string error;
+    if (!writer.open(out_path, line.every, &error)) {
+        std::fprintf(stderr, "gaugehost trace: %s\n", error.c_str());
+        return 1;
+    }
     if (!scenario_path.empty()) {
+        // The columns follow the panel the scenario loads, at its first update.
         ScenarioOptions run;
         run.gauge_dirs = options.gauge_dirs;
         run.replay_path = options.replay.path;
         run.replay_options = options.replay.flight;
-        // The columns follow the panel the scenario loads, at its first update.
-        if (!writer.open(out_path, static_cast<int>(every), &error)) {
-            std::fprintf(stderr, "gaugehost trace: %s\n", error.c_str());
-            return 1;
-        }
         run.trace = &writer;
         std::string transcript;
-        int status = run_scenario(scenario_path, run, &transcript);
-        if (status != 0) {
+        if (run_scenario(scenario_path, run, &transcript) != 0) {
             std::fwrite(transcript.data(), 1, transcript.size(), stdout);
             std::fprintf(stderr, "gaugehost trace: %s did not run through; %s is left as it was\n",
                          scenario_path.c_str(), out_path.c_str());
+            return 1;
+        }
+        if (writer.rows() == 0) {
+            std::fprintf(stderr, "gaugehost trace: %s runs no updates: there is no flight to write\n",
+                         scenario_path.c_str());
             return 1;
         }
     } else {
@@ -141,10 +90,6 @@ int command_trace(const std::vector<std::string>& args) {
         int window = 0;
         auto panel = open_panel("trace", before, &window);
         if (!panel) return 1;
-        if (!writer.open(out_path, static_cast<int>(every), &error)) {
-            std::fprintf(stderr, "gaugehost trace: %s\n", error.c_str());
-            return 1;
-        }
         writer.set_columns(trace_tokens(*panel));
         writer.row(panel->sim(), 0);
         for (int k = 1; k <= options.updates; ++k) {
@@ -152,18 +97,52 @@ int command_trace(const std::vector<std::string>& args) {
             writer.row(panel->sim(), static_cast<uint64_t>(k));
         }
     }
-    if (writer.rows() == 0) {
-        std::fprintf(stderr, "gaugehost trace: %s runs no updates: there is no flight to write\n",
-                     scenario_path.c_str());
-        return 1;
-    }
     if (!writer.finish(&error)) {
         std::fprintf(stderr, "gaugehost trace: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %llu rows of %zu variables, a row every %lld updates\n", out_path.c_str(),
-                static_cast<unsigned long long>(writer.rows()), writer.tokens().size(), every);
+    std::printf("%s: %llu rows of %zu variables, a row every %d updates\n", out_path.c_str(),
+                static_cast<unsigned long long>(writer.rows()), writer.tokens().size(), line.every);
     return 0;
+}
+
+}  // namespace
+
+const CommandSpec& trace_command() {
+    static const CommandSpec spec = {
+        "trace", "PANEL.cfg --updates N [--every K] -o FLIGHT.csv [options] | --scenario FILE.scn -o FLIGHT.csv",
+        "write the host's variables over time as a flight table that --replay plays",
+        "Runs the panel's updates (" + std::to_string(kUpdatesPerSecond) +
+            " a second) and writes the host's variables over time as a flight table: a header row 'time' "
+            "(seconds) and every variable's name as 'gaugehost vars' lists them (then the tokens placed gauges "
+            "read that the host gives no meaning), and a row of values before the first update and after every "
+            "K-th one. The options change the sim state before the updates, as for 'state'; with --scenario the "
+            "scenario's lines fly the panel instead (set, event, click, drag, ...) and every update of its "
+            "'update N' lines is traced. --replay plays the table back.\n",
+        option_rows({
+            {
+                {"-o", "FLIGHT.csv",
+                 "where to write the table (required; written through a temporary file beside it, and never over "
+                 "an input of the run)",
+                 [](CommandLine& line, const std::string& value, std::string*) {
+                     line.output = value;
+                     return true;
+                 },
+                 "needs a file name", "--output", true},
+                every_option("a row every K updates (default 1; " + std::to_string(kUpdatesPerSecond) +
+                             " is a row a second)"),
+                {"--scenario", "FILE.scn", "fly the panel that the scenario file loads by the scenario's lines",
+                 [](CommandLine& line, const std::string& value, std::string*) {
+                     line.scenario = value;
+                     return true;
+                 },
+                 "needs a scenario file"},
+            },
+            panel_option_rows(),
+            replay_option_rows(),
+        }),
+        "panel file", 0, 1, run_trace};
+    return spec;
 }
 
 }  // namespace gh

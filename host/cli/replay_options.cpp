@@ -2,36 +2,35 @@
 
 #include <cstdio>
 
+#include "cli/options.h"
+
 namespace gh {
 
-const char* const kReplayOptionsHelp =
-    "  --replay FLIGHT.csv  play a flight table: a header row 'time' (seconds) and variable\n"
-    "                     names or tokens, a row of numbers per moment; each column drives\n"
-    "                     its variable as the updates run (18 a second), pinned as --set pins\n"
-    "                     it, held between rows and at both ends; the aircraft model drives\n"
-    "                     the rest ('gaugehost trace' writes such tables)\n"
-    "  --interpolate      with --replay: linear between rows instead of held\n"
-    "  --lenient          with --replay: a bad row or column is a warning and left out,\n"
-    "                     instead of an error\n";
-
-int parse_replay_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
-                        ReplayOptions* options) {
-    const std::string& arg = args[*i];
-    if (arg == "--replay") {
-        if (*i + 1 >= args.size()) {
-            std::fprintf(stderr, "gaugehost %s: --replay needs a flight table FLIGHT.csv (see --help)\n",
-                         command.c_str());
-            return -1;
-        }
-        options->path = args[++*i];
-    } else if (arg == "--interpolate") {
-        options->flight.interpolate = true;
-    } else if (arg == "--lenient") {
-        options->flight.lenient = true;
-    } else {
-        return 0;
-    }
-    return 1;
+const std::vector<Option>& replay_option_rows() {
+    static const std::vector<Option> rows = {
+        {"--replay", "FLIGHT.csv",
+         "play a flight table: a header row 'time' (seconds) and variable names or tokens, a row of numbers per "
+         "moment; each column drives its variable as the updates run (" + std::to_string(kUpdatesPerSecond) +
+             " a second), pinned as --set pins it, held between rows and at both ends, while the aircraft model "
+             "drives the rest ('gaugehost trace' writes such tables)",
+         [](CommandLine& line, const std::string& value, std::string*) {
+             line.panel.replay.path = value;
+             return true;
+         },
+         "needs a flight table FLIGHT.csv (see --help)"},
+        {"--interpolate", nullptr, "with --replay: linear between rows instead of held",
+         [](CommandLine& line, const std::string&, std::string*) {
+             line.panel.replay.flight.interpolate = true;
+             return true;
+         }},
+        {"--lenient", nullptr,
+         "with --replay: a bad row or column is a warning and left out, instead of an error",
+         [](CommandLine& line, const std::string&, std::string*) {
+             line.panel.replay.flight.lenient = true;
+             return true;
+         }},
+    };
+    return rows;
 }
 
 std::shared_ptr<FlightReplay> open_replay(const std::string& command, const ReplayOptions& options) {

@@ -17,10 +17,6 @@ bool same_value(double a, double b) { return (std::isnan(a) && std::isnan(b)) ||
 
 bool is_clock(int token) { return token == kVarClockHours || token == kVarClockMinutes || token == kVarClockSeconds; }
 
-std::string element_ref(const ElementState& s) {
-    return std::string(kind_word(s.element->element_type)) + "#" + std::to_string(s.kind_ordinal);
-}
-
 // A scenario word for a path: quoted when it holds a space.
 std::string path_word(const std::string& path) {
     return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";

@@ -45,6 +45,9 @@ struct ApiRoute {
 };
 
 const std::vector<ApiRoute>& api_routes();
+// The routes as `serve --help` lists them: per route its method, path and
+// what it takes, then its summary, in lines of at most 80 columns.
+std::string api_routes_help();
 
 // Finds the route and runs it; 404, 405 and 415 as above.
 ApiReply handle_api(Session& session, const ApiRequest& request);
