@@ -121,7 +121,7 @@ const CommandSpec& trace_command() {
             "'update N' lines is traced. --replay plays the table back.\n",
         option_rows({
             {
-                {"-o", "FLIGHT.csv",
+                {"-o", "OUT.csv",
                  "where to write the table (required; written through a temporary file beside it, and never over "
                  "an input of the run)",
                  [](CommandLine& line, const std::string& value, std::string*) {
