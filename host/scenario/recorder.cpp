@@ -76,6 +76,12 @@ ScenarioRecorder::ScenarioRecorder(const Panel& panel, const RecordingStart& sta
 
 void ScenarioRecorder::line(const std::string& text) { text_ += text + "\n"; }
 
+void ScenarioRecorder::action(const std::string& text) {
+    flush_updates();
+    ++actions_;
+    line(text);
+}
+
 void ScenarioRecorder::flush_updates() {
     if (pending_updates_ == 0) return;
     line("update " + std::to_string(pending_updates_));
@@ -84,73 +90,51 @@ void ScenarioRecorder::flush_updates() {
 }
 
 void ScenarioRecorder::press(const Panel& panel, int x, int y) {
-    flush_updates();
-    ++actions_;
     int gx = 0, gy = 0;
     const GaugeInstance* g = panel.instance_at_screen(x, y, &gx, &gy);
-    line("press at " + std::to_string(x) + " " + std::to_string(y) +
+    action("press at " + std::to_string(x) + " " + std::to_string(y) +
          (g ? "  # " + panel.instance_ref(*g) + " " + std::to_string(gx) + "," + std::to_string(gy) : std::string()));
 }
 
 void ScenarioRecorder::move(int x, int y) {
-    flush_updates();
-    ++actions_;
-    line("move to " + std::to_string(x) + " " + std::to_string(y));
+    action("move to " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void ScenarioRecorder::release(int x, int y) {
-    flush_updates();
-    ++actions_;
-    line("release at " + std::to_string(x) + " " + std::to_string(y));
+    action("release at " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void ScenarioRecorder::repeat() {
-    flush_updates();
-    ++actions_;
-    line("repeat");
+    action("repeat");
 }
 
 void ScenarioRecorder::set(int token, double value) {
-    flush_updates();
-    ++actions_;
-    line("set " + scenario_variable_name(token) + " " + format_double(value));
+    action("set " + scenario_variable_name(token) + " " + format_double(value));
 }
 
 void ScenarioRecorder::release_variable(int token) {
-    flush_updates();
-    ++actions_;
-    line("release " + scenario_variable_name(token));
+    action("release " + scenario_variable_name(token));
 }
 
 void ScenarioRecorder::failure(int key, bool on) {
-    flush_updates();
-    ++actions_;
-    line((on ? "fail " : "restore ") + scenario_failure_name(key));
+    action((on ? "fail " : "restore ") + scenario_failure_name(key));
 }
 
 void ScenarioRecorder::select(int seq) {
-    flush_updates();
-    ++actions_;
     const char* name = sequence_name(seq);
-    line("select " + std::to_string(seq) + (name ? std::string("  # ") + name : std::string()));
+    action("select " + std::to_string(seq) + (name ? std::string("  # ") + name : std::string()));
 }
 
 void ScenarioRecorder::event(uint32_t id, int32_t value) {
-    flush_updates();
-    ++actions_;
-    line("event " + scenario_event_name(id) + (value != 0 ? " " + std::to_string(value) : std::string()));
+    action("event " + scenario_event_name(id) + (value != 0 ? " " + std::to_string(value) : std::string()));
 }
 
 void ScenarioRecorder::night(bool on) {
-    flush_updates();
-    ++actions_;
-    line(std::string("night ") + (on ? "on" : "off"));
+    action(std::string("night ") + (on ? "on" : "off"));
 }
 
 void ScenarioRecorder::window(uint32_t ident, bool open) {
-    flush_updates();
-    ++actions_;
-    line("window " + std::to_string(ident) + (open ? " open" : " close"));
+    action("window " + std::to_string(ident) + (open ? " open" : " close"));
 }
 
 void ScenarioRecorder::paused(bool on) {
@@ -164,9 +148,7 @@ void ScenarioRecorder::speed(double factor) {
 }
 
 void ScenarioRecorder::seek(int64_t updates) {
-    flush_updates();
-    ++actions_;
-    line("seek " + format_double(flight_seconds(updates)));
+    action("seek " + format_double(flight_seconds(updates)));
 }
 
 void ScenarioRecorder::comment(const std::string& text) {

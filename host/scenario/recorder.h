@@ -84,6 +84,7 @@ class ScenarioRecorder {
   private:
     void line(const std::string& text);
     void flush_updates();
+    void action(const std::string& text);  // the updates before it, then the line
 
     std::string panel_path_, state_, replay_path_, replay_words_;
     std::string text_;  // after the start
