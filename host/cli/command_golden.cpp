@@ -20,7 +20,7 @@ namespace {
 // What a line of the list may carry after its panel file: the panel options
 // and render's --overlay.
 const std::vector<Option>& golden_entry_rows() {
-    static const std::vector<Option> rows = option_rows({{overlay_option()}, panel_option_rows()});
+    static const std::vector<Option> rows = option_rows({{overlay_option()}, panel_option_rows(), replay_option_rows()});
     return rows;
 }
 
@@ -75,6 +75,8 @@ int run_golden(const CommandLine& line) {
         options.gauge_dirs = gauge_dirs;
         options.gauge_dirs.insert(options.gauge_dirs.end(), entry.gauge_dirs.begin(), entry.gauge_dirs.end());
         const std::vector<OverlayKind>& overlays = entry.overlays;
+        // A flight, like the panel, is named relative to the list's folder.
+        if (!options.replay.path.empty()) options.replay.path = join_path(folder, options.replay.path);
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
@@ -150,12 +152,13 @@ const CommandSpec& golden_command() {
         "Renders every entry of a golden image list and compares its pixel hash with the\n"
         "one the list keeps. A line of the list is\n"
         "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-        "      --night, --window, --vc, --show, --no-strict, --overlay]\n"
-        "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-        "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
-        "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
-        "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
-        "changed.\n",
+        "      --night, --window, --vc, --show, --no-strict, --overlay, --replay,\n"
+        "      --interpolate]\n"
+        "with PANEL.cfg and a --replay's FLIGHT.csv relative to the list's folder ('#'\n"
+        "lines are comments; a HASH of '-' is not known yet). Every entry loads its panel\n"
+        "with --strict (a warning of the panel file stops the list) unless it carries\n"
+        "--no-strict. Prints one line per entry: ok, or CHANGED with the old and the new\n"
+        "hash. Exits 1 if any hash changed.\n",
         {
             {"--out", "DIR", "write NAME.png of every entry into DIR, for review",
              set_value<&CommandLine::out_dir>,

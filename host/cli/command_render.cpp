@@ -126,6 +126,7 @@ const CommandSpec& render_command() {
                 overlay_option(),
             },
             panel_option_rows(),
+            replay_option_rows(),
         }),
         "panel file", 1, 1, run_render, [] { return std::string("Prints the picture's size and pixel hash.\n"); }};
     return spec;

@@ -23,6 +23,8 @@ int run_serve(const CommandLine& line) {
     if (line.port) config.port = *line.port;
     config.open = line.open;
     config.screen = line.panel.screen;
+    config.replay_path = line.panel.replay.path;
+    config.replay_options = line.panel.replay.flight;
     return run_preview_server(config);
 }
 
@@ -40,8 +42,12 @@ const CommandSpec& serve_command() {
         "event log, and switches on overlays of the click areas, needle calibration and\n"
         "element boxes. When the panel file, a background bitmap or a .gau changes on disk,\n"
         "the panel is loaded anew (the sim state kept); a file that does not load shows its\n"
-        "messages on the page, and the last good panel stays. Ctrl-C stops the server.\n",
-        {
+        "messages on the page, and the last good panel stays. Ctrl-C stops the server.\n"
+        "\n"
+        "Record keeps what the session does from then on as a scenario file that 'gaugehost\n"
+        "run' replays; Mark adds expectations for what the gauges show. With --replay the\n"
+        "page plays, pauses, speeds and seeks the flight.\n",
+        option_rows({{
             {"--port", "N",
              "the port (default " + std::to_string(kDefaultServePort) + "; 0: any free port, printed at start)",
              [](CommandLine& line, const std::string& value, std::string* error) {
@@ -61,7 +67,7 @@ const CommandSpec& serve_command() {
              set_switch<&CommandLine::open>},
             screen_option(),
             gauges_option(),
-        },
+        }, replay_option_rows()}),
         "panel file", 1, 1, run_serve,
         [] {
             const HttpLimits limits;
@@ -73,7 +79,7 @@ const CommandSpec& serve_command() {
                    "(411). A port that another program holds is an error (exit 1).\n"
                    "\n"
                    "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
-                   "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n" +
+                   "errors answer {\"error\": ...} with 400, 404, 405, 409, 415 or 503):\n" +
                    api_routes_help();
         }};
     return spec;

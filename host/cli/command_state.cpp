@@ -47,7 +47,7 @@ const CommandSpec& state_command() {
         "--json into the list 'warnings' (each with file, line, severity, what). With\n"
         "--json every key is there in every state (empty lists where there is nothing),\n"
         "and what stops the command is also {\"error\": \"...\"} on stdout.\n",
-        option_rows({{json_option()}, panel_option_rows()}),
+        option_rows({{json_option()}, panel_option_rows(), replay_option_rows()}),
         "panel file", 1, 1, run_state};
     return spec;
 }

@@ -128,7 +128,7 @@ const CommandSpec& vars_command() {
         "take it), unit, value at start and meaning. With a panel file also the value after\n"
         "the options and updates, which placed gauges read each variable, and the tokens\n"
         "that placed gauges read but the host gives no meaning (they read 0).\n",
-        option_rows({{json_option()}, panel_option_rows()}),
+        option_rows({{json_option()}, panel_option_rows(), replay_option_rows()}),
         "panel file", 0, 1, run_vars};
     return spec;
 }

@@ -99,6 +99,19 @@ const Option& screen_option() {
     return row;
 }
 
+Option every_option(const std::string& help) {
+    return {"--every", "K", help,
+            [](CommandLine& line, const std::string& value, std::string* error) {
+                long long n = 0;
+                if (!whole_number(value, 1, kMostUpdatesAsked, &n)) {
+                    *error = "--every expects 1 to " + std::to_string(kMostUpdatesAsked) + " updates, got '" + value + "'";
+                    return false;
+                }
+                line.every = static_cast<int>(n);
+                return true;
+            }};
+}
+
 const std::vector<Option>& panel_option_rows() {
     static const std::vector<Option> rows = {
         {"--set", "TOKEN=VALUE",
@@ -146,6 +159,7 @@ const std::vector<Option>& panel_option_rows() {
                  return false;
              }
              line.panel.updates = static_cast<int>(n);
+             line.panel.updates_given = true;
              return true;
          }},
         {"--frozen", nullptr, "hold the whole sim state: the aircraft model stands still (the clock runs on)",

@@ -43,6 +43,8 @@ struct CommandLine {
     std::optional<int> port;              // serve --port
     std::optional<std::string> bind;      // serve --bind
     bool open = false;                    // serve --open
+    int every = 1;                        // trace --every: a row; run --every: a picture, every K updates
+    std::string scenario;                 // trace --scenario
 };
 
 // Sets the option's field from its value ("" for a switch). False, with
@@ -100,6 +102,11 @@ const std::vector<Option>& panel_option_rows();
 const Option& gauges_option();
 // --screen WxH: one of the panel rows, and serve's.
 const Option& screen_option();
+// --replay, --interpolate, --lenient (cli/replay_options.cpp): they set
+// panel.replay, for the panel commands, trace, run and serve.
+const std::vector<Option>& replay_option_rows();
+// --every K (trace's rows, run's pictures), with what K counts.
+Option every_option(const std::string& help);
 
 enum class ParseOutcome { Run, Help, Mistake };
 struct ParseResult {

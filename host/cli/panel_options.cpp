@@ -110,6 +110,15 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
     if (options.frozen) panel->sim().freeze();
     for (int key : options.fails) panel->sim().fail(key);
     panel->sim().select(options.select);
+    if (options.replay.path.empty() && (options.replay.flight.interpolate || options.replay.flight.lenient))
+        std::fprintf(stderr, "gaugehost %s: warning: --interpolate and --lenient act on a --replay, and none is given\n",
+                     command.c_str());
+    if (!options.replay.path.empty()) {
+        std::shared_ptr<FlightReplay> replay = open_replay(command, options.replay);
+        if (!replay) return nullptr;
+        replay->apply(panel->sim());
+        panel->sim().set_driver(replay);
+    }
     for (int i = 0; i < options.updates; ++i) panel->update();
     return panel;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "cli/replay_options.h"
 #include "base/numbers.h"
 #include "module/platform.h"
 #include "draw/render.h"
@@ -24,6 +25,7 @@ struct PanelOptions {
     std::vector<int> fails;
     int select = 0;
     int updates = 1;
+    bool updates_given = false;  // --updates was on the command line
     bool frozen = false;  // the aircraft model stands still
     bool night = false;
     int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
@@ -32,6 +34,7 @@ struct PanelOptions {
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
     std::optional<ScreenSize> screen;  // --screen WxH; nullopt: the main panel's size
+    ReplayOptions replay;  // a flight replayed from before the updates
 };
 
 // Loads the panel, applies the options and runs the updates. nullptr on error

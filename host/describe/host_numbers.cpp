@@ -158,7 +158,7 @@ bool parse_event_id(const std::string& text, uint32_t* id, std::string* why) {
 }
 
 std::string value_outside_range(int token, double value) {
-    const VariableTravel* travel = find_travel(token);
+    const HostVariable* travel = find_travel(token);
     if (!travel || (value >= travel->low && value <= travel->high)) return "";
     return format_double(value) + " is outside its range, " + format_double(travel->low) + " to " +
            format_double(travel->high) + " (set all the same)";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/name_match.h"
+#include "base/paths.h"
 
 namespace gh {
 
@@ -41,6 +42,55 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     return bytes;
 }
 
+FileWriter::~FileWriter() { discard(); }
+
+void FileWriter::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) remove_file(temporary_);
+    temporary_.clear();
+}
+
+bool FileWriter::open(const std::string& path, std::string* error) {
+    discard();
+    // A name of this process's own beside the target: the rename stays
+    // within one folder, so within one file system.
+    static std::atomic<unsigned> serial{0};
+    path_ = path;
+    failed_ = false;
+    const std::string temporary =
+        path + ".tmp-" + std::to_string(process_id()) + "-" + std::to_string(serial.fetch_add(1));
+    file_ = open_file(temporary, "wb");
+    if (!file_) {
+        if (error) *error = "cannot open " + path + " for writing";
+        return false;
+    }
+    temporary_ = temporary;
+    return true;
+}
+
+bool FileWriter::write(const void* data, size_t size) {
+    if (!file_ || failed_) return false;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    return !failed_;
+}
+
+bool FileWriter::commit(std::string* error) {
+    bool ok = file_ && !failed_;
+    if (file_) {
+        ok = std::fflush(file_) == 0 && ok;
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+    }
+    if (!(ok && replace_file(temporary_, path_))) {
+        discard();
+        if (error) *error = "cannot write " + path_;
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
                       const std::vector<InputFile>* inputs) {
     if (inputs) {
@@ -49,25 +99,10 @@ bool write_file_bytes(const std::string& path, const void* data, size_t size, st
             return false;
         }
     }
-    // A name of this process's own beside the target: the rename stays
-    // within one folder, so within one file system.
-    static std::atomic<unsigned> serial{0};
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(process_id()) + "-" + std::to_string(serial.fetch_add(1));
-    std::FILE* f = open_file(temporary, "wb");
-    if (!f) {
-        if (error) *error = "cannot open " + path + " for writing";
-        return false;
-    }
-    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!(written && flushed && closed && replace_file(temporary, path))) {
-        remove_file(temporary);
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    FileWriter writer;
+    if (!writer.open(path, error)) return false;
+    writer.write(data, size);
+    return writer.commit(error);
 }
 
 bool make_folder(const std::string& dir, std::string* error) {

@@ -39,6 +39,32 @@ bool file_exists(const std::string& path);  // anything by that name: a file, a 
 struct InputFile;
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
                       const std::vector<InputFile>* inputs = nullptr);
+// A file written piece by piece the same way: open() makes the temporary
+// file, commit() renames it over the target once every byte is written and
+// closed. A writer that ends without a successful commit() removes its
+// temporary file, and the old file stays as it was.
+class FileWriter {
+  public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // False, with "cannot open PATH for writing" in *error, when the
+    // temporary file cannot be made.
+    bool open(const std::string& path, std::string* error);
+    // False once any write has failed (commit() then fails too).
+    bool write(const void* data, size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // False, with "cannot write PATH" in *error, when any of it failed.
+    bool commit(std::string* error);
+
+  private:
+    void discard();
+    std::string path_, temporary_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
 // Puts `from` in the place of `to`, replacing it in one step where it exists.
 bool replace_file(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed (or was not there).

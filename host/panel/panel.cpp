@@ -532,13 +532,17 @@ void Panel::gauge_service(GaugeInstance& g, SINT32 service_id) {
 }
 
 void Panel::update() {
+    refresh_gauges();
+    sim_.tick();
+}
+
+void Panel::refresh_gauges() {
     for (auto& g : instances_) {
         gauge_service(*g, PANEL_SERVICE_PRE_UPDATE);
         update_elements(g->elements, sim_, *g->module);
         ++g->updates;
         gauge_service(*g, PANEL_SERVICE_POST_UPDATE);
     }
-    sim_.tick();
 }
 
 int Panel::window_index(int number) const {
@@ -692,7 +696,73 @@ void append(std::vector<HostAction>& to, std::vector<HostAction> more) {
     for (HostAction& a : more) to.push_back(std::move(a));
 }
 
+int floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return clamp_to_int(q);
+}
+
 }  // namespace
+
+GaugeInstance* Panel::instance_at_screen(int x, int y, int* gx, int* gy) const {
+    int wx = 0, wy = 0;
+    int window = window_at(x, y, &wx, &wy);
+    if (window < 0) return nullptr;
+    return instance_at(window, wx, wy, gx, gy);
+}
+
+void Panel::screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
+    PIXPOINT o = screen_origin(g.window);
+    *gx = floor_div((int64_t(x) - o.x - g.px) * g.native_w, g.pw);
+    *gy = floor_div((int64_t(y) - o.y - g.py) * g.native_h, g.ph);
+}
+
+std::vector<HostAction> Panel::press_at(int x, int y) {
+    std::vector<HostAction> out;
+    if (pressed_.gauge) out = release(0, 0);  // a press without its release: the old one ends
+    int gx = 0, gy = 0;
+    if (GaugeInstance* g = instance_at_screen(x, y, &gx, &gy)) append(out, press(*g, gx, gy));
+    return out;
+}
+
+std::vector<HostAction> Panel::move_to(int x, int y) {
+    if (!pressed_.gauge) return {};
+    int gx = 0, gy = 0;
+    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
+    return move(gx, gy);
+}
+
+std::vector<HostAction> Panel::release_at(int x, int y) {
+    if (!pressed_.gauge) return {};
+    int gx = 0, gy = 0;
+    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
+    return release(gx, gy);
+}
+
+std::string Panel::instance_ref(const GaugeInstance& g) const {
+    const char* own = g.header->gauge_name;
+    for (const std::string& name : {g.placement.gauge, std::string(own ? own : ""), g.name}) {
+        if (name.empty() || name.find('#') != std::string::npos) continue;
+        if (find_instance(name) == &g) return name;
+        for (size_t nth = 2; nth <= instances_.size(); ++nth)
+            if (find_instance(name + "#" + std::to_string(nth)) == &g) return name + "#" + std::to_string(nth);
+    }
+    return g.name;
+}
+
+void Panel::restart_gauges() {
+    for (auto& g : instances_)
+        for (ElementState& s : g->elements) {
+            ElementState fresh;
+            fresh.element = s.element;
+            fresh.index = s.index;
+            fresh.parent = s.parent;
+            fresh.depth = s.depth;
+            fresh.kind_ordinal = s.kind_ordinal;
+            fresh.calibration_deg = std::move(s.calibration_deg);
+            s = std::move(fresh);
+        }
+}
 
 std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
     std::vector<HostAction> out = press(g, x, y);

@@ -133,8 +133,10 @@ class Panel : public ServiceHandler {
     // their builds). A command writes over none of them.
     std::vector<InputFile> input_files() const;
 
-    // One update of the simulation and of every gauge.
+    // One update of the simulation and of every gauge: the gauges read the
+    // variables (refresh_gauges), then the simulation moves on a tick.
     void update();
+    void refresh_gauges();
 
     SimState& sim() { return sim_; }
     const SimState& sim() const { return sim_; }
@@ -185,6 +187,25 @@ class Panel : public ServiceHandler {
     // The gauge and child that the last press took; nullptr when none.
     GaugeInstance* pressed_gauge() const { return pressed_.gauge; }
     const MouseChild* pressed_child() const { return pressed_.child; }
+
+    // Pointer input in screen pixels, as the live preview takes it: a press
+    // goes to the gauge under the pointer on the topmost open window (a press
+    // while another holds first ends that one); while pressed, moves and the
+    // release go to the pressed gauge, in its pixels wherever the pointer is.
+    std::vector<HostAction> press_at(int x, int y);
+    std::vector<HostAction> move_to(int x, int y);
+    std::vector<HostAction> release_at(int x, int y);
+    // The topmost gauge under a screen pixel and the pixel of it; nullptr if none.
+    GaugeInstance* instance_at_screen(int x, int y, int* gx, int* gy) const;
+    // A screen pixel in a gauge's own pixels, outside its box too.
+    void screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+
+    // The shortest name that find_instance takes for this instance:
+    // "SWland", "SWland#2", else its full name.
+    std::string instance_ref(const GaugeInstance& g) const;
+    // Every gauge starts afresh, as just placed: the next refresh puts each
+    // needle at its goal and shows a frozen element's value once.
+    void restart_gauges();
 
     // The same events in sequence: a click presses and releases, a drag
     // presses, moves in `steps` even steps and releases at the end, a hold

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +110,17 @@ struct EventRecord {
     std::string effect;  // what the host did, for transcripts
 };
 
+class SimState;
+
+// What drives variables from outside as the updates go by (a replayed
+// flight): it runs at the end of every tick, after the aircraft model and the
+// clock, and pins what it drives with hold(). Copies of a sim state share it.
+class SimDriver {
+  public:
+    virtual ~SimDriver() = default;
+    virtual void drive(SimState& sim) = 0;
+};
+
 class SimState {
   public:
     SimState();  // the default flight state
@@ -147,18 +159,29 @@ class SimState {
     }
     void release(int token) { held_.erase(token); }
     bool held(int token) const { return held_.count(token) != 0; }
+    const std::set<int>& held_tokens() const { return held_; }
 
     // Frozen: the aircraft model stands still and every variable keeps its
     // value but the clock's.
     void freeze() { frozen_ = true; }
     bool frozen() const { return frozen_; }
 
-    // One update of the simulation: the aircraft moves (unless frozen) and
-    // the clock ticks.
+    // The clock as it stands: hours, minutes, seconds, and the updates
+    // counted into the current second (0 to kUpdatesPerSecond - 1). Setting
+    // clock_seconds starts its second afresh; set_clock gives all four.
+    int clock_ticks() const { return sub_second_ticks_; }
+    void set_clock(double hours, double minutes, double seconds, int ticks);
+
+    // One update of the simulation: the aircraft moves (unless frozen), the
+    // clock ticks, and the driver (if any) has its turn.
     void tick();
+
+    void set_driver(std::shared_ptr<SimDriver> driver) { driver_ = std::move(driver); }
+    SimDriver* driver() const { return driver_.get(); }
 
   private:
     void step_selection(int direction);
+    void advance_clock();
     double get_outside(int token) const;
     const EventRecord& log(EventRecord record);
 
@@ -175,6 +198,7 @@ class SimState {
     int sub_second_ticks_ = 0;
     std::deque<EventRecord> event_log_;
     uint64_t events_dropped_ = 0;
+    std::shared_ptr<SimDriver> driver_;
 };
 
 }  // namespace gh

@@ -27,10 +27,10 @@ std::string frame_name(int n) {
 ScenarioFrames::ScenarioFrames(std::string frames_dir, std::string apng_path)
     : frames_dir_(std::move(frames_dir)), apng_path_(std::move(apng_path)) {}
 
-bool ScenarioFrames::capture(const Panel& panel, int line, const std::string& text, const std::vector<InputFile>& inputs,
-                             std::string* error) {
+bool ScenarioFrames::capture(const Panel& panel, bool night, int line, const std::string& text,
+                             const std::vector<InputFile>& inputs, std::string* error) {
     if (panel.windows().empty()) return true;  // nothing placed yet
-    const Image screen = render_screen(panel, render_options_for(panel, false));
+    const Image screen = render_screen(panel, render_options_for(panel, night));
     const uint64_t hash = pixel_hash(screen);
     if (count_ > 0 && hash == last_hash_) return true;
     last_hash_ = hash;

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/flight.h"
+
 namespace gh {
 
 class Module;
@@ -34,6 +36,10 @@ struct ScenarioOptions {
     std::string apng_path;   // the same as one animated PNG; "" none
     std::vector<std::shared_ptr<Module>> modules;  // loaded already: used instead of a fresh load
     std::vector<std::string> scenario_files;  // every scenario of the run: nothing is written over one
+    int frame_every = 1;  // with frames or an animation: a picture every K-th update of `update N`
+    std::string replay_path;      // a flight replayed from the start of every scenario; "" none
+    FlightOptions replay_options;
+    FlightWriter* trace = nullptr;  // given: a row of the sim state at the start and after every update
 };
 
 // The longest scenario file read.

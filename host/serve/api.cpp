@@ -127,6 +127,24 @@ class Body {
         return v->get<bool>();
     }
 
+    // A list of texts.
+    std::vector<std::string> strings(const char* name) {
+        std::vector<std::string> out;
+        const nlohmann::json* v = field(name);
+        if (!v) return out;
+        bool ok = v->is_array();
+        if (ok)
+            for (const nlohmann::json& item : *v) {
+                if (!item.is_string()) {
+                    ok = false;
+                    break;
+                }
+                out.push_back(item.get<std::string>());
+            }
+        if (!ok) fail("'" + std::string(name) + "' must be a list of texts, got " + v->dump());
+        return out;
+    }
+
     // One of a few words.
     std::string word(const char* name, std::initializer_list<const char*> words) {
         const nlohmann::json* v = field(name);
@@ -317,6 +335,18 @@ ApiReply post_set(Session& session, const ApiRequest& request) {
     return done(session, j);
 }
 
+ApiReply post_release(Session& session, const ApiRequest& request) {
+    Body body(request, {"token"});
+    int token = static_cast<int>(
+        body.number_or_name("token", 1, 0x7FFFFFFF, "a variable's token (1 or more) or name", token_text));
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.release_variable(token);
+    Json j = Json::object();
+    j.set("token", token);
+    return done(session, j);
+}
+
 ApiReply post_fail(Session& session, const ApiRequest& request) {
     Body body(request, {"key", "on"});
     int key = static_cast<int>(
@@ -448,6 +478,54 @@ ApiReply post_screen(Session& session, const ApiRequest& request) {
     return done(session, j);
 }
 
+ApiReply post_record(Session& session, const ApiRequest& request) {
+    Body body(request, {"on"});
+    bool on = body.boolean("on");
+    if (!body.ok()) return body.error();
+    if (on && !session.has_panel()) return no_panel(session);
+    session.set_recording(on);
+    Json j = Json::object();
+    j.set("recording", session.recording());
+    j.set("actions", static_cast<uint64_t>(session.recorder() ? session.recorder()->actions() : 0));
+    return done(session, j);
+}
+
+ApiReply get_recording(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {"folder"}, &r)) return r;
+    if (!session.recorder()) return error_reply(409, "nothing is recorded yet: POST /api/record {\"on\": true} first");
+    std::string folder;
+    for (const auto& [key, value] : request.query)
+        if (key == "folder") folder = value;
+    r.content_type = "text/plain; charset=utf-8";
+    r.body = session.recording_text(folder);
+    return r;
+}
+
+ApiReply post_mark(Session& session, const ApiRequest& request) {
+    Body body(request, {"gauges", "tolerance"});
+    std::vector<std::string> gauges = body.has("gauges") ? body.strings("gauges") : std::vector<std::string>{};
+    double tolerance = body.has("tolerance") ? body.number("tolerance", 0, 360) : kMarkToleranceDeg;
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    std::string error;
+    if (!session.mark(gauges, tolerance, &error)) return error_reply(session.recording() ? 400 : 409, error);
+    Json j = Json::object();
+    j.set("marks", static_cast<uint64_t>(session.recorder()->marks()));
+    return done(session, j);
+}
+
+ApiReply post_seek(Session& session, const ApiRequest& request) {
+    Body body(request, {"seconds"});
+    double seconds = body.number("seconds", 0, 1e12);
+    if (!body.ok()) return body.error();
+    if (!session.replay()) return error_reply(409, "no flight is replayed (gaugehost serve --replay FLIGHT.csv)");
+    session.seek(seconds);
+    Json j = Json::object();
+    j.set("seconds", flight_seconds(session.replay()->position()));
+    return done(session, j);
+}
+
 }  // namespace
 
 const std::vector<ApiRoute>& api_routes() {
@@ -483,6 +561,19 @@ const std::vector<ApiRoute>& api_routes() {
          "open or close a panel window, by ident or by its [WindowNN]", post_window},
         {"POST", "/api/screen", R"({"width":W,"height":H})",
          "the simulator's screen in pixels (0 by 0: the main panel's size)", post_screen},
+        {"POST", "/api/release", R"({"token":TOKEN|"name"})", "let the aircraft model drive a variable set holds",
+         post_release},
+        {"POST", "/api/record", R"({"on":true|false})",
+         "start recording the session as a scenario file (from the state as it stands), or stop", post_record},
+        {"GET", "/api/recording.scn", "?folder=DIR",
+         "the recording (so far): a scenario that `gaugehost run` replays; with `folder`, the panel named "
+         "relative to DIR",
+         get_recording},
+        {"POST", "/api/mark", R"({"gauges":["name",...],"tolerance":DEGREES})",
+         "add expectations of what the gauges (all when left out) show now to the recording; needle angles "
+         "within the tolerance (default 0.5)",
+         post_mark},
+        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
     };
     return routes;
 }

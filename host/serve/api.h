@@ -4,7 +4,9 @@
 // 200 is {"error": "what is wrong"}: 400 for a body that is not JSON, an
 // unknown field, a missing one, a value of the wrong type or out of range;
 // 404 for an unknown path, 405 for a known path with another method, 415 for
-// a POST body of another type, 503 while no panel is loaded.
+// a POST body of another type, 409 for what the session's state does not
+// allow now (a recording before one is made, a seek without a flight), 503
+// while no panel is loaded.
 //
 // The routes are the rows of api_routes(), each with what it takes and does;
 // `gaugehost serve --help` prints them.

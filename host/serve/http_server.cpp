@@ -559,6 +559,17 @@ int run_preview_server(const ServeConfig& config) {
         std::fprintf(stderr, "gaugehost serve: %s\n", error.c_str());
         return 1;
     }
+    if (!config.replay_path.empty()) {
+        Diagnostic problem;
+        bool replaying = session.start_replay(config.replay_path, config.replay_options, &problem);
+        if (session.replay())
+            for (const Diagnostic& d : session.replay()->warnings()) std::fprintf(stderr, "%s\n", d.text().c_str());
+        if (!replaying) {
+            std::fprintf(stderr, "%s\ngaugehost serve: the flight %s does not replay\n", problem.text().c_str(),
+                         config.replay_path.c_str());
+            return 1;
+        }
+    }
 
     install_stop_handler();
     int bound = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panel/screen.h"
+#include "scenario/flight.h"
 
 namespace gh {
 
@@ -24,6 +25,8 @@ struct ServeConfig {
     int port = kDefaultServePort;  // 0: any free port, printed at start
     bool open = false;             // open the page in the browser
     std::optional<ScreenSize> screen;  // the simulator's screen; nullopt: the main panel's size
+    std::string replay_path;       // a flight replayed from the start; "" none
+    FlightOptions replay_options;
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the

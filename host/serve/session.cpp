@@ -73,10 +73,11 @@ const ModuleBitmap* bitmap_of(const GaugeInstance& g, ID id) {
     return id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;
 }
 
-int floor_div(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return static_cast<int>(q);
+// A path as a recording names it: absolute, in forward slashes.
+std::string absolute_path(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().generic_string();
 }
 
 }  // namespace
@@ -204,6 +205,8 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, con
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(user_names(d.text()));
     fresh->sim() = sim_kept_;
+    if (panel_ == nullptr && recording() && generation_ > 0)
+        recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
     last_good_ = config;
     good_folder_ = folder;
@@ -346,15 +349,23 @@ void Session::run_updates(int count) {
         panel_->update();
         ++updates_;
     }
+    if (recording()) recorder_->updates(static_cast<uint64_t>(count));
     // Nothing here reads the service log; a long-running host keeps it short.
     clear_service_calls();
 }
 
 void Session::tick() {
+    moved_this_tick_ = false;
+    take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
         int past = held_ticks_ - kRepeatDelayTicks;
-        if (past >= 0 && past % kRepeatEveryTicks == 0) panel_->repeat();
+        if (past >= 0 && past % kRepeatEveryTicks == 0) {
+            // Only a repeating child takes repeats: the others' are not written.
+            if (recording() && (static_cast<uint32_t>(panel_->pressed_child()->rect->mouse_flags) & MOUSE_DOWN_REPEAT))
+                recorder_->repeat();
+            panel_->repeat();
+        }
     }
     if (!paused_) {
         update_credit_ += speed_;
@@ -373,26 +384,41 @@ void Session::step(int updates) {
 void Session::set_paused(bool on) {
     paused_ = on;
     update_credit_ = 0;
+    if (recording()) recorder_->paused(on);
     changed();
 }
 
 void Session::set_speed(double factor) {
     speed_ = factor;
+    if (recording()) recorder_->speed(factor);
     changed();
 }
 
 void Session::set_night(bool on) {
     night_ = on;
+    if (recording()) recorder_->night(on);
     changed();
 }
 
 void Session::set_variable(int token, double value) {
-    if (panel_) panel_->sim().set(token, value);
+    if (panel_) {
+        if (recording()) recorder_->set(token, value);
+        panel_->sim().hold(token, value);
+    }
+    changed();
+}
+
+void Session::release_variable(int token) {
+    if (panel_ && panel_->sim().held(token) && !(replay_ && replay_->drives(token))) {
+        if (recording()) recorder_->release_variable(token);
+        panel_->sim().release(token);
+    }
     changed();
 }
 
 void Session::set_failure(int key, bool on) {
     if (panel_) {
+        if (recording()) recorder_->failure(key, on);
         if (on)
             panel_->sim().fail(key);
         else
@@ -402,13 +428,19 @@ void Session::set_failure(int key, bool on) {
 }
 
 void Session::select(int seq) {
-    if (panel_) panel_->sim().select(seq);
+    if (panel_) {
+        if (recording()) recorder_->select(seq);
+        panel_->sim().select(seq);
+    }
     changed();
 }
 
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
-    if (panel_) r = panel_->sim().perform(id, value);
+    if (panel_) {
+        if (recording()) recorder_->event(id, value);
+        r = panel_->sim().perform(id, value);
+    }
     changed();
     return r;
 }
@@ -417,6 +449,7 @@ bool Session::set_window(uint32_t ident, bool open) {
     if (!panel_) return false;
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
+    if (recording()) recorder_->window(ident, open);
     if (w->visible != open) panel_->toggle_window(ident);
     changed();
     return true;
@@ -438,36 +471,120 @@ void Session::set_screen(const std::optional<ScreenSize>& screen) {
     changed();
 }
 
-GaugeInstance* Session::gauge_at(int x, int y, int* gx, int* gy) const {
-    int wx = 0, wy = 0;
-    int window = panel_->window_at(x, y, &wx, &wy);
-    if (window < 0) return nullptr;
-    return panel_->instance_at(window, wx, wy, gx, gy);
+bool Session::start_replay(const std::string& path, const FlightOptions& options, Diagnostic* problem) {
+    auto replay = std::make_shared<FlightReplay>();
+    if (!replay->open(path, options, problem)) return false;
+    for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    replay_ = replay;
+    sim_kept_.set_driver(replay_);
+    if (panel_) {
+        panel_->sim().set_driver(replay_);
+        replay_->apply(panel_->sim());
+    }
+    changed();
+    return true;
 }
 
-void Session::to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
-    PIXPOINT o = panel_->screen_origin(g.window);
-    *gx = floor_div(static_cast<long long>(x - o.x - g.px) * g.native_w, g.pw);
-    *gy = floor_div(static_cast<long long>(y - o.y - g.py) * g.native_h, g.ph);
+bool Session::seek(double seconds) {
+    if (!replay_) return false;
+    const int64_t updates = flight_updates(seconds);
+    if (recording()) recorder_->seek(updates);
+    replay_->seek(updates);
+    if (panel_) replay_->apply(panel_->sim());
+    changed();
+    return true;
+}
+
+bool Session::set_recording(bool on) {
+    if (!on) {
+        if (recording()) {
+            const Image screen = render_screen(*panel_, render_options_for(*panel_, night_));
+            recorder_->finish(night_, pixel_hash(screen));
+        }
+        changed();
+        return true;
+    }
+    if (!panel_) return false;
+    // The recording starts with nothing pressed and with the gauges as a
+    // fresh host's stand: started afresh and shown.
+    waiting_move_.reset();
+    if (panel_->pressed_gauge()) panel_->release(0, 0);
+    panel_->restart_gauges();
+    panel_->refresh_gauges();
+    RecordingStart start;
+    start.panel_path = absolute_path(panel_path_);
+    start.night = night_;
+    start.replay = replay_.get();
+    if (replay_) start.replay_path = absolute_path(replay_->path());
+    recorder_ = std::make_unique<ScenarioRecorder>(*panel_, start);
+    changed();
+    return true;
+}
+
+std::string Session::recording_text(const std::string& folder) const {
+    if (!recorder_) return "";
+    if (folder.empty()) return recorder_->text();
+    const std::filesystem::path base = absolute_path(folder);
+    return recorder_->text([&](const std::string& path) {
+        std::string relative = std::filesystem::path(path).lexically_relative(base).generic_string();
+        return relative.empty() ? path : relative;
+    });
+}
+
+bool Session::mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error) {
+    if (!recording() || !panel_) {
+        *error = "not recording: Record first";
+        return false;
+    }
+    bool ok = recorder_->mark(*panel_, gauges, tolerance_deg, error);
+    changed();
+    return ok;
+}
+
+void Session::apply_move(int x, int y) {
+    moved_this_tick_ = true;
+    if (recording()) recorder_->move(x, y);
+    last_move_actions_ = panel_->move_to(x, y);
+}
+
+void Session::take_waiting_move() {
+    if (!waiting_move_) return;
+    auto [x, y] = *waiting_move_;
+    waiting_move_.reset();
+    if (panel_ && panel_->pressed_gauge()) apply_move(x, y);
 }
 
 PointerAnswer Session::pointer(int x, int y, PointerAction action) {
     PointerAnswer answer;
     if (!panel_) return answer;
-    GaugeInstance* pressed = panel_->pressed_gauge();
-    int gx = 0, gy = 0;
-    if (action == PointerAction::Press) {
-        if (pressed) panel_->release(0, 0);  // a press without its release: the old one ends
-        GaugeInstance* g = gauge_at(x, y, &gx, &gy);
-        if (g) answer.actions = panel_->press(*g, gx, gy);
-        held_ticks_ = 0;
-    } else if (pressed) {
-        to_gauge_pixels(*pressed, x, y, &gx, &gy);
-        answer.actions = action == PointerAction::Move ? panel_->move(gx, gy) : panel_->release(gx, gy);
+    if (action == PointerAction::Move) {
+        // A move without a press does nothing; of the rest, one per tick.
+        if (panel_->pressed_gauge()) {
+            if (moved_this_tick_) {
+                waiting_move_ = {x, y};
+            } else {
+                apply_move(x, y);
+                answer.actions = std::move(last_move_actions_);
+            }
+        }
+    } else {
+        last_move_actions_.clear();
+        take_waiting_move();
+        answer.actions = std::move(last_move_actions_);
+        std::vector<HostAction> more;
+        if (action == PointerAction::Press) {
+            if (recording()) recorder_->press(*panel_, x, y);
+            more = panel_->press_at(x, y);
+            held_ticks_ = 0;
+        } else if (panel_->pressed_gauge()) {
+            if (recording()) recorder_->release(x, y);
+            more = panel_->release_at(x, y);
+        }
+        for (HostAction& h : more) answer.actions.push_back(std::move(h));
     }
     // What lies under the pointer now.
     int hx = 0, hy = 0;
-    if (GaugeInstance* g = gauge_at(x, y, &hx, &hy)) {
+    if (GaugeInstance* g = panel_->instance_at_screen(x, y, &hx, &hy)) {
         MouseHit hit = hit_test(g->mouse, hx, hy);
         answer.gauge = g->name;
         answer.gauge_x = hx;
@@ -529,6 +646,14 @@ uint64_t Session::page_signature() const {
         s.add(log.back().effect);
     }
     s.add(panel_->pressed_gauge());
+    for (int token : sim.held_tokens()) s.add(token);
+    s.add(recording());
+    if (recorder_) {
+        s.add(recorder_->actions());
+        s.add(recorder_->marks());
+        s.add(recorder_->finished());
+    }
+    if (replay_) s.add(replay_->position());
     return s.h;
 }
 
@@ -579,8 +704,34 @@ Json Session::live() const {
     Json messages = Json::array();
     for (const std::string& m : messages_) messages.push(m);
     j.set("messages", messages);
+    Json recording = Json::object();
+    recording.set("on", this->recording());
+    recording.set("kept", recorder_ != nullptr);  // a recording to fetch
+    recording.set("actions", static_cast<uint64_t>(recorder_ ? recorder_->actions() : 0));
+    recording.set("marks", static_cast<uint64_t>(recorder_ ? recorder_->marks() : 0));
+    recording.set("updates", recorder_ ? recorder_->total_updates() : 0);
+    j.set("recording", recording);
+    if (replay_) {
+        Json r = Json::object();
+        r.set("file", file_name(replay_->path()));
+        r.set("rows", replay_->rows());
+        r.set("seconds", flight_seconds(replay_->position()));  // into the flight
+        r.set("duration", replay_->duration());
+        r.set("interpolate", replay_->options().interpolate);
+        j.set("replay", r);
+    } else {
+        j.set("replay", nullptr);
+    }
     if (!panel_) return j;
     const SimState& sim = panel_->sim();
+    Json held = Json::array();
+    for (int token : sim.held_tokens())
+        if (!(replay_ && replay_->drives(token))) held.push(token);
+    j.set("held", held);
+    Json replayed = Json::array();
+    if (replay_)
+        for (int token : replay_->tokens()) replayed.push(token);
+    j.set("replayed", replayed);
     j.set("pressed", panel_->pressed_gauge() ? Json(panel_->pressed_gauge()->name) : Json(nullptr));
     j.set("selection", sim.selection());
     Json failures = Json::array();

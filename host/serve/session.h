@@ -8,8 +8,20 @@
 //
 // Pointer: a press goes to the gauge under the pointer on the topmost open
 // window; while pressed, moves and the release go to the pressed gauge, in
-// its pixels wherever the pointer is. A press held on a repeating child
-// repeats after kRepeatDelayTicks, then every kRepeatEveryTicks.
+// its pixels wherever the pointer is. At most one move goes through per tick:
+// a move that follows another in the same tick waits for the next one (the
+// newest replacing it), or for a press or release, which take it first. A
+// press held on a repeating child repeats after kRepeatDelayTicks, then every
+// kRepeatEveryTicks.
+//
+// Variables set here are held, as `--set` and a scenario's `set` hold them,
+// until released. A replayed flight (scenario/flight.h) drives its columns
+// as the updates run; seek moves it.
+//
+// Recording (scenario/recorder.h): from the press of Record on, everything
+// the session does is kept as a scenario file, which `gaugehost run`
+// replays to the same transcript and picture; Mark adds expectations for
+// what gauges show.
 //
 // Reload: the panel file, each window's background bitmap and each module's
 // .gau (natively also its .so) are watched, and a file counts as changed once
@@ -41,6 +53,8 @@
 #include "base/json.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
+#include "scenario/flight.h"
+#include "scenario/recorder.h"
 
 namespace gh {
 
@@ -49,6 +63,7 @@ constexpr int kRepeatEveryTicks = 3;                      // then six a second
 constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
 constexpr int kNewestEvents = 40;  // of the event log, on the page
+constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
 
 enum class PointerAction { Press, Move, Release };
 
@@ -91,7 +106,8 @@ class Session {
     const std::string& panel_path() const { return panel_path_; }
 
     PointerAnswer pointer(int x, int y, PointerAction action);
-    void set_variable(int token, double value);
+    void set_variable(int token, double value);  // held until released
+    void release_variable(int token);
     void set_failure(int key, bool on);
     void select(int seq);
     EventRecord perform_event(uint32_t id, int32_t value);
@@ -105,6 +121,24 @@ class Session {
     // the main panel's size. Kept across loads.
     void set_screen(const std::optional<ScreenSize>& screen);
     const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // A flight replayed from its start as the updates run; false with
+    // *problem when the file will not replay (its warnings go to messages()).
+    bool start_replay(const std::string& path, const FlightOptions& options, Diagnostic* problem);
+    const FlightReplay* replay() const { return replay_.get(); }
+    bool seek(double seconds);  // false: no flight is replayed
+
+    // Recording. Starting needs a panel (false otherwise); starting again
+    // begins a new recording, stopping keeps the last one for
+    // recording_text(). The `panel` line names the panel file by its
+    // absolute path, or relative to `folder` where one is given.
+    bool set_recording(bool on);
+    bool recording() const { return recorder_ != nullptr && !recorder_->finished(); }
+    const ScenarioRecorder* recorder() const { return recorder_.get(); }
+    std::string recording_text(const std::string& folder = "") const;
+    // Expectations for what the named gauges (or all) show now; false with
+    // *error when not recording or a gauge is not placed.
+    bool mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error);
 
     bool paused() const { return paused_; }
     bool night() const { return night_; }
@@ -148,8 +182,8 @@ class Session {
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     std::vector<int> tokens_read() const;
-    GaugeInstance* gauge_at(int x, int y, int* gx, int* gy) const;
-    void to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+    void apply_move(int x, int y);
+    void take_waiting_move();
 
     std::string panel_path_;
     std::vector<std::string> gauge_dirs_;
@@ -171,6 +205,12 @@ class Session {
     double update_credit_ = 0;
     int held_ticks_ = 0;
     uint64_t updates_ = 0;
+    bool moved_this_tick_ = false;
+    std::vector<HostAction> last_move_actions_;
+    std::optional<std::pair<int, int>> waiting_move_;  // a move for the next tick, screen pixels
+
+    std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<ScenarioRecorder> recorder_;
 
     uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
     uint64_t screen_signature_ = 0, page_signature_ = 0;

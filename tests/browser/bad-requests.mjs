@@ -35,6 +35,9 @@ export const badRequests = [
   ["wrong method",           "GET",  "/api/pointer",   undefined,                                 405, "this path takes POST"],
   ["post to a get path",     "POST", "/api/state",     {},                                        405, "this path takes GET"],
   ["not sent as json",       "POST", "/api/pause",     "{\"on\": true}",                          415, "application/json", "text/plain"],
+  ["recording before one",   "GET",  "/api/recording.scn", undefined,                             409, "nothing is recorded yet"],
+  ["seek without a flight",  "POST", "/api/seek",      { seconds: 3 },                            409, "no flight is replayed"],
+  ["mark gauges not a list", "POST", "/api/mark",      { gauges: "SWland" },                      400, "'gauges' must be a list of texts"],
 ];
 
 // Sends one row; resolves to { status, body }.

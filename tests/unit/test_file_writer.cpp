@@ -62,4 +62,39 @@ TEST_F(FileWriter, AFailedWriteKeepsWhatStoodThere) {
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+TEST_F(FileWriter, AWriterInPiecesReplacesTheFileOnlyAtItsCommit) {
+    const std::string path = (dir_ / "flight.csv").string();
+    ASSERT_TRUE(gh::write_file_bytes(path, "old\n", 4, nullptr));
+    {
+        gh::FileWriter writer;
+        ASSERT_TRUE(writer.open(path, nullptr));
+        writer.write("time,");
+        writer.write(std::string("throttle_lever\n"));
+        EXPECT_EQ(read_text(path), "old\n");  // not yet
+        EXPECT_EQ(entries_in(dir_), 2u);        // beside it, its temporary file
+        std::string error;
+        ASSERT_TRUE(writer.commit(&error)) << error;
+    }
+    EXPECT_EQ(read_text(path), "time,throttle_lever\n");
+    EXPECT_EQ(entries_in(dir_), 1u);
+    {
+        gh::FileWriter abandoned;  // ends without a commit: the file stays
+        ASSERT_TRUE(abandoned.open(path, nullptr));
+        abandoned.write("half a ta");
+    }
+    EXPECT_EQ(read_text(path), "time,throttle_lever\n");
+    EXPECT_EQ(entries_in(dir_), 1u);
+}
+
+TEST_F(FileWriter, SameFileKnowsOneFileByAnyOfItsNames) {
+    const std::string path = (dir_ / "panel.cfg").string();
+    ASSERT_TRUE(gh::write_file_bytes(path, "x", 1, nullptr));
+    ASSERT_TRUE(gh::write_file_bytes((dir_ / "other.cfg").string(), "x", 1, nullptr));
+    EXPECT_TRUE(gh::same_file(path, path));
+    EXPECT_TRUE(gh::same_file(path, (dir_ / "." / "panel.cfg").string()));
+    EXPECT_TRUE(gh::same_file(path, (dir_ / ".." / dir_.filename() / "panel.cfg").string()));
+    EXPECT_FALSE(gh::same_file(path, (dir_ / "other.cfg").string()));
+    EXPECT_FALSE(gh::same_file(path, (dir_ / "missing.cfg").string()));  // to be written: not an input
+}
+
 }  // namespace

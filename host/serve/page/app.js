@@ -295,6 +295,7 @@ function buildSide() {
       `<input type="range" id="var-${v.token}" min="${v.low}" max="${v.high}" step="${v.step || "any"}">` +
       `<input type="number" id="var-${v.token}-num" step="${v.step || "any"}">`;
     vars.appendChild(box);
+    addReleaseButton(box, v);
     const range = $("var-" + v.token), num = $("var-" + v.token + "-num");
     keepWhileEditing(range);
     keepWhileEditing(num);
@@ -381,6 +382,7 @@ function updateSide() {
     setValue($("var-" + token), value);
     setValue($("var-" + token + "-num"), value);
   }
+  updatePinned();
   const failed = new Set(live.failures);
   for (const f of desc.failures || []) setValue($("fail-" + f.key), failed.has(f.key));
   const list = $("events");
@@ -410,6 +412,101 @@ $("selection").addEventListener("change", (e) => control(e.target, "/api/select"
 $("event-send").addEventListener("click", () =>
   post("/api/event", { id: Number($("event-id").value), value: Number($("event-value").value) || 0 }));
 
+// ---- pinned variables: a value set here is held until released
+
+function addReleaseButton(box, v) {
+  const button = document.createElement("button");
+  button.className = "release";
+  button.id = "var-" + v.token + "-release";
+  button.textContent = "held: release";
+  button.title = "let the aircraft model drive " + v.name + " again";
+  button.hidden = true;
+  button.addEventListener("click", () => post("/api/release", { token: v.token }));
+  box.appendChild(button);
+}
+
+function updatePinned() {
+  const held = new Set(live.held || []), replayed = new Set(live.replayed || []);
+  for (const v of desc.variables || []) {
+    const button = $("var-" + v.token + "-release");
+    if (button) button.hidden = !held.has(v.token);
+    const range = $("var-" + v.token);
+    if (range) range.title = replayed.has(v.token) ? "driven by the replayed flight" : "";
+  }
+}
+
+// ---- recording a session as a scenario
+
+function buildMarkGauges() {
+  const list = $("mark-gauges");
+  const chosen = new Set([...list.selectedOptions].map((o) => o.value));
+  list.replaceChildren();
+  const seen = new Map();
+  for (const g of desc.gauges || []) {
+    const nth = (seen.get(g.name) || 0) + 1;
+    seen.set(g.name, nth);
+    const ref = nth > 1 ? `${g.name}#${nth}` : g.name;
+    const option = new Option(ref, ref);
+    option.selected = chosen.has(ref);
+    list.appendChild(option);
+  }
+}
+
+function updateRecording() {
+  const r = live.recording;
+  if (!r) return;
+  const button = $("record");
+  button.textContent = r.on ? "■ Stop" : "● Record";
+  button.classList.toggle("on", r.on);
+  button.dataset.on = String(r.on);
+  $("mark").disabled = !r.on;
+  $("recording-link").hidden = !r.kept;
+  $("record-status").textContent = r.kept
+    ? `${r.on ? "recording: " : "recorded: "}${r.actions} actions, ${r.updates} updates, ${r.marks} marks`
+    : "";
+}
+
+$("record").addEventListener("click", () => {
+  const on = $("record").dataset.on !== "true";
+  post("/api/record", { on });
+});
+$("mark").addEventListener("click", () => {
+  const gauges = [...$("mark-gauges").selectedOptions].map((o) => o.value);
+  const tolerance = Number($("mark-tolerance").value);
+  post("/api/mark", { gauges, tolerance: Number.isFinite(tolerance) && tolerance >= 0 ? tolerance : 0.5 });
+});
+
+// ---- a replayed flight: play, pause, speed and seek
+
+let seeking = false, seekWaiting = null;
+function seekTo(seconds) {
+  if (seeking) { seekWaiting = seconds; return; }
+  seeking = true;
+  api("/api/seek", { seconds }).catch((e) => { $("last-actions").textContent = "error: " + e.message; })
+    .finally(() => {
+      seeking = false;
+      if (seekWaiting !== null) { const next = seekWaiting; seekWaiting = null; seekTo(next); }
+    });
+}
+
+function updateFlight() {
+  const r = live.replay;
+  $("flight-box").hidden = !r;
+  if (!r) return;
+  const bar = $("flight-seek");
+  bar.max = String(r.duration);
+  bar.step = String(1 / 18);
+  setValue(bar, Math.min(r.seconds, r.duration));
+  $("flight-time").textContent = `${r.seconds.toFixed(1)} s of ${r.duration.toFixed(1)} s · ${r.file}`;
+  $("flight-play").textContent = live.paused ? "play" : "pause";
+  setValue($("flight-speed"), String(live.speed));
+}
+
+keepWhileEditing($("flight-seek"));
+$("flight-seek").addEventListener("input", (e) => seekTo(Number(e.target.value)));
+$("flight-play").addEventListener("click", () => post("/api/pause", { on: !live.paused }));
+$("flight-speed").addEventListener("change", (e) => control(e.target, "/api/speed", { factor: Number(e.target.value) }));
+
 // ---- following the server
 
 async function follow() {
@@ -422,10 +519,15 @@ async function follow() {
       if (live.generation !== generation) {
         desc = await api("/api/panel");
         generation = live.generation;
-        if (desc.screen) buildSide();
+        if (desc.screen) {
+          buildSide();
+          buildMarkGauges();
+        }
         document.body.dataset.generation = String(generation);
       }
       updateSide();
+      updateRecording();
+      updateFlight();
       if (live.frame !== frame) {
         const wanted = live.frame;
         await loadScreen(wanted);
