@@ -12,9 +12,7 @@ namespace gh {
 extern const unsigned char kPreviewPage[];
 extern const unsigned long kPreviewPageSize;
 
-namespace {
-
-ApiReply json_reply(const Json& j, int status = 200) {
+ApiReply json_reply(const Json& j, int status) {
     ApiReply r;
     r.status = status;
     r.body = j.dump(-1) + "\n";
@@ -26,6 +24,8 @@ ApiReply error_reply(int status, const std::string& message) {
     j.set("error", message);
     return json_reply(j, status);
 }
+
+namespace {
 
 // A POST's answer carries the revision that shows its change, so that the
 // page can tell an older picture of the state from a newer one.
@@ -176,21 +176,6 @@ class Body {
     std::string error_;
 };
 
-// GET routes take no query but the ones they name.
-bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
-    for (const auto& [key, value] : request.query) {
-        bool known = false;
-        for (const char* n : names) known = known || key == n;
-        if (!known) {
-            std::string list;
-            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
-            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
-                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
-            return false;
-        }
-    }
-    return true;
-}
 
 ApiReply get_page(Session&, const ApiRequest& request) {
     ApiReply r;
@@ -406,6 +391,21 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
 
 }  // namespace
 
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
+    for (const auto& [key, value] : request.query) {
+        bool known = false;
+        for (const char* n : names) known = known || key == n;
+        if (!known) {
+            std::string list;
+            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
+                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
+            return false;
+        }
+    }
+    return true;
+}
+
 const std::vector<ApiRoute>& api_routes() {
     static const std::vector<ApiRoute> routes = {
         // method  path               takes                                   what it does
@@ -434,7 +434,13 @@ const std::vector<ApiRoute>& api_routes() {
         {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (0.125 to 8)", post_speed},
         {"POST", "/api/window", R"({"ident":IDENT,"open":true|false})", "open or close a panel window", post_window},
     };
-    return routes;
+    // The editor's routes follow the others.
+    static const std::vector<ApiRoute> all = [] {
+        std::vector<ApiRoute> list = routes;
+        for (const ApiRoute& r : edit_routes()) list.push_back(r);
+        return list;
+    }();
+    return all;
 }
 
 bool wait_since(const ApiRequest& request, uint64_t* since) {

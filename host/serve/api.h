@@ -10,6 +10,7 @@
 // `gaugehost serve --help` prints them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,14 @@ struct ApiRoute {
 };
 
 const std::vector<ApiRoute>& api_routes();
+// The editor's routes (serve/edit_api.cpp), the last rows of api_routes().
+const std::vector<ApiRoute>& edit_routes();
+
+// Answers in the API's form: a JSON body with its status, or {"error": message}.
+ApiReply json_reply(const Json& j, int status = 200);
+ApiReply error_reply(int status, const std::string& message);
+// GET routes take no query but the ones they name: false with the 400 in *reply.
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply);
 
 // Finds the route and runs it; 404, 405 and 415 as above.
 ApiReply handle_api(Session& session, const ApiRequest& request);

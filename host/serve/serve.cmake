@@ -34,7 +34,8 @@ else()
   set(serve_platform serve/platform_posix.cpp)
 endif()
 tarvo_host_room(serve USES scenario SOURCES
-  serve/http_server.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source})
+  serve/http_server.cpp serve/api.cpp serve/session.cpp serve/ranges.cpp ${serve_platform} ${page_source}
+  serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${TARVO_HTTPLIB_DIR} ${json_include})
 # The standard library's regex code that the HTTP library uses warns under the sanitizers.
 set_source_files_properties(serve/http_server.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)

@@ -169,12 +169,20 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
 }
 
 bool Session::open(std::string* error) {
-    auto config = read_panel_file(panel_path_, error);
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes) {
+        read_panel_file(panel_path_, error);  // says why
+        return false;
+    }
+    history_.start(std::string(bytes->begin(), bytes->end()));
+    auto config = parse_panel_text(history_.text(), panel_path_, error);
     if (!config) return false;
     auto panel = load(*config, error);
     if (!panel) return false;
     sim_kept_ = panel->sim();
     adopt(std::move(panel), *config);
+    shown_serial_ = history_.serial();
     return true;
 }
 
@@ -219,12 +227,24 @@ void Session::watch(const PanelConfig& config) {
     watched_ = std::move(files);
 }
 
+void Session::refresh_panel_stamp() {
+    // The file as this session wrote it is no change from outside.
+    for (WatchedFile& f : watched_)
+        if (f.path == panel_path_) {
+            FileStamp s = stamp_of(f.path);
+            f.exists = s.exists;
+            f.stamp = s.stamp;
+            f.size = s.size;
+        }
+}
+
 void Session::watch_files() {
     bool changed_on_disk = false;
     for (WatchedFile& f : watched_) {
         FileStamp s = stamp_of(f.path);
         if (s.exists != f.exists || s.stamp != f.stamp || s.size != f.size) {
             changed_on_disk = true;
+            if (f.module) catalog_.reset();  // the gauge picker reads the modules anew
             f.exists = s.exists;
             f.stamp = s.stamp;
             f.size = s.size;
@@ -234,8 +254,30 @@ void Session::watch_files() {
 }
 
 void Session::reload() {
+    // The panel file: what is on disk is shown unless the text holds unsaved
+    // edits, which then stay.
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes && !history_.dirty()) {
+        std::string error;
+        read_panel_file(panel_path_, &error);
+        messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        changed();
+        return;
+    }
+    std::string disk = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    if (disk != history_.disk() || !bytes) {
+        if (history_.dirty())
+            changed_on_disk_ = true;
+        else
+            history_.take_disk(disk);
+    }
+    show_text();
+}
+
+void Session::show_text() {
     std::string error;
-    auto config = read_panel_file(panel_path_, &error);
+    auto config = parse_panel_text(history_.text(), panel_path_, &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
         changed();
@@ -266,6 +308,7 @@ void Session::reload() {
 
     if (auto fresh = load_keeping_windows(*config, &error)) {
         adopt(std::move(fresh), *config);
+        shown_serial_ = history_.serial();
         return;
     }
     std::vector<std::string> messages = {error};
@@ -446,6 +489,9 @@ uint64_t Session::screen_signature() const {
 uint64_t Session::page_signature() const {
     Signature s;
     s.add(screen_signature_);
+    s.add(history_.serial());
+    s.add(history_.dirty());
+    s.add(changed_on_disk_);
     s.add(paused_);
     s.add(speed_);
     s.add(updates_);
@@ -519,6 +565,7 @@ Json Session::live() const {
     Json messages = Json::array();
     for (const std::string& m : messages_) messages.push(m);
     j.set("messages", messages);
+    j.set("edit", edit_status());
     if (!panel_) return j;
     const SimState& sim = panel_->sim();
     j.set("pressed", panel_->pressed_gauge() ? Json(panel_->pressed_gauge()->name) : Json(nullptr));
