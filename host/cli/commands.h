@@ -16,5 +16,6 @@ int command_vars(const std::vector<std::string>& args);
 int command_doc(const std::vector<std::string>& args);
 int command_lint(const std::vector<std::string>& args);
 int command_serve(const std::vector<std::string>& args);
+int command_edit(const std::vector<std::string>& args);
 
 }  // namespace gh

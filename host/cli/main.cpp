@@ -27,6 +27,8 @@ const Command kCommands[] = {
     {"doc", "write the reference of modules: a Markdown card with pictures per gauge", gh::command_doc},
     {"lint", "find what a panel file gets wrong: its load's warnings and a designer's mistakes", gh::command_lint},
     {"serve", "a live preview in the browser: fly the panel, edit its file and see it follow", gh::command_serve},
+    {"edit", "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
+     gh::command_edit},
 };
 
 void print_usage(FILE* out) {

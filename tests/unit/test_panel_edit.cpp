@@ -359,12 +359,14 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
     EXPECT_TRUE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWland", 1, 1)}, c, nullptr, &error)) << error;
 }
 
-// Every panel file of the tests and the project's own, read and written with
-// no edit, and with an edit and its opposite, is the file it was.
+// Every panel file of the tests (another aircraft's among them) and the
+// project's own, read and written with no edit, and with an edit and its
+// opposite, is the file it was.
 TEST(PanelEdit, RoundTripKeepsEveryByte) {
     std::vector<std::string> files = {std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg"};
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(TARVO_SOURCE_DIR) + "/tests/panels"))
-        if (entry.path().extension() == ".cfg") files.push_back(entry.path().generic_string());
+    for (const char* folder : {"/tests/panels", "/tests/edit"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TARVO_SOURCE_DIR) + folder))
+            if (entry.path().extension() == ".cfg") files.push_back(entry.path().generic_string());
     ASSERT_GT(files.size(), 10u);
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
