@@ -212,7 +212,8 @@ ApiReply get_gauge_png(Session& session, const ApiRequest& request) {
 
 ApiReply get_window_png(Session& session, const ApiRequest& request) {
     ApiReply r;
-    if (!query_ok(request, {"section"}, &r)) return r;
+    // `frame` tells one picture from the next for the browser's cache; it is not read.
+    if (!query_ok(request, {"section", "frame"}, &r)) return r;
     if (!session.has_panel()) return error_reply(503, "no panel is loaded");
     std::string error;
     std::vector<uint8_t> png = session.window_png(query_value(request, "section"), &error);
@@ -254,7 +255,8 @@ const std::vector<ApiRoute>& edit_routes() {
          "every gauge of the modules the panel's search path finds: default size, what it reads, its parameter",
          get_gauges},
         {"GET", "/api/gauge.png", "?name=Module!Gauge", "a gauge of the picker, drawn at its own size", get_gauge_png},
-        {"GET", "/api/window.png", "?section=WindowNN", "one window (or VC section) alone", get_window_png},
+        {"GET", "/api/window.png", "?section=WindowNN[&frame=ANY]", "one window (or VC section) alone, as it stands now",
+         get_window_png},
         {"GET", "/api/backgrounds", "", "the bitmaps of the panel's folder that a window's file= may name",
          get_backgrounds},
     };

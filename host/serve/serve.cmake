@@ -18,7 +18,7 @@ file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOL
 # script in their own files); its files are made into one document and built
 # into the program.
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/serve/page)
-set(page_files ${page_dir}/index.html ${page_dir}/style.css ${page_dir}/app.js)
+file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}
