@@ -364,9 +364,12 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
 // opposite, is the file it was.
 TEST(PanelEdit, RoundTripKeepsEveryByte) {
     std::vector<std::string> files = {std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg"};
-    for (const char* folder : {"/tests/panels", "/tests/edit"})
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(TARVO_SOURCE_DIR) + folder))
-            if (entry.path().extension() == ".cfg") files.push_back(entry.path().generic_string());
+    for (const char* folder : {"/tests/panels", "/tests/edit"}) {
+        // Listed as the platform lists folders (under Wine: through Z:).
+        std::string name = std::string(TARVO_SOURCE_DIR) + folder, prefix;
+        for (const auto& entry : std::filesystem::directory_iterator(gh::folder_to_list(name, &prefix)))
+            if (entry.path().extension() == ".cfg") files.push_back(name + "/" + entry.path().filename().string());
+    }
     ASSERT_GT(files.size(), 10u);
     for (const std::string& path : files) {
         SCOPED_TRACE(path);

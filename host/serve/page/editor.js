@@ -50,9 +50,12 @@
     return E.pending;
   }
 
-  function edit(ops, after) {
-    if (!ops.length) return E.pending;
+  // `make` gives the operations when the edits before them are done (a
+  // function of the layout then, or a list as it stands).
+  function edit(make, after) {
     return queue(async () => {
+      const ops = typeof make === "function" ? make() : make;
+      if (!ops.length) return;
       const a = await request("/api/edit", ops.length === 1 ? ops[0] : ops);
       if (a.status !== 200) {
         say(a.body && a.body.error ? a.body.error : "the edit was refused (" + a.status + ")", true);
@@ -365,12 +368,14 @@
   // its proportions unless Shift is held.
   function resizeBox(gesture, p, free) {
     const [x0, y0, w0, h0] = gesture.start;
+    // The handle's edges move as far as the pointer has, wherever on the handle it took hold.
+    const dx = p.x - gesture.p0.x, dy = p.y - gesture.p0.y;
     let left = x0, top = y0, right = x0 + w0, bottom = y0 + h0;
     const h = gesture.handle;
-    if (h.includes("w")) left = Math.min(p.x, right - 1);
-    if (h.includes("e")) right = Math.max(p.x, left + 1);
-    if (h.includes("n")) top = Math.min(p.y, bottom - 1);
-    if (h.includes("s")) bottom = Math.max(p.y, top + 1);
+    if (h.includes("w")) left = Math.min(x0 + dx, right - 1);
+    if (h.includes("e")) right = Math.max(x0 + w0 + dx, left + 1);
+    if (h.includes("n")) top = Math.min(y0 + dy, bottom - 1);
+    if (h.includes("s")) bottom = Math.max(y0 + h0 + dy, top + 1);
     let w = right - left, hh = bottom - top;
     if (!free) {
       const ratio = h0 / w0;
@@ -453,15 +458,17 @@
     if (!E.on || !g) return;
     E.gesture = null;
     if (g.kind === "move" && g.moved) {
-      const ops = [];
+      // The shift in each window's units, from where the gauges stand when the edit goes out.
+      const shifts = [];
       for (const [id, b] of g.starts) {
         const gauge = gaugeById(id);
         const w = windowOf(gauge.section);
         const o = origin(w);
         const x = toUnits(w, b[0] + g.dx - o[0], 0), y = toUnits(w, b[1] + g.dy - o[1], 1);
-        if (x !== gauge.x || y !== gauge.y) ops.push({ op: "move", section: gauge.section, gauge: gauge.key, x, y });
+        shifts.push([id, x - gauge.x, y - gauge.y]);
       }
-      edit(ops);
+      edit(() => shifts.map(([id, dx, dy]) => [gaugeById(id), dx, dy]).filter(([x, dx, dy]) => x && (dx || dy))
+        .map(([x, dx, dy]) => ({ op: "move", section: x.section, gauge: x.key, x: x.x + dx, y: x.y + dy })));
     } else if (g.kind === "resize") {
       const gauge = gaugeById(g.id);
       const w = windowOf(gauge.section);
@@ -498,31 +505,35 @@
   function selectedGauges() { return E.selection.map(gaugeById).filter(Boolean); }
 
   function nudge(dx, dy) {
-    edit(selectedGauges().map((g) => ({ op: "move", section: g.section, gauge: g.key, x: g.x + dx, y: g.y + dy })));
+    edit(() => selectedGauges().map((g) => ({ op: "move", section: g.section, gauge: g.key, x: g.x + dx, y: g.y + dy })));
   }
 
   function removeSelected() {
     // The highest number of a section first: a removal renumbers the gauges after it.
-    const ops = selectedGauges().sort((a, b) => a.section.localeCompare(b.section) || b.number - a.number)
-      .map((g) => ({ op: "remove", section: g.section, gauge: g.key }));
+    const ids = E.selection;
     E.selection = [];
-    edit(ops);
+    edit(() => ids.map(gaugeById).filter(Boolean).sort((a, b) => a.section.localeCompare(b.section) || b.number - a.number)
+      .map((g) => ({ op: "remove", section: g.section, gauge: g.key })));
   }
 
   function duplicateSelected() {
-    const list = selectedGauges();
-    const ops = list.map((g) => {
+    edit(() => selectedGauges().map((g) => {
       const [x, y, w, h] = unitsOf(g);
       const op = { op: "add", section: g.section, name: g.name, x: x + DUPLICATE_OFFSET, y: y + DUPLICATE_OFFSET, w, h };
       if (g.parameter) op.parameter = g.parameter;
       return op;
-    });
-    edit(ops, (a) => { E.selection = a.results.map((r) => r.section + "/" + r.gauge); });
+    }), (a) => { E.selection = a.results.map((r) => r.section + "/" + r.gauge); });
+  }
+
+  // Keys typed into a field are the field's; a checkbox or a button leaves them to the editor.
+  function typing(t) {
+    if (!t || !t.tagName) return false;
+    if (t.tagName === "INPUT") return !["checkbox", "radio", "button", "submit"].includes(t.type);
+    return t.tagName === "SELECT" || t.tagName === "TEXTAREA" || t.isContentEditable;
   }
 
   function onKey(e) {
-    const target = e.target;
-    if (target && (target.tagName === "INPUT" || target.tagName === "SELECT" || target.tagName === "TEXTAREA")) return;
+    if (typing(e.target)) return;
     const ctrl = e.ctrlKey || e.metaKey;
     if (!ctrl && !e.altKey && (e.key === "e" || e.key === "E")) {
       setOn(!E.on);
@@ -582,7 +593,8 @@
     const list = selectedGauges();
     const info = byId("edit-selection");
     const numbers = byId("edit-numbers");
-    numbers.classList.toggle("edit-hidden", list.length !== 1);
+    // Hidden, not taken out: the bar keeps its height, so the panel does not move under the pointer.
+    numbers.classList.toggle("edit-invisible", list.length !== 1);
     if (!list.length) {
       info.textContent = "nothing selected: click a gauge, Shift-click or drag a band for more";
       byId("edit-line").textContent = "";
@@ -867,8 +879,9 @@
       const o = origin(w);
       const width = g.size[0];
       const height = Math.max(1, Math.round(width * w.scale[0] * g.native[1] / g.native[0] / w.scale[1]));
-      const op = { op: "add", section: w.section, name: g.name, x: toUnits(w, p.x - o[0], 0), y: toUnits(w, p.y - o[1], 1),
-                   w: width, h: height };
+      // The unit under the pointer: the gauge's top left corner.
+      const op = { op: "add", section: w.section, name: g.name, x: Math.floor((p.x - o[0]) / w.scale[0]),
+                   y: Math.floor((p.y - o[1]) / w.scale[1]), w: width, h: height };
       const parameter = item.querySelector(".edit-parameter");
       if (parameter && parameter.value) op.parameter = parameter.value;
       edit([op], (a) => { E.selection = [a.section + "/" + a.gauge]; });
