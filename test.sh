@@ -43,11 +43,28 @@ wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
+# The three suites run side by side, each with its tests side by side; each
+# suite's output is kept and shown whole once all have ended.
+jobs=$(nproc 2>/dev/null || echo 2)
+logs=build/test-logs
+mkdir -p "$logs"
+run_suite() {  # preset, title
+  if ctest --preset "$1" -j "$jobs" >"$logs/$1.log" 2>&1; then echo 0 >"$logs/$1.status"; else echo 1 >"$logs/$1.status"; fi
+}
+suites=("win32:tests of the 32-bit build, under Wine"
+        "native-asan:tests of the native build, under the sanitizers"
+        "fuzz:short runs of the fuzz targets (seconds each)")
+pids=()
+for suite in "${suites[@]}"; do
+  run_suite "${suite%%:*}" &
+  pids+=($!)
+done
+wait "${pids[@]}" || true
 status=0
-echo "== tests of the 32-bit build, under Wine"
-ctest --preset win32 || status=1
-echo "== tests of the native build, under the sanitizers"
-ctest --preset native-asan || status=1
-echo "== short runs of the fuzz targets (seconds each)"
-ctest --preset fuzz || status=1
+for suite in "${suites[@]}"; do
+  preset="${suite%%:*}"
+  echo "== ${suite#*:}"
+  cat "$logs/$preset.log"
+  [ "$(cat "$logs/$preset.status" 2>/dev/null || echo 1)" = 0 ] || status=1
+done
 exit $status

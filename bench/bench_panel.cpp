@@ -218,6 +218,6 @@ void BM_PngEncode(benchmark::State& state) {
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();  // on several threads
+BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, the Debian packages that building and testing
-# need, when any is missing; then unpacks cpp-httplib's single header from
-# Debian's source package into build/third_party (cmake/fetch-httplib.sh).
+# need, when any is missing; then unpacks the sources that the build compiles
+# itself (cpp-httplib's single header, libdeflate for the 32-bit build) from
+# Debian's source packages into build/third_party (cmake/fetch-debian-source.sh).
 # Each step does nothing when what it brings is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ packages=(
   wine wine32:i386
   googletest libbenchmark-dev
   libcairo2-dev libimagequant-dev libstb-dev
-  zlib1g-dev libz-mingw-w64-dev
+  libdeflate-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
   chromium
@@ -48,4 +49,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake/fetch-httplib.sh build/third_party/cpp-httplib
+cmake/fetch-debian-source.sh cpp-httplib build/third_party/cpp-httplib
+cmake/fetch-debian-source.sh libdeflate build/third_party/libdeflate

@@ -57,22 +57,6 @@ Image crop(const Image& img, int x, int y, int w, int h) {
 
 }  // namespace
 
-uint32_t png_crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        made = true;
-    }
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
 bool ApngWriter::add(const Image& frame, int delay_ms, std::string* error) {
     if (frame.width() == 0 || frame.height() == 0) {
         if (error) *error = "an empty frame";

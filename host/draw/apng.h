@@ -34,7 +34,5 @@ class ApngWriter {
     Image previous_;
 };
 
-// CRC-32 of PNG chunks (ISO 3309), over type and data.
-uint32_t png_crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 
 }  // namespace gh

@@ -1,7 +1,6 @@
-// RGBA PNG output: the chunks written here around zlib's deflate at its
-// fastest level. The picture is cut into bands of rows, each deflated on its
-// own (on several threads when the machine has them) and joined into one
-// stream, so the bytes depend on the pixels alone, never on the threads.
+// RGBA PNG output: the chunks written here around libdeflate's zlib stream at
+// its fastest level, in one call per picture, so the bytes depend on the
+// pixels alone (the same on both builds, which carry the same libdeflate).
 // What the tests compare is the pixels a reader gets back, not the bytes.
 #pragma once
 
@@ -15,5 +14,7 @@ namespace gh {
 
 bool write_png(const Image& img, const std::string& path, std::string* error);
 std::vector<uint8_t> encode_png(const Image& img);
+// The CRC-32 that PNG chunks carry, continued from `crc` (0 to start).
+uint32_t png_crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 
 }  // namespace gh

@@ -1,7 +1,7 @@
 # The live preview's room (gaugehost serve): its sources, the
 # page built into the program, and the HTTP and JSON libraries from Debian:
 # cpp-httplib's single header, unpacked from Debian's source package by
-# scripts/install-deps.sh (cmake/fetch-httplib.sh), and nlohmann-json.
+# scripts/install-deps.sh (cmake/fetch-debian-source.sh), and nlohmann-json.
 set(TARVO_HTTPLIB_DIR ${CMAKE_SOURCE_DIR}/build/third_party/cpp-httplib CACHE PATH
     "Folder of cpp-httplib's single header httplib.h")
 if(NOT EXISTS ${TARVO_HTTPLIB_DIR}/httplib.h)

@@ -14,6 +14,7 @@
 #include "draw/apng.h"
 #include "draw/image_diff.h"
 #include "draw/overlay.h"
+#include "draw/png.h"
 #include "draw/png_read.h"
 #include "draw/render.h"
 #include "panel/gauge_uses.h"
