@@ -98,6 +98,7 @@
     buildWindowsStrip();
     buildWindowForm();
     buildLint();
+    buildParameterChoices();
     showView();
     draw();
     status();
@@ -845,14 +846,25 @@
           const choose = document.createElement("select");
           choose.className = "edit-parameter";
           choose.title = "the window it shows and hides";
-          for (const w of (E.layout ? E.layout.windows : []).filter((x) => !x.vcockpit && x.ident !== undefined && x.ident !== null))
-            choose.appendChild(new Option(`${w.ident} ${w.label} ${w.title}`, String(w.ident)));
           choose.addEventListener("pointerdown", (e) => e.stopPropagation());
           item.appendChild(choose);
         }
         item.addEventListener("pointerdown", (e) => startPick(e, g, item));
         box.appendChild(item);
       }
+    }
+    buildParameterChoices();
+  }
+
+  // A window button's parameter: one of the panel's window idents.
+  function buildParameterChoices() {
+    if (!E.layout) return;
+    const windows = E.layout.windows.filter((w) => !w.vcockpit && w.ident !== undefined && w.ident !== null);
+    for (const choose of document.querySelectorAll("#edit-picker .edit-parameter")) {
+      const was = choose.value;
+      choose.replaceChildren();
+      for (const w of windows) choose.appendChild(new Option(`${w.ident} ${w.label} ${w.title}`, String(w.ident)));
+      if (windows.some((w) => String(w.ident) === was)) choose.value = was;
     }
   }
 
