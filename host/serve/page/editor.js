@@ -267,6 +267,7 @@
                                       x: o[0], y: o[1], width: w.pixels[0], height: w.pixels[1] }));
     }
     const moved = gestureBoxes();
+    drawHeld(layer, moved);
     const selected = new Set(E.selection);
     for (const g of viewGauges()) {
       const id = gaugeId(g);
@@ -294,6 +295,31 @@
     if (gesture && gesture.kind === "band") {
       const r = band(gesture);
       layer.appendChild(svg("rect", { class: "edit-band", x: r[0], y: r[1], width: r[2], height: r[3] }));
+    }
+  }
+
+  // The pixels of the gauges a move or a resize holds, drawn where they go:
+  // the picture shown, cut to each gauge's box and carried to its new one.
+  function drawHeld(layer, moved) {
+    const g = E.gesture;
+    const holding = Boolean(g && (g.kind === "resize" || g.moved));
+    document.body.classList.toggle("edit-holding", holding);
+    if (!holding) return;
+    const [W, H] = viewSize();
+    const defs = svg("defs", {});
+    layer.appendChild(defs);
+    let n = 0;
+    for (const [id, from] of g.starts) {
+      const to = moved.get(id);
+      const clip = svg("clipPath", { id: "edit-held-" + n });
+      clip.appendChild(svg("rect", { x: from[0], y: from[1], width: from[2], height: from[3] }));
+      defs.appendChild(clip);
+      const carry = svg("g", { class: "edit-held", transform: `translate(${to[0]} ${to[1]}) scale(${to[2] / from[2]} ${to[3] / from[3]}) ` +
+                                                         `translate(${-from[0]} ${-from[1]})` });
+      carry.appendChild(svg("image", { href: shownImage().src, x: 0, y: 0, width: W, height: H, preserveAspectRatio: "none",
+                                       "clip-path": `url(#edit-held-${n})` }));
+      layer.appendChild(carry);
+      ++n;
     }
   }
 
