@@ -49,7 +49,7 @@ void EditHistory::bound() {
     uint64_t bytes = 0;
     for (const Step& s : undo_) bytes += s.text.size();
     size_t drop = 0;
-    while (drop < undo_.size() && (undo_.size() - drop > kMaxUndoSteps || bytes > kMaxUndoBytes)) {
+    while (drop < undo_.size() && (undo_.size() - drop > max_steps_ || bytes > max_bytes_)) {
         bytes -= undo_[drop].text.size();
         ++drop;
     }

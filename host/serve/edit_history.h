@@ -16,6 +16,9 @@ inline constexpr uint64_t kMaxUndoBytes = uint64_t(256) << 20;
 
 class EditHistory {
   public:
+    explicit EditHistory(size_t max_steps = kMaxUndoSteps, uint64_t max_bytes = kMaxUndoBytes)
+        : max_steps_(max_steps), max_bytes_(max_bytes) {}
+
     // The file as first read: nothing to undo.
     void start(std::string disk);
     const std::string& text() const { return text_; }
@@ -48,6 +51,8 @@ class EditHistory {
     };
     void bound();
 
+    size_t max_steps_;
+    uint64_t max_bytes_;
     std::string text_, disk_;
     std::vector<Step> undo_, redo_;
     uint64_t serial_ = 0;

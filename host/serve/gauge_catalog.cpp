@@ -1,8 +1,6 @@
 #include "serve/gauge_catalog.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "base/name_match.h"
 #include "base/paths.h"
@@ -20,21 +18,7 @@ namespace {
 // The .gau files of a folder, by name.
 std::vector<std::string> modules_in(const std::string& folder) {
     std::vector<std::string> out;
-    std::string prefix;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder_to_list(folder, &prefix), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name;
-        try {
-            name = it->path().filename().string();
-        } catch (const std::exception&) {
-            continue;
-        }
-        std::string lower = ascii_lower(name);
-        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".gau") == 0) out.push_back(folder + "/" + name);
-    }
-    std::sort(out.begin(), out.end());
+    for (const std::string& name : files_with_extension(folder, ".gau")) out.push_back(folder + "/" + name);
     return out;
 }
 

@@ -3,8 +3,6 @@
 // picker, single windows, the backgrounds to choose from).
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "base/name_match.h"
 #include "base/paths.h"
@@ -280,24 +278,6 @@ std::vector<uint8_t> Session::window_png(const std::string& section, std::string
     return {};
 }
 
-std::vector<std::string> Session::backgrounds() const {
-    std::vector<std::string> out;
-    std::string prefix;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder_to_list(folder_of(panel_path_), &prefix), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name;
-        try {
-            name = it->path().filename().string();
-        } catch (const std::exception&) {
-            continue;
-        }
-        std::string lower = ascii_lower(name);
-        if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".bmp") == 0) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> Session::backgrounds() const { return files_with_extension(folder_of(panel_path_), ".bmp"); }
 
 }  // namespace gh

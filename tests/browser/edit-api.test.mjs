@@ -5,21 +5,18 @@
 // session; a bad operation changes nothing.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { startServer, json, until, sourceDir } from "./support.mjs";
+import { readFileSync, writeFileSync, readdirSync } from "node:fs";
+import { startServer, panelCopy, json, until } from "./support.mjs";
 
-const folder = mkdtempSync(join(tmpdir(), "tarvo-edit-api-"));
-cpSync(join(sourceDir, "panels/tarvo"), folder, { recursive: true });
-const panelFile = join(folder, "panel.cfg");
+const copy = panelCopy("tarvo-edit-api-");
+const panelFile = copy.panelFile;
 const original = readFileSync(panelFile, "latin1");
 let server;
 
 before(async () => { server = await startServer({ panel: panelFile }); });
 after(async () => {
   await server?.stop();
-  rmSync(folder, { recursive: true, force: true });
+  copy.remove();
 });
 
 const source = async () => (await fetch(new URL("/api/source", server.url))).text();
@@ -132,12 +129,14 @@ test("save writes the text and keeps the file as it was; an outside change is re
   assert.doesNotMatch(readFileSync(panelFile, "latin1"), /changed elsewhere/);
   assert.equal((await live()).edit.changed_on_disk, false);
   assert.ok(!readFileSync(panelFile, "latin1").includes("\r"));
-  assert.ok(!existsSync(join(folder, "panel.cfg.tmp")));
+  assert.deepEqual(readdirSync(copy.folder).filter((f) => f.includes(".tmp")), [], "no temporary file is left");
 });
 
 test("the picker lists every gauge of both modules with its size, what it reads and its picture", async () => {
   const { body } = await json(server.url, "/api/gauges");
-  assert.deepEqual(body.modules.map((m) => [m.name, m.error]), [["Tarvo5", null], ["tarvo1", null]]);
+  // Both modules read; any other .gau of the folders is listed with why it could not be read.
+  const ours = body.modules.filter((m) => ["Tarvo5", "tarvo1"].includes(m.name));
+  assert.deepEqual(ours.map((m) => [m.name, m.error]), [["Tarvo5", null], ["tarvo1", null]]);
   assert.equal(body.gauges.length, 25);
   const toggle = body.gauges.find((g) => g.name === "Tarvo5!SWToggle");
   assert.equal(toggle.parameter, "window ident");

@@ -5,24 +5,18 @@
 // before leaving with unsaved edits.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { startServer, launchBrowser, json, until, sourceDir } from "./support.mjs";
+import { readFileSync } from "node:fs";
+import { startServer, openPage, panelCopy, json, until } from "./support.mjs";
 
-const folder = mkdtempSync(join(tmpdir(), "tarvo-editor-"));
-cpSync(join(sourceDir, "panels/tarvo"), folder, { recursive: true });
-const panelFile = join(folder, "panel.cfg");
+const copy = panelCopy("tarvo-editor-");
+const panelFile = copy.panelFile;
 const original = readFileSync(panelFile, "latin1");
 
 let server, browser, page;
 
 before(async () => {
   server = await startServer({ panel: panelFile });
-  browser = await launchBrowser();
-  page = await browser.newPage();
-  await page.goto(server.url);
-  await until("the first frame", () => page.evaluate(() => document.getElementById("screen").dataset.frame));
+  ({ browser, page } = await openPage(server.url));
   // Paused, the picture stands still between edits.
   await page.locator("#pause").check();
   await until("paused", async () => (await live()).paused);
@@ -31,7 +25,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.stop();
-  rmSync(folder, { recursive: true, force: true });
+  copy.remove();
 });
 
 const live = async () => (await json(server.url, "/api/live")).body;

@@ -6,29 +6,24 @@
 // nothing in it.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { startServer, launchBrowser, json, until, sourceDir, nativeHost, win32Dir } from "./support.mjs";
+import { startServer, openPage, panelCopy, json, until, nativeHost, win32Dir } from "./support.mjs";
 
-const folder = mkdtempSync(join(tmpdir(), "tarvo-layout-"));
-for (const f of ["panel_main.bmp", "panel_sub.bmp"]) copyFileSync(join(sourceDir, "panels/tarvo", f), join(folder, f));
-const panelFile = join(folder, "panel.cfg");
+// The default panel's folder for its bitmaps, its panel.cfg one window with its background.
+const copy = panelCopy("tarvo-layout-");
+const panelFile = copy.panelFile;
 writeFileSync(panelFile, "[Window Titles]\r\nwindow00=Main Panel\r\n\r\n[Window00]\r\nfile=panel_main.bmp\r\nsize_mm=1600,1000\r\n");
 
 let server, browser, page;
 before(async () => {
   server = await startServer({ panel: panelFile });
-  browser = await launchBrowser();
-  page = await browser.newPage();
-  await page.goto(server.url);
-  await until("the first frame", () => page.evaluate(() => document.getElementById("screen").dataset.frame));
+  ({ browser, page } = await openPage(server.url));
 });
 after(async () => {
   await browser?.close();
   await server?.stop();
-  rmSync(folder, { recursive: true, force: true });
+  copy.remove();
 });
 
 const layout = async () => (await json(server.url, "/api/layout")).body;

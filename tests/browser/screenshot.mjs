@@ -3,15 +3,12 @@
 // the engine cluster held in a drag that snaps to its neighbours.
 //   node screenshot.mjs [OUT.png]   (after ./build.sh; TARVO_GAUGEHOST and
 //   TARVO_WIN32_DIR as for the tests)
-import { cpSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startServer, launchBrowser, json, until, sourceDir } from "./support.mjs";
+import { startServer, launchBrowser, panelCopy, json, until, sourceDir } from "./support.mjs";
 
 const out = process.argv[2] ?? join(sourceDir, "docs/editor.png");
-const folder = mkdtempSync(join(tmpdir(), "tarvo-screenshot-"));
-cpSync(join(sourceDir, "panels/tarvo"), folder, { recursive: true });
-const server = await startServer({ panel: join(folder, "panel.cfg") });
+const copy = panelCopy("tarvo-screenshot-");
+const server = await startServer({ panel: copy.panelFile });
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
@@ -34,5 +31,5 @@ try {
 } finally {
   await browser.close();
   await server.stop();
-  rmSync(folder, { recursive: true, force: true });
+  copy.remove();
 }

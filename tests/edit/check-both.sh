@@ -23,7 +23,9 @@ cd "$work"
   fail "Wine edit: $(cat wine.err)"
 cmp -s native.cfg "$here/other_aircraft.expected.cfg" || { fail "native output differs from other_aircraft.expected.cfg:"; diff "$here/other_aircraft.expected.cfg" native.cfg; }
 cmp -s wine.cfg native.cfg || { fail "the Wine output differs from the native one:"; diff native.cfg wine.cfg; }
-cmp -s native.err wine.err || { fail "native and Wine report differently:"; diff native.err wine.err; }
+# stderr is text: under Wine its lines end in CR LF.
+tr -d '\r' < wine.err > wine-lf.err
+cmp -s native.err wine-lf.err || { fail "native and Wine report differently:"; diff native.err wine-lf.err; }
 cat native.err
 
 # In place: the result where the file was, the file as it was beside it.

@@ -94,65 +94,50 @@ gh::EditContext context() {
     return c;
 }
 
-gh::PanelEdit move(const char* section, const char* gauge, int x, int y) {
+// The edits of the table, each with the fields its operation takes.
+gh::PanelEdit edit_of(gh::PanelEdit::Op op, const char* section, const char* gauge = "") {
     gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::Move;
+    e.op = op;
     e.section = section;
     e.gauge = gauge;
+    return e;
+}
+gh::PanelEdit move(const char* section, const char* gauge, int x, int y) {
+    gh::PanelEdit e = edit_of(gh::PanelEdit::Op::Move, section, gauge);
     e.x = x;
     e.y = y;
     return e;
 }
 gh::PanelEdit resize(const char* section, const char* gauge, int w, int h) {
-    gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::Resize;
-    e.section = section;
-    e.gauge = gauge;
+    gh::PanelEdit e = edit_of(gh::PanelEdit::Op::Resize, section, gauge);
     e.w = w;
     e.h = h;
     return e;
 }
 gh::PanelEdit add(const char* section, const char* name, int x, int y, std::optional<int> w = {},
                   std::optional<int> h = {}, std::optional<std::string> parameter = {}) {
-    gh::PanelEdit e;
+    gh::PanelEdit e = move(section, "", x, y);
     e.op = gh::PanelEdit::Op::Add;
-    e.section = section;
     e.name = name;
-    e.x = x;
-    e.y = y;
     e.w = w;
     e.h = h;
     e.parameter = parameter;
     return e;
 }
-gh::PanelEdit remove(const char* section, const char* gauge) {
-    gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::Remove;
-    e.section = section;
-    e.gauge = gauge;
-    return e;
-}
+gh::PanelEdit remove(const char* section, const char* gauge) { return edit_of(gh::PanelEdit::Op::Remove, section, gauge); }
 gh::PanelEdit set(const char* section, const char* key, std::optional<std::string> value) {
-    gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::Set;
-    e.section = section;
+    gh::PanelEdit e = edit_of(gh::PanelEdit::Op::Set, section);
     e.key = key;
     e.value = value;
     return e;
 }
 gh::PanelEdit add_window(const char* title, std::vector<std::pair<std::string, std::string>> keys) {
-    gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::AddWindow;
+    gh::PanelEdit e = edit_of(gh::PanelEdit::Op::AddWindow, "");
     e.title = title;
     e.keys = std::move(keys);
     return e;
 }
-gh::PanelEdit remove_window(const char* section) {
-    gh::PanelEdit e;
-    e.op = gh::PanelEdit::Op::RemoveWindow;
-    e.section = section;
-    return e;
-}
+gh::PanelEdit remove_window(const char* section) { return edit_of(gh::PanelEdit::Op::RemoveWindow, section); }
 
 // Another aircraft's panel as such files are written: CR LF, a comment, keys
 // around '=' apart by spaces, two spaces after commas, a trailing comment, a
