@@ -83,62 +83,12 @@ std::vector<std::string> drift(const std::vector<ReferenceFile>& files, const st
     return problems;
 }
 
-}  // namespace
-
-int command_doc(const std::vector<std::string>& args) {
-    std::vector<std::string> modules;
-    std::string out_dir;
-    bool check = false;
+int run_doc(const CommandLine& line) {
+    const std::vector<std::string>& modules = line.operands;
+    const std::string& out_dir = line.output;
+    const bool check = line.check;
     ReferenceOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost doc MODULE.gau... -o DIR [--check] [--gauges DIR]\n"
-                "\n"
-                "Writes the reference of the modules for panel designers into DIR: README.md, an\n"
-                "index of every gauge; host.md, the host's variables, events, failure keys,\n"
-                "tooltips and selection sequences by name with the gauges that use each; and per\n"
-                "gauge MODULE/GAUGE.md, a card with pictures in MODULE/pictures/: the gauge at the\n"
-                "default state and in each of its states (icon states, needles at their table's\n"
-                "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"
-                "size, its click areas drawn and listed with what a click does, what it reads and\n"
-                "sends, its failure reactions, elements and parameter text. Every picture is made\n"
-                "on a fresh host with the gauge alone.\n"
-                "\n"
-                "  -o DIR        the reference's folder (made if missing; files of an earlier\n"
-                "                reference that are no longer part of it are left alone)\n"
-                "  --check       write nothing: compare DIR with the reference and print each\n"
-                "                difference (text byte for byte, pictures by their pixels, files\n"
-                "                missing or extra); exit 1 if there is one\n"
-                "  --gauges DIR  another folder of .gau files (as for render)\n");
-            return 0;
-        }
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost doc: -o needs a folder\n");
-                return 2;
-            }
-            out_dir = args[++i];
-        } else if (arg == "--gauges") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost doc: --gauges needs a folder\n");
-                return 2;
-            }
-            options.gauge_dirs.push_back(args[++i]);
-        } else if (arg == "--check") {
-            check = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost doc: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else {
-            modules.push_back(arg);
-        }
-    }
-    if (modules.empty() || out_dir.empty()) {
-        std::fprintf(stderr, "usage: gaugehost doc MODULE.gau... -o DIR [--check] (see --help)\n");
-        return 2;
-    }
+    options.gauge_dirs = line.gauge_dirs;
     binary_stdout();
     options.progress = [](const std::string& gauge, int index, int count) {
         std::fprintf(stderr, "\rgaugehost doc: %d/%d %-24s", index, count, gauge.c_str());
@@ -182,6 +132,43 @@ int command_doc(const std::vector<std::string>& args) {
     }
     std::printf("%s: %zu files\n", out_dir.c_str(), files.size());
     return 0;
+}
+
+}  // namespace
+
+const CommandSpec& doc_command() {
+    static const CommandSpec spec = {
+        "doc", "MODULE.gau... -o DIR [--check] [--gauges DIR]",
+        "write the reference of modules: a Markdown card with pictures per gauge",
+        "Writes the reference of the modules for panel designers into DIR: README.md, an\n"
+        "index of every gauge; host.md, the host's variables, events, failure keys,\n"
+        "tooltips and selection sequences by name with the gauges that use each; and per\n"
+        "gauge MODULE/GAUGE.md, a card with pictures in MODULE/pictures/: the gauge at the\n"
+        "default state and in each of its states (icon states, needles at their table's\n"
+        "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"
+        "size, its click areas drawn and listed with what a click does, what it reads and\n"
+        "sends, its failure reactions, elements and parameter text. Every picture is made\n"
+        "on a fresh host with the gauge alone.\n",
+        {
+            {"-o", "DIR",
+             "the reference's folder (made if missing; files of an earlier reference that are no longer part of it "
+             "are left alone)",
+             [](CommandLine& line, const std::string& value, std::string*) {
+                 line.output = value;
+                 return true;
+             },
+             "needs a folder", "--output", true},
+            {"--check", nullptr,
+             "write nothing: compare DIR with the reference and print each difference (text byte for byte, pictures "
+             "by their pixels, files missing or extra); exit 1 if there is one",
+             [](CommandLine& line, const std::string&, std::string*) {
+                 line.check = true;
+                 return true;
+             }},
+            gauges_option(),
+        },
+        "module", 1, kAnyNumber, run_doc};
+    return spec;
 }
 
 }  // namespace gh

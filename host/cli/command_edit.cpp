@@ -7,6 +7,7 @@
 
 #include "base/paths.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "module/platform.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
@@ -16,55 +17,6 @@
 
 namespace gh {
 namespace {
-
-struct EditOptions {
-    std::string panel, ops, out;
-    std::vector<std::string> gauge_dirs;
-};
-
-// The command's options, one row each: what --help prints and what the
-// parser reads.
-struct OptionRow {
-    const char* flag;
-    const char* value;  // the value's name; nullptr: the option takes none
-    const char* help;
-    void (*apply)(EditOptions* options, const std::string& value);
-};
-const OptionRow kEditOptions[] = {
-    {"-o", "OUT", "write the result to OUT ('-': standard output) and leave PANEL.cfg as it is",
-     [](EditOptions* o, const std::string& v) { o->out = v; }},
-    {"--gauges", "DIR", "a folder of .gau files, searched for the gauges that add names (repeatable)",
-     [](EditOptions* o, const std::string& v) { o->gauge_dirs.push_back(v); }},
-};
-
-void print_help() {
-    std::printf(
-        "usage: gaugehost edit PANEL.cfg OPS.json [-o OUT] [--gauges DIR]\n"
-        "\n"
-        "Applies the operations of OPS.json (one JSON object or a list of them), in order,\n"
-        "to the panel file as the live preview's editor does, all of them or none, and\n"
-        "writes the file as the smallest text change: every line that no operation\n"
-        "touched keeps its bytes (comments, order, letter case, spacing, keys the host\n"
-        "does not use, CR LF or LF, the byte order mark, Windows-1252). Without -o the\n"
-        "panel file itself is written (through a temporary file and a rename), the\n"
-        "file as it was kept as PANEL.cfg.bak. An operation that names nothing that\n"
-        "exists, or would give a line the reader warns about, stops the command with\n"
-        "its message and nothing is written. What each operation did goes to stderr.\n"
-        "\n");
-    for (const OptionRow& row : kEditOptions) {
-        std::string flag = std::string(row.flag) + (row.value ? std::string(" ") + row.value : "");
-        std::printf("  %-13s %s\n", flag.c_str(), row.help);
-    }
-    std::printf(
-        "\n"
-        "Operations (sections and gauges named as the file names them, letter case\n"
-        "aside; positions and sizes in the window's units; a value null removes the key):\n");
-    for (const std::string& form : edit_op_forms()) std::printf("  %s\n", form.c_str());
-    std::printf(
-        "\n"
-        "  [{\"op\":\"move\",\"section\":\"Window00\",\"gauge\":\"gauge07\",\"x\":600,\"y\":400},\n"
-        "   {\"op\":\"add\",\"section\":\"Window00\",\"name\":\"Tarvo5!SWland\",\"x\":40,\"y\":620}]\n");
-}
 
 // Whether two paths name one file (the file need not exist).
 bool same_file(const std::string& a, const std::string& b) {
@@ -81,39 +33,24 @@ bool same_file(const std::string& a, const std::string& b) {
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-}  // namespace
+// The operations for --help, after the options.
+std::string operations_help() {
+    std::string text =
+        "Operations (sections and gauges named as the file names them, letter case aside; positions and sizes "
+        "in the window's units; a value null removes the key):\n";
+    for (const std::string& form : edit_op_forms()) text += "  " + form + "\n";
+    text +=
+        "\n"
+        "  [{\"op\":\"move\",\"section\":\"Window00\",\"gauge\":\"gauge07\",\"x\":600,\"y\":400},\n"
+        "   {\"op\":\"add\",\"section\":\"Window00\",\"name\":\"Tarvo5!SWland\",\"x\":40,\"y\":620}]\n";
+    return text;
+}
 
-int command_edit(const std::vector<std::string>& args) {
-    EditOptions options;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            print_help();
-            return 0;
-        }
-        const OptionRow* row = nullptr;
-        for (const OptionRow& r : kEditOptions)
-            if (arg == r.flag) row = &r;
-        if (row) {
-            if (row->value && i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost edit: %s needs %s\n", row->flag, row->value);
-                return 2;
-            }
-            row->apply(&options, row->value ? args[++i] : std::string());
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost edit: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() != 2) {
-        std::fprintf(stderr, "usage: gaugehost edit PANEL.cfg OPS.json [-o OUT] [--gauges DIR] (see --help)\n");
-        return 2;
-    }
-    options.panel = positional[0];
-    options.ops = positional[1];
+int run_edit(const CommandLine& line) {
+    struct {
+        std::string panel, ops, out;
+        std::vector<std::string> gauge_dirs;
+    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs};
     if (!options.out.empty() && options.out != "-" && same_file(options.out, options.ops)) {
         std::fprintf(stderr, "gaugehost edit: -o %s would write over the operations' file\n", options.out.c_str());
         return 2;
@@ -216,6 +153,32 @@ int command_edit(const std::vector<std::string>& args) {
     }
     std::fprintf(stderr, "%s: written; the file as it was is %s\n", options.panel.c_str(), backup.c_str());
     return 0;
+}
+
+}  // namespace
+
+const CommandSpec& edit_command() {
+    static const CommandSpec spec = {
+        "edit", "PANEL.cfg OPS.json [-o OUT] [--gauges DIR]",
+        "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
+        "Applies the operations of OPS.json (one JSON object or a list of them), in order, to the panel file as "
+        "the live preview's editor does, all of them or none, and writes the file as the smallest text change: "
+        "every line that no operation touched keeps its bytes (comments, order, letter case, spacing, keys the host "
+        "does not use, CR LF or LF, the byte order mark, Windows-1252). Without -o the panel file itself is written "
+        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak. An operation that names "
+        "nothing that exists, or would give a line the reader warns about, stops the command with its message and "
+        "nothing is written. What each operation did goes to stderr.\n",
+        {
+            {"-o", "OUT", "write the result to OUT ('-': standard output) and leave PANEL.cfg as it is",
+             [](CommandLine& line, const std::string& value, std::string*) {
+                 line.output = value;
+                 return true;
+             },
+             "needs a file name", "--output"},
+            gauges_option(),
+        },
+        "file", 2, 2, run_edit, operations_help};
+    return spec;
 }
 
 }  // namespace gh

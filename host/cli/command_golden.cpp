@@ -17,6 +17,13 @@
 namespace gh {
 namespace {
 
+// What a line of the list may carry after its panel file: the panel options
+// and render's --overlay.
+const std::vector<Option>& golden_entry_rows() {
+    static const std::vector<Option> rows = option_rows({{overlay_option()}, panel_option_rows()});
+    return rows;
+}
+
 std::vector<std::string> words_of(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
@@ -25,62 +32,11 @@ std::vector<std::string> words_of(const std::string& line) {
     return words;
 }
 
-}  // namespace
-
-int command_golden(const std::vector<std::string>& args) {
-    std::string list_path, out_dir, diff_dir;
-    bool accept = false, only_changed = false;
-    std::vector<std::string> gauge_dirs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost golden LIST [--out DIR [--only-changed]] [--diff DIR] [--accept] [--gauges DIR]\n"
-                "\n"
-                "Renders every entry of a golden image list and compares its pixel hash with the\n"
-                "one the list keeps. A line of the list is\n"
-                "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-                "                         --night, --window, --vc, --show, --no-strict, --overlay]\n"
-                "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-                "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
-                "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
-                "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
-                "changed.\n"
-                "\n"
-                "  --out DIR     write NAME.png of every entry into DIR, for review\n"
-                "  --only-changed  with --out: write only the entries whose hash changed\n"
-                "  --diff DIR    on a changed hash write DIR/NAME.expected.png, NAME.new.png and\n"
-                "                NAME.diff.png (the new picture faded, changed pixels in magenta,\n"
-                "                their box in yellow) and name them; the expected picture is the\n"
-                "                render kept in DIR/known/ by an earlier run whose hash held\n"
-                "  --accept      write the new hashes into LIST (comments and order kept)\n"
-                "  --gauges DIR  folder of the .gau files (as for render)\n");
-            return 0;
-        }
-        if (arg == "--accept") {
-            accept = true;
-        } else if (arg == "--only-changed") {
-            only_changed = true;
-        } else if (arg == "--out" && i + 1 < args.size()) {
-            out_dir = args[++i];
-        } else if (arg == "--diff" && i + 1 < args.size()) {
-            diff_dir = args[++i];
-        } else if (arg == "--gauges" && i + 1 < args.size()) {
-            gauge_dirs.push_back(args[++i]);
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost golden: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else if (list_path.empty()) {
-            list_path = arg;
-        } else {
-            std::fprintf(stderr, "gaugehost golden: one list at a time\n");
-            return 2;
-        }
-    }
-    if (list_path.empty()) {
-        std::fprintf(stderr, "usage: gaugehost golden LIST [--out DIR] [--accept] (see --help)\n");
-        return 2;
-    }
+int run_golden(const CommandLine& line) {
+    const std::string& list_path = line.operands[0];
+    const std::string &out_dir = line.out_dir, &diff_dir = line.diff_dir;
+    const bool accept = line.accept, only_changed = line.only_changed;
+    const std::vector<std::string>& gauge_dirs = line.gauge_dirs;
     binary_stdout();
     std::ifstream in(list_path, std::ios::binary);
     if (!in) {
@@ -88,9 +44,9 @@ int command_golden(const std::vector<std::string>& args) {
         return 2;
     }
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    for (std::string text; std::getline(in, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back(text);
     }
     in.close();
     std::string folder = folder_of(list_path);
@@ -103,26 +59,19 @@ int command_golden(const std::vector<std::string>& args) {
             std::fprintf(stderr, "%s: expected NAME HASH PANEL.cfg [options]\n", where.c_str());
             return 2;
         }
-        PanelOptions options;
-        options.gauge_dirs = gauge_dirs;
-        options.strict = true;  // the list's panels load cleanly unless an entry says --no-strict
+        CommandLine entry;
+        entry.panel.strict = true;  // the list's panels load cleanly unless an entry says --no-strict
+        std::string mistake;
+        if (!parse_options(golden_entry_rows(), std::vector<std::string>(w.begin() + 3, w.end()), &entry, &mistake)) {
+            std::fprintf(stderr, "%s: bad render option: %s\n", where.c_str(), mistake.c_str());
+            return 2;
+        }
+        PanelOptions options = entry.panel;
         const std::string& panel_arg = w[2];
         options.panel_path = (!panel_arg.empty() && panel_arg[0] == '/') ? panel_arg : folder + "/" + panel_arg;
-        std::vector<std::string> rest(w.begin() + 3, w.end());
-        std::vector<OverlayKind> overlays;
-        for (size_t i = 0; i < rest.size(); ++i) {
-            OverlayKind kind;
-            if (rest[i] == "--overlay" && i + 1 < rest.size() && parse_overlay_kind(rest[i + 1], &kind)) {
-                overlays.push_back(kind);
-                ++i;
-                continue;
-            }
-            int taken = parse_panel_option("golden", rest, &i, &options);
-            if (taken <= 0) {
-                std::fprintf(stderr, "%s: bad render option '%s'\n", where.c_str(), rest[i].c_str());
-                return 2;
-            }
-        }
+        options.gauge_dirs = gauge_dirs;
+        options.gauge_dirs.insert(options.gauge_dirs.end(), entry.gauge_dirs.begin(), entry.gauge_dirs.end());
+        const std::vector<OverlayKind>& overlays = entry.overlays;
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
@@ -177,7 +126,7 @@ int command_golden(const std::vector<std::string>& args) {
     }
     if (accept && changed > 0) {
         std::string text, error;
-        for (const std::string& line : lines) text += line + "\n";
+        for (const std::string& list_line : lines) text += list_line + "\n";
         if (!write_file_bytes(list_path, text.data(), text.size(), &error)) {
             std::fprintf(stderr, "gaugehost golden: %s; the list is as it was\n", error.c_str());
             return 2;
@@ -186,6 +135,53 @@ int command_golden(const std::vector<std::string>& args) {
         return 0;
     }
     return changed > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const CommandSpec& golden_command() {
+    static const CommandSpec spec = {
+        "golden", "LIST [--out DIR [--only-changed]] [--diff DIR] [--accept] [--gauges DIR]",
+        "check (or --accept) the golden image list: renders and pixel hashes",
+        "Renders every entry of a golden image list and compares its pixel hash with the\n"
+        "one the list keeps. A line of the list is\n"
+        "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
+        "      --night, --window, --vc, --show, --no-strict, --overlay]\n"
+        "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
+        "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
+        "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
+        "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
+        "changed.\n",
+        {
+            {"--out", "DIR", "write NAME.png of every entry into DIR, for review",
+             [](CommandLine& line, const std::string& value, std::string*) {
+                 line.out_dir = value;
+                 return true;
+             },
+             "needs a folder"},
+            {"--only-changed", nullptr, "with --out: write only the entries whose hash changed",
+             [](CommandLine& line, const std::string&, std::string*) {
+                 line.only_changed = true;
+                 return true;
+             }},
+            {"--diff", "DIR",
+             "on a changed hash write DIR/NAME.expected.png, NAME.new.png and NAME.diff.png (the new picture faded, "
+             "changed pixels in magenta, their box in yellow) and name them; the expected picture is the render kept "
+             "in DIR/known/ by an earlier run whose hash held",
+             [](CommandLine& line, const std::string& value, std::string*) {
+                 line.diff_dir = value;
+                 return true;
+             },
+             "needs a folder"},
+            {"--accept", nullptr, "write the new hashes into LIST (comments and order kept)",
+             [](CommandLine& line, const std::string&, std::string*) {
+                 line.accept = true;
+                 return true;
+             }},
+            gauges_option(),
+        },
+        "list", 1, 1, run_golden};
+    return spec;
 }
 
 }  // namespace gh

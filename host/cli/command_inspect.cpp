@@ -1,3 +1,4 @@
+// inspect: what a module declares, as the panel system loads it.
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -5,52 +6,39 @@
 #include "module/module_loader.h"
 
 namespace gh {
+namespace {
 
-int command_inspect(const std::vector<std::string>& args) {
-    bool json = false;
-    std::string path;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost inspect MODULE.gau [--json]\n"
-                "\n"
-                "Loads the module as the panel system does and prints what it declares: module id,\n"
-                "gauge table in order, each gauge's element tree (kind, resource id, position, flags,\n"
-                "bindings, calibration tables, failure and highlight lists), mouse lists, bitmaps\n"
-                "(id, size, depth) and version items.\n"
-                "\n"
-                "  --json   print JSON instead of indented text\n"
-                "\n"
-                "The native gaugehost runs the Linux build of the module of that name and reads\n"
-                "bitmaps and version from the .gau it is given.\n");
-            return 0;
-        }
-        if (arg == "--json") {
-            json = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost inspect: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else if (path.empty()) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "gaugehost inspect: one module at a time ('%s' is extra)\n", arg.c_str());
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: gaugehost inspect MODULE.gau [--json]\n");
-        return 2;
-    }
+int run_inspect(const CommandLine& line) {
     std::string error;
-    auto module = load_module(path, &error);
+    auto module = load_module(line.operands[0], &error);
     if (!module) {
         std::fprintf(stderr, "gaugehost inspect: %s\n", error.c_str());
         return 1;
     }
     Json description = describe_module(*module);
-    std::string text = json ? description.dump(2) + "\n" : describe_as_text(description);
+    std::string text = line.json ? description.dump(2) + "\n" : describe_as_text(description);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
+}
+
+}  // namespace
+
+const CommandSpec& inspect_command() {
+    static const CommandSpec spec = {
+        "inspect", "MODULE.gau [--json]",
+        "print what a module declares: gauge table, element trees, mouse lists, bitmaps, version",
+        "Loads the module as the panel system does and prints what it declares: module id,\n"
+        "gauge table in order, each gauge's element tree (kind, resource id, position, flags,\n"
+        "bindings, calibration tables, failure and highlight lists), mouse lists, bitmaps\n"
+        "(id, size, depth) and version items.\n",
+        {json_option()},
+        "module", 1, 1, run_inspect,
+        [] {
+            return std::string(
+                "The native gaugehost runs the Linux build of the module of that name and reads\n"
+                "bitmaps and version from the .gau it is given.\n");
+        }};
+    return spec;
 }
 
 }  // namespace gh

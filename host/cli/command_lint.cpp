@@ -8,54 +8,12 @@
 
 namespace gh {
 
-int command_lint(const std::vector<std::string>& args) {
-    std::vector<std::string> paths, gauge_dirs;
-    bool json = false, strict = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost lint PANEL.cfg... [--json] [--strict] [--gauges DIR]\n"
-                "\n"
-                "Loads each panel file as render and state do and prints, one line each,\n"
-                "FILE:LINE: warning: ... (or error:) for every warning of the load (entries it\n"
-                "could not read, missing modules and gauges with the nearest names, ...) and for\n"
-                "what a panel designer gets wrong that loads without a word: a gauge outside its\n"
-                "window or over another, a parameter of numbers apart by spaces (a lost comma),\n"
-                "gaps in the gauge numbering, two windows with one ident, a window button\n"
-                "(Tarvo5!SWToggle) whose parameter is no window's ident or that differs from\n"
-                "another of its module (they share one number), and sections and window keys\n"
-                "the format does not know, with the nearest known name. A count per file goes\n"
-                "to stderr. Exits 1 when a file has an error (cannot be read, or has nothing\n"
-                "to show), else 0.\n"
-                "\n"
-                "  --json        print {\"panels\": [{path, errors, warnings, findings: [{file,\n"
-                "                line, severity, what}]}]} instead\n"
-                "  --strict      exit 1 on warnings too\n"
-                "  --gauges DIR  folder of the .gau files (as for render; repeatable)\n");
-            return 0;
-        }
-        if (arg == "--json") {
-            json = true;
-        } else if (arg == "--strict") {
-            strict = true;
-        } else if (arg == "--gauges") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost lint: --gauges needs a folder\n");
-                return 2;
-            }
-            gauge_dirs.push_back(args[++i]);
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "gaugehost lint: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        } else {
-            paths.push_back(arg);
-        }
-    }
-    if (paths.empty()) {
-        std::fprintf(stderr, "usage: gaugehost lint PANEL.cfg... [--json] [--strict] (see --help)\n");
-        return 2;
-    }
+namespace {
+
+int run_lint(const CommandLine& line) {
+    const std::vector<std::string>& paths = line.operands;
+    const std::vector<std::string>& gauge_dirs = line.gauge_dirs;
+    const bool json = line.json, strict = line.strict;
     binary_stdout();
     bool failed = false;
     Json panels = Json::array();
@@ -95,6 +53,41 @@ int command_lint(const std::vector<std::string>& args) {
         std::printf("%s\n", out.dump(2).c_str());
     }
     return failed ? 1 : 0;
+}
+
+}  // namespace
+
+const CommandSpec& lint_command() {
+    static const CommandSpec spec = {
+        "lint", "PANEL.cfg... [--json] [--strict] [--gauges DIR]",
+        "find what a panel file gets wrong: its load's warnings and a designer's mistakes",
+        "Loads each panel file as render and state do and prints, one line each,\n"
+        "FILE:LINE: warning: ... (or error:) for every warning of the load (entries it\n"
+        "could not read, missing modules and gauges with the nearest names, ...) and for\n"
+        "what a panel designer gets wrong that loads without a word: a gauge outside its\n"
+        "window or over another, a parameter of numbers apart by spaces (a lost comma),\n"
+        "gaps in the gauge numbering, two windows with one ident, a window button\n"
+        "(Tarvo5!SWToggle) whose parameter is no window's ident or that differs from\n"
+        "another of its module (they share one number), and sections and window keys\n"
+        "the format does not know, with the nearest known name. A count per file goes\n"
+        "to stderr. Exits 1 when a file has an error (cannot be read, or has nothing\n"
+        "to show), else 0.\n",
+        {
+            {"--json", nullptr,
+             "print {\"panels\": [{path, errors, warnings, findings: [{file, line, severity, what}]}]} instead",
+             [](CommandLine& line, const std::string&, std::string*) {
+                 line.json = true;
+                 return true;
+             }},
+            {"--strict", nullptr, "exit 1 on warnings too",
+             [](CommandLine& line, const std::string&, std::string*) {
+                 line.strict = true;
+                 return true;
+             }},
+            gauges_option(),
+        },
+        "panel file", 1, kAnyNumber, run_lint};
+    return spec;
 }
 
 }  // namespace gh

@@ -3,6 +3,7 @@
 
 #include "base/geometry.h"
 #include "cli/commands.h"
+#include "base/numbers.h"
 #include "cli/panel_options.h"
 #include "draw/overlay.h"
 #include "draw/png.h"
@@ -11,68 +12,18 @@
 
 namespace gh {
 
-int command_render(const std::vector<std::string>& args) {
-    PanelOptions options;
-    std::string out_path;
-    double scale = 1;
-    std::vector<OverlayKind> overlays;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost render PANEL.cfg -o OUT.png [options]\n"
-                "\n"
-                "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
-                "the first window with every open window over it (or, with --window, that window\n"
-                "alone; with --vc, a section of the virtual cockpit): each window's background\n"
-                "bitmap (or its Background_color), then each gauge drawn at its own size and\n"
-                "scaled to the box its gaugeNN line gives. A gauge the load skipped (its module\n"
-                "or gauge is missing) is drawn as a box with its name and 'missing'. What the\n"
-                "load found wrong is printed on stderr as FILE:LINE: warning: ...\n"
-                "\n"
-                "  -o OUT.png         where to write the picture (required)\n"
-                "  --scale F          scale the picture by F (0.05 to 4) before writing it\n"
-                "  --overlay WHAT     draw over the picture (repeatable): mouse (regions with\n"
-                "                     their tooltips, click boxes with their events), calibration\n"
-                "                     (needle pivots and a ray through each calibration point),\n"
-                "                     boxes (gauge and element boxes)\n"
-                "%s"
-                "\n"
-                "Prints the picture's size and pixel hash.\n",
-                kPanelOptionsHelp);
-            return 0;
-        }
-        int taken = parse_panel_option("render", args, &i, &options);
-        if (taken < 0) return 2;
-        if (taken > 0) continue;
-        if (arg == "--overlay") {
-            OverlayKind kind;
-            if (i + 1 >= args.size() || !parse_overlay_kind(args[i + 1], &kind)) {
-                std::fprintf(stderr, "gaugehost render: --overlay expects mouse, calibration or boxes\n");
-                return 2;
-            }
-            overlays.push_back(kind);
-            ++i;
-        } else if (arg == "--scale") {
-            if (i + 1 >= args.size() || !parse_number(args[i + 1], &scale) || !(scale >= 0.05 && scale <= 4)) {
-                std::fprintf(stderr, "gaugehost render: --scale expects a factor from 0.05 to 4\n");
-                return 2;
-            }
-            ++i;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "gaugehost render: -o needs a file name\n");
-                return 2;
-            }
-            out_path = args[++i];
-        } else if (!take_panel_argument("render", arg, &options.panel_path)) {
-            return 2;
-        }
-    }
-    if (options.panel_path.empty() || out_path.empty()) {
-        std::fprintf(stderr, "usage: gaugehost render PANEL.cfg -o OUT.png [options] (see --help)\n");
-        return 2;
-    }
+namespace {
+
+// The factors --scale takes.
+constexpr double kLeastScale = 0.05, kMostScale = 4;
+
+int run_render(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    options.panel_path = line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    const std::string& out_path = line.output;
+    const double scale = line.scale;
+    const std::vector<OverlayKind>& overlays = line.overlays;
     binary_stdout();
     int window = 0;
     auto panel = open_panel("render", options, &window);
@@ -117,6 +68,63 @@ int command_render(const std::vector<std::string>& args) {
     std::printf("%s: %dx%d pixel_hash %016llx\n", out_path.c_str(), image.width(), image.height(),
                 static_cast<unsigned long long>(pixel_hash(image)));
     return 0;
+}
+
+}  // namespace
+
+const Option& overlay_option() {
+    static const Option row = {
+        "--overlay", "WHAT",
+        "draw over the picture (repeatable): mouse (regions with their tooltips, click boxes with their events), "
+        "calibration (needle pivots and a ray through each calibration point), boxes (gauge and element boxes)",
+        [](CommandLine& line, const std::string& value, std::string* error) {
+            OverlayKind kind;
+            if (!parse_overlay_kind(value, &kind)) {
+                *error = "--overlay expects mouse, calibration or boxes";
+                return false;
+            }
+            line.overlays.push_back(kind);
+            return true;
+        },
+        "expects mouse, calibration or boxes"};
+    return row;
+}
+
+const CommandSpec& render_command() {
+    static const CommandSpec spec = {
+        "render", "PANEL.cfg -o OUT.png [options]", "draw a panel window with its gauges to a PNG",
+        "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
+        "the first window with every open window over it (or, with --window, that window\n"
+        "alone; with --vc, a section of the virtual cockpit): each window's background\n"
+        "bitmap (or its Background_color), then each gauge drawn at its own size and\n"
+        "scaled to the box its gaugeNN line gives. A gauge the load skipped (its module\n"
+        "or gauge is missing) is drawn as a box with its name and 'missing'. What the\n"
+        "load found wrong is printed on stderr as FILE:LINE: warning: ...\n",
+        option_rows({
+            {
+                {"-o", "OUT.png", "where to write the picture (required)",
+                 [](CommandLine& line, const std::string& value, std::string*) {
+                     line.output = value;
+                     return true;
+                 },
+                 "needs a file name", "--output", true},
+                {"--scale", "F", "scale the picture by F (" + format_double(kLeastScale) + " to " +
+                                     format_double(kMostScale) + ") before writing it",
+                 [](CommandLine& line, const std::string& value, std::string* error) {
+                     if (!parse_number(value, &line.scale) || !(line.scale >= kLeastScale && line.scale <= kMostScale)) {
+                         *error = "--scale expects a factor from " + format_double(kLeastScale) + " to " +
+                                  format_double(kMostScale);
+                         return false;
+                     }
+                     return true;
+                 },
+                 "expects a factor from " + format_double(kLeastScale) + " to " + format_double(kMostScale)},
+                overlay_option(),
+            },
+            panel_option_rows(),
+        }),
+        "panel file", 1, 1, run_render, [] { return std::string("Prints the picture's size and pixel hash.\n"); }};
+    return spec;
 }
 
 }  // namespace gh

@@ -1,49 +1,18 @@
+// state: what every placed gauge of a panel shows, as text or JSON.
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "describe/describe.h"
 #include "cli/panel_options.h"
+#include "describe/describe.h"
 
 namespace gh {
+namespace {
 
-int command_state(const std::vector<std::string>& args) {
-    PanelOptions options;
-    bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost state PANEL.cfg [--json] [options]\n"
-                "\n"
-                "Loads the panel file, places its gauges, runs the updates and prints, per placed\n"
-                "gauge, each element in tree order: its kind, value, needle angle in degrees (from\n"
-                "straight up, clockwise positive) and goal, icon state (and whether it has a\n"
-                "bitmap), slider offset in pixels, text and highlighted range, whether it is drawn\n"
-                "and the failure acting on it. With --window (or --vc) only that section's gauges.\n"
-                "The sections of a virtual cockpit are listed after the windows, and the gauges\n"
-                "the load skipped after the placed ones, with why.\n"
-                "\n"
-                "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
-                "--json into the list 'warnings' (each with file, line, severity, what).\n"
-                "\n"
-                "  --json             print JSON instead of text\n"
-                "%s",
-                kPanelOptionsHelp);
-            return 0;
-        }
-        int taken = parse_panel_option("state", args, &i, &options);
-        if (taken < 0) return 2;
-        if (taken > 0) continue;
-        if (arg == "--json") {
-            json = true;
-        } else if (!take_panel_argument("state", arg, &options.panel_path)) {
-            return 2;
-        }
-    }
-    if (options.panel_path.empty()) {
-        std::fprintf(stderr, "usage: gaugehost state PANEL.cfg [--json] [options] (see --help)\n");
-        return 2;
-    }
+int run_state(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    options.panel_path = line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    const bool json = line.json;
     binary_stdout();
     int window = 0;
     // With --json the warnings go into the JSON instead of onto stderr.
@@ -55,6 +24,35 @@ int command_state(const std::vector<std::string>& args) {
                             : describe_panel_state_text(*panel, only);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
+}
+
+}  // namespace
+
+const Option& json_option() {
+    static const Option row = {"--json", nullptr, "print JSON instead of text",
+                               [](CommandLine& line, const std::string&, std::string*) {
+                                   line.json = true;
+                                   return true;
+                               }};
+    return row;
+}
+
+const CommandSpec& state_command() {
+    static const CommandSpec spec = {
+        "state", "PANEL.cfg [--json] [options]", "print what every placed gauge of a panel shows",
+        "Loads the panel file, places its gauges, runs the updates and prints, per placed\n"
+        "gauge, each element in tree order: its kind, value, needle angle in degrees (from\n"
+        "straight up, clockwise positive) and goal, icon state (and whether it has a\n"
+        "bitmap), slider offset in pixels, text and highlighted range, whether it is drawn\n"
+        "and the failure acting on it. With --window (or --vc) only that section's gauges.\n"
+        "The sections of a virtual cockpit are listed after the windows, and the gauges\n"
+        "the load skipped after the placed ones, with why.\n"
+        "\n"
+        "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
+        "--json into the list 'warnings' (each with file, line, severity, what).\n",
+        option_rows({{json_option()}, panel_option_rows()}),
+        "panel file", 1, 1, run_state};
+    return spec;
 }
 
 }  // namespace gh

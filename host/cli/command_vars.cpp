@@ -24,36 +24,11 @@ std::string joined(const std::vector<std::string>& words, const char* separator)
     return out;
 }
 
-}  // namespace
-
-int command_vars(const std::vector<std::string>& args) {
-    PanelOptions options;
-    bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf(
-                "usage: gaugehost vars [PANEL.cfg] [--json] [options]\n"
-                "\n"
-                "Lists every variable of the host's sim state: token, name (as --set and scenarios\n"
-                "take it), unit, value at start and meaning. With a panel file also the value after\n"
-                "the options and updates, which placed gauges read each variable, and the tokens\n"
-                "that placed gauges read but the host gives no meaning (they read 0).\n"
-                "\n"
-                "  --json             print JSON instead of a table\n"
-                "%s",
-                kPanelOptionsHelp);
-            return 0;
-        }
-        int taken = parse_panel_option("vars", args, &i, &options);
-        if (taken < 0) return 2;
-        if (taken > 0) continue;
-        if (arg == "--json") {
-            json = true;
-        } else if (!take_panel_argument("vars", arg, &options.panel_path)) {
-            return 2;
-        }
-    }
+int run_vars(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    options.panel_path = line.operands.empty() ? std::string() : line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    const bool json = line.json;
     binary_stdout();
     std::unique_ptr<Panel> panel;
     if (!options.panel_path.empty()) {
@@ -143,6 +118,21 @@ int command_vars(const std::vector<std::string>& args) {
                 joined(gauges_reading(*panel, token), ", ") + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
+}
+
+}  // namespace
+
+const CommandSpec& vars_command() {
+    static const CommandSpec spec = {
+        "vars", "[PANEL.cfg] [--json] [options]",
+        "list the host's variables: token, name, unit, default, which placed gauges read them",
+        "Lists every variable of the host's sim state: token, name (as --set and scenarios\n"
+        "take it), unit, value at start and meaning. With a panel file also the value after\n"
+        "the options and updates, which placed gauges read each variable, and the tokens\n"
+        "that placed gauges read but the host gives no meaning (they read 0).\n",
+        option_rows({{json_option()}, panel_option_rows()}),
+        "panel file", 0, 1, run_vars};
+    return spec;
 }
 
 }  // namespace gh

@@ -1,5 +1,7 @@
-// The options that `render` and `state` share: which panel, what to change in
-// the sim state before the updates, how many updates.
+// What the panel options (cli/options.h) ask of a panel: which panel, what to
+// change in the sim state before the updates, how many updates; and the
+// loading of a panel with them, which `render`, `state`, `vars` and `golden`
+// share.
 #pragma once
 
 #include <memory>
@@ -30,18 +32,8 @@ struct PanelOptions {
     std::vector<std::string> gauge_dirs;
 };
 
-// Help text of the shared options.
-extern const char* const kPanelOptionsHelp;
-
-// Consumes one shared option at args[*i] (and its value). Returns 1 if it was
-// one, 0 if not, -1 on a bad value (message on stderr).
-int parse_panel_option(const std::string& command, const std::vector<std::string>& args, size_t* i,
-                       PanelOptions* options);
-
-// The argument of a command that is none of its options: the panel file, if
-// none is given yet. False, with the message on stderr, for an unknown option
-// or a second panel file.
-bool take_panel_argument(const std::string& command, const std::string& arg, std::string* panel_path);
+// The most updates one command line asks for.
+inline constexpr int kMostUpdates = 1000000;
 
 // Loads the panel, applies the options and runs the updates. nullptr on error
 // (message on stderr). *window_index is the window the options name. What the

@@ -85,7 +85,7 @@ Json describe_element_state(const ElementState& s) {
     const ELEMENT_HEADER* e = s.element;
     j.set("index", s.index);
     j.set("kind", kind_word(e->element_type));
-    j.set("ref", std::string(kind_word(e->element_type)) + "#" + std::to_string(s.kind_ordinal));
+    j.set("ref", element_ref(s));
     j.set("drawn", s.drawn);
     if (s.failure_key != 0) {
         Json f = Json::object();

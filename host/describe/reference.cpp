@@ -114,10 +114,6 @@ std::string flags_text(uint32_t flags) {
     return out;
 }
 
-std::string element_ref(const ElementState& s) {
-    return std::string(kind_word(s.element->element_type)) + "#" + std::to_string(s.kind_ordinal);
-}
-
 // A file name part from an element ref: "needle#2" -> "needle2".
 std::string file_part(const std::string& ref) {
     std::string out;

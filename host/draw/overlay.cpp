@@ -202,7 +202,7 @@ void boxes_overlay(Image& img, const GaugeInstance& g, const Mapper& m, const Ov
         if (!s.drawn) continue;
         const ELEMENT_HEADER* e = s.element;
         const Rgba colour = kind_colour(e->element_type);
-        const std::string ref = std::string(kind_word(e->element_type)) + "#" + std::to_string(s.kind_ordinal);
+        const std::string ref = element_ref(s);
         ID id = e->resource_id;
         if (e->element_type == ELEMENT_TYPE_ICON && s.icon_has_bitmap) id += s.icon_state;
         const ModuleBitmap* bitmap = id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/detmath.h"
+#include "base/numbers.h"
 #include "module/module_loader.h"
 #include "needle_calibration.h"
 #include "panel/sim_state.h"
@@ -200,6 +201,23 @@ const char* kind_word(ENUM element_type) {
         case ELEMENT_TYPE_ICON: return "icon";
         default: return "other";
     }
+}
+
+std::string element_ref(const ElementState& s) {
+    return std::string(kind_word(s.element->element_type)) + "#" + std::to_string(s.kind_ordinal);
+}
+
+int parse_element_ref(const std::vector<ElementState>& elements, const std::string& ref) {
+    long long n = 0;
+    if (!ref.empty() && ref[0] >= '0' && ref[0] <= '9')
+        return parse_integer(ref, &n) && n < static_cast<long long>(elements.size()) ? static_cast<int>(n) : -1;
+    const size_t hash = ref.find('#');
+    const std::string kind = ref.substr(0, hash);
+    long long nth = 1;
+    if (hash != std::string::npos && !parse_integer(ref.substr(hash + 1), &nth)) return -1;
+    for (const ElementState& s : elements)
+        if (kind == kind_word(s.element->element_type) && s.kind_ordinal == nth) return s.index;
+    return -1;
 }
 
 }  // namespace gh

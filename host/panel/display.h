@@ -74,5 +74,12 @@ void update_elements(std::vector<ElementState>& elements, const SimState& sim, c
 
 const char* kind_word(ENUM element_type);  // "static", "needle", "string", "slider", "icon"
 
+// An element as people name it: its kind and its place among the gauge's
+// elements of that kind, "needle#2" for the second needle.
+std::string element_ref(const ElementState& s);
+// The index of the element that `ref` names: "needle#2", a kind alone for its
+// first ("needle"), or an index in tree order ("0": the root); -1 for none.
+int parse_element_ref(const std::vector<ElementState>& elements, const std::string& ref);
+
 
 }  // namespace gh

@@ -10,17 +10,6 @@
 namespace gh {
 namespace {
 
-// The sections of the format, and the keys of its window and virtual-cockpit
-// sections, as the format writes them; a name ending in NN takes a number.
-// The host reads some of them and passes over the rest.
-constexpr const char* kSections[] = {"Window Titles", "WindowNN", "VCockpitNN", "Views", "Default View", "Color"};
-constexpr const char* kWindowKeys[] = {
-    "file",          "file_640",   "file_800",    "file_1024",  "file_1280",        "file_1600",
-    "size_mm",       "pixel_size", "texture",     "position",   "window_pos",       "window_size",
-    "window_size_ratio", "visible", "ident",      "zorder",     "alpha_blend",      "type",
-    "no_luminous",   "nomenu",     "render_3d_window", "child_3d", "Background_color", "gaugeNN",
-};
-
 // The gauges of this project whose parameter text is the ident of the window
 // they show and hide; every instance of one module shares one window number.
 struct WindowButton {
@@ -41,20 +30,17 @@ void split_number(const std::string& name, std::string* stem, std::string* digit
     *digits = name.substr(end);
 }
 
-// Whether `name` is one of the format's names, and if not, the nearest ones
-// (a numbered name keeps its own number).
-bool known_name(const std::string& name, const std::vector<std::string>& known, std::vector<std::string>* nearest) {
+// The nearest of the format's names to one it does not know (a numbered name
+// keeps its own number).
+std::vector<std::string> nearest_known(const std::string& name, const std::vector<const char*>& known) {
     std::string stem, digits;
     split_number(name, &stem, &digits);
     std::vector<std::string> candidates;
-    for (const std::string& k : known) {
+    for (const std::string k : known) {
         bool numbered = k.size() > 2 && k.compare(k.size() - 2, 2, "NN") == 0;
-        std::string k_stem = numbered ? k.substr(0, k.size() - 2) : k;
-        if (numbered ? !digits.empty() && equal_nocase(stem, k_stem) : equal_nocase(name, k)) return true;
-        candidates.push_back(numbered ? k_stem + (digits.empty() ? "NN" : digits) : k);
+        candidates.push_back(numbered ? k.substr(0, k.size() - 2) + (digits.empty() ? "NN" : digits) : k);
     }
-    *nearest = nearest_names(name, candidates);
-    return false;
+    return nearest_names(name, candidates);
 }
 
 std::string did_you_mean(const std::vector<std::string>& nearest, const char* open = "", const char* close = "") {
@@ -64,30 +50,28 @@ std::string did_you_mean(const std::vector<std::string>& nearest, const char* op
     return " (did you mean " + names_list(shown) + "?)";
 }
 
+// Sections and keys of window sections that have no row in the format's
+// tables (panel_file.h).
 void check_names(const PanelConfig& config, DiagnosticSink* out) {
-    std::vector<std::string> sections(std::begin(kSections), std::end(kSections));
-    std::vector<std::string> keys(std::begin(kWindowKeys), std::end(kWindowKeys));
+    std::vector<const char*> sections, keys;
+    for (const PanelSectionRow& row : panel_sections()) sections.push_back(row.name);
+    for (const PanelKeyRow& row : panel_keys())
+        if (row.sections & kWindowSections) keys.push_back(row.name);
     bool window_section = false;
     for (const PanelEntry& e : config.entries) {
-        std::vector<std::string> nearest;
         if (e.key.empty()) {
-            std::string lower = ascii_lower(e.section);
-            window_section = false;
-            bool known = known_name(e.section, sections, &nearest);
-            if (known) {
-                window_section = lower.rfind("window titles", 0) != 0 && lower != "views" && lower != "default view" &&
-                                 lower != "color";
-            } else {
-                out->add(warning(config, e.line,
-                                       "unknown section [" + e.section + "]" + did_you_mean(nearest, "[", "]")));
-            }
+            const PanelSectionRow* row = find_panel_section(e.section);
+            window_section = row && (row->kind & kWindowSections);
+            if (!row)
+                out->add(warning(config, e.line, "unknown section [" + e.section + "]" +
+                                                     did_you_mean(nearest_known(e.section, sections), "[", "]")));
             continue;
         }
         if (!window_section) continue;
         if (ascii_lower(e.key).rfind("gauge", 0) == 0) continue;  // the reader names bad gaugeNN keys
-        if (!known_name(e.key, keys, &nearest))
+        if (!find_panel_key(kWindowSections, e.key))
             out->add(warning(config, e.line, "unknown key '" + e.key + "' in [" + e.section + "]" +
-                                                       did_you_mean(nearest, "'", "'")));
+                                                 did_you_mean(nearest_known(e.key, keys), "'", "'")));
     }
 }
 

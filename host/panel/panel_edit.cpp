@@ -545,7 +545,7 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
     int highest = -1;
     for (const PanelEntry* x : before_.entries_of(*s)) highest = std::max(highest, key_number(x->key, "gauge"));
     int number = highest + 1;
-    if (number > 9999) return fail("[" + s->name + "] has no gauge number left");
+    if (number > kMostSectionNumber) return fail("[" + s->name + "] has no gauge number left");
     Spelling sp = gauge_spelling(*s);
     std::string module = module_spelling(trim(name.substr(0, bang)));
     std::string gauge = trim(name.substr(bang + 1));
@@ -707,7 +707,7 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     std::vector<const PanelEntry*> title_entries;
     if (titles) title_entries = before_.entries_of(*titles);
     for (const PanelEntry* t : title_entries) number = std::max(number, key_number(t->key, "window") + 1);
-    if (number > 99) return fail("the file has no window number left (the simulator reads window00 to window99)");
+    if (number > kMostSectionNumber) return fail("the file has no window number left");
     // Spelt as the file's titles and sections are.
     std::string title_stem = "window", section_stem = "Window";
     size_t title_digits = 2, section_digits = 2;

@@ -83,7 +83,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 // The number after a name such as "gauge" or "window" (lower case); -1 if
-// what follows is not one to four digits.
+// what follows is not one to four digits (at most kMostSectionNumber).
 int key_number(const std::string& lower_key, const char* prefix) {
     if (!starts_with(lower_key, prefix)) return -1;
     std::string digits = lower_key.substr(std::string(prefix).size());
@@ -106,9 +106,22 @@ std::string file_text(const std::string& bytes) {
     return valid_utf8(text) ? text : windows1252_to_utf8(text);
 }
 
-class Reader {
+std::optional<PanelConfig> usable(PanelConfig config, std::string* error) {
+    for (const Diagnostic& d : config.diagnostics)
+        if (d.severity == Diagnostic::Severity::Error) {
+            if (error) *error = d.text();
+            return std::nullopt;
+        }
+    return config;
+}
+
+}  // namespace
+
+// Reads a file line by line into a PanelConfig. Each key goes to the handler
+// of its row in panel_keys(), a member of this class.
+class PanelReader {
   public:
-    explicit Reader(const std::string& path) {
+    explicit PanelReader(const std::string& path) {
         config_.path = path;
         config_.folder = folder_of(path);
     }
@@ -116,7 +129,7 @@ class Reader {
     PanelConfig read(const std::string& bytes);
 
   private:
-    enum class Section { None, Titles, Window, Ignored, Other };
+    friend const std::vector<PanelKeyRow>& panel_keys();
 
     struct Title {
         int number;
@@ -129,17 +142,32 @@ class Reader {
     void warn_at(int line, const std::string& what) {
         sink_.add({Diagnostic::Severity::Warning, config_.path, line, what});
     }
+    PanelWindowConfig& window() { return config_.windows[static_cast<size_t>(window_)]; }
 
     void start_section(const std::string& name);
-    void read_title(const std::string& key, const std::string& value);
-    void read_window_key(PanelWindowConfig* w, const std::string& key_text, const std::string& value);
+    void read_key(const std::string& key_text, const std::string& value);
     bool read_gauge(const std::string& key_text, const std::string& value, GaugePlacement* g);
     void finish();
+
+    // The handlers of the key rows.
+    void read_title(const std::string& key_text, const std::string& value);
+    void read_file(const std::string& key_text, const std::string& value);
+    void read_size(const std::string& key_text, const std::string& value);
+    void read_position(const std::string& key_text, const std::string& value);
+    void read_window_place(const std::string& key_text, const std::string& value);
+    void read_visible(const std::string& key_text, const std::string& value);
+    void read_ident(const std::string& key_text, const std::string& value);
+    void read_background_color(const std::string& key_text, const std::string& value);
+    void read_gauge_entry(const std::string& key_text, const std::string& value);
 
     PanelConfig config_;
     DiagnosticSink sink_;  // into config_.diagnostics when the file is read
     int line_ = 0;
-    Section section_ = Section::None;
+    // The kind of the section being read; kPassedOverSection also for a
+    // section the format does not know, and one that is ignored.
+    unsigned section_kind_ = kPassedOverSection;
+    bool in_section_ = false;   // a [section] line has been read
+    bool ignored_ = false;      // the section repeats an earlier window's
     std::string section_name_;  // as written
     int window_ = -1;           // index into config_.windows
     std::vector<Title> titles_;
@@ -152,29 +180,30 @@ class Reader {
     std::vector<std::pair<int, int>> unknown_idents_;  // window index, line of its ident=
 };
 
-void Reader::start_section(const std::string& name) {
+void PanelReader::start_section(const std::string& name) {
     section_name_ = name;
     window_ = -1;
-    std::string lower = ascii_lower(name);
+    in_section_ = true;
+    ignored_ = false;
     config_.entries.push_back({line_, name, "", ""});
-    if (lower == "window titles") {
-        section_ = Section::Titles;
+    const PanelSectionRow* row = find_panel_section(name);
+    // A section the format does not know ([Windows03], ...) is passed over,
+    // as the simulator does; lint names it. So are the format's sections
+    // that only the simulator reads ([Views], ...).
+    section_kind_ = row ? row->kind : kPassedOverSection;
+    if (section_kind_ == kTitlesSection) {
         has_titles_ = true;
         return;
     }
-    bool vcockpit = starts_with(lower, "vcockpit");
-    int n = key_number(lower, vcockpit ? "vcockpit" : "window");
-    if (n < 0) {
-        // A section the format does not know ([Windows03], [Views], ...):
-        // passed over, as the simulator does; lint names it.
-        section_ = Section::Other;
-        return;
-    }
+    if (section_kind_ != kWindowSection && section_kind_ != kVCockpitSection) return;
+    const bool vcockpit = section_kind_ == kVCockpitSection;
+    const int n = key_number(ascii_lower(name), vcockpit ? "vcockpit" : "window");
     if (auto same = window_index_.find({vcockpit, n}); same != window_index_.end()) {
         const PanelWindowConfig& w = config_.windows[same->second];
         warn("[" + name + "] names the window of " + w.label() + " (line " + std::to_string(w.line) +
              ") again; this section is ignored");
-        section_ = Section::Ignored;
+        section_kind_ = kPassedOverSection;
+        ignored_ = true;
         return;
     }
     window_index_[{vcockpit, n}] = config_.windows.size();
@@ -185,15 +214,23 @@ void Reader::start_section(const std::string& name) {
     w.vcockpit = vcockpit;
     config_.windows.push_back(w);
     window_ = static_cast<int>(config_.windows.size()) - 1;
-    section_ = Section::Window;
 }
 
-void Reader::read_title(const std::string& key, const std::string& value) {
-    int n = key_number(ascii_lower(key), "window");
-    if (n < 0) {
-        warn("[Window Titles]: expected windowNN=Title, got '" + key + "'; ignored");
+void PanelReader::read_key(const std::string& key_text, const std::string& value) {
+    if (const PanelKeyRow* row = find_panel_key(section_kind_, key_text)) {
+        if (row->read) row->read(*this, key_text, value);
         return;
     }
+    // Keys without a row: passed over (lint names them), but for the
+    // misspellings of the two kinds of entry the reader takes by number.
+    if (section_kind_ == kTitlesSection)
+        warn("[Window Titles]: expected windowNN=Title, got '" + key_text + "'; ignored");
+    else if (starts_with(ascii_lower(key_text), "gauge"))
+        warn("'" + key_text + "': a gauge entry is gaugeNN with a number; ignored");
+}
+
+void PanelReader::read_title(const std::string& key, const std::string& value) {
+    const int n = key_number(ascii_lower(key), "window");
     if (auto first = title_index_.find(n); first != title_index_.end()) {
         warn("[Window Titles]: " + key + " gives window " + std::to_string(n) + " a second title (the first at line " +
              std::to_string(titles_[first->second].line) + "); ignored");
@@ -203,7 +240,7 @@ void Reader::read_title(const std::string& key, const std::string& value) {
     titles_.push_back({n, line_, key, value});
 }
 
-bool Reader::read_gauge(const std::string& key_text, const std::string& value, GaugePlacement* g) {
+bool PanelReader::read_gauge(const std::string& key_text, const std::string& value, GaugePlacement* g) {
     std::vector<std::string> fields = split(value, ',');
     std::string name = trim(fields[0]);
     auto skip = [&](const std::string& what) {
@@ -285,110 +322,128 @@ bool Reader::read_gauge(const std::string& key_text, const std::string& value, G
     return true;
 }
 
-void Reader::read_window_key(PanelWindowConfig* w, const std::string& key_text, const std::string& value) {
-    std::string key = ascii_lower(key_text);
-    long long v = 0;
-    if (key == "file" || key == "file_1024") {
-        // file_1024= stands in where there is no file=.
-        if (key == "file" || w->file.empty()) w->file = value;
-    } else if (key == "size_mm" || (key == "pixel_size" && w->vcockpit)) {
-        // size_mm=width[,height]; without a height the background's proportions give it.
-        std::vector<std::string> parts = split(value, ',');
-        long long a = 0, b = 0;
-        bool ok = (parts.size() == 1 || parts.size() == 2) && parse_int(parts[0], &a) && a > 0 && a <= kMaxUnits;
-        if (ok && parts.size() == 2) ok = parse_int(parts[1], &b) && b > 0 && b <= kMaxUnits;
-        if (ok && key == "pixel_size" && parts.size() != 2) ok = false;
-        if (!ok) {
-            warn(key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
-                 "'width,height', positive whole numbers, got '" + value + "'; ignored");
-            return;
-        }
-        if (key == "size_mm") {
-            w->size_mm_x = static_cast<int>(a);
-            w->size_mm_y = static_cast<int>(b);
-            w->size_mm_line = line_;
-        } else {
-            w->pixel_size_x = static_cast<int>(a);
-            w->pixel_size_y = static_cast<int>(b);
-        }
-    } else if (key == "position") {
-        if (!parse_int(value, &v) || v < 0 || v > 8) {
-            warn("position: expected 0 to 8, got '" + value + "'; 0 (top left) stands in");
-            return;
-        }
-        w->position = static_cast<int>(v);
-    } else if (key == "window_pos" || key == "window_size") {
-        double a = 0, b = 0;
-        bool pos = key == "window_pos";
-        bool ok = parse_pair(value, &a, &b) &&
-                  (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && b > 0 && b <= 1);
-        if (!ok) {
-            warn(key_text + ": expected two fractions of the screen, " + (pos ? "0 to 1" : "above 0 and up to 1") +
-                 ", got '" + value + "'; ignored");
-            return;
-        }
-        (pos ? w->has_window_pos : w->has_window_size) = true;
-        double* target = pos ? w->window_pos : w->window_size;
-        target[0] = a;
-        target[1] = b;
-    } else if (key == "visible") {
-        if (!parse_int(value, &v)) {
-            warn("visible: expected 0 or 1, got '" + value + "'; the window opens");
-            w->visible = true;
-            return;
-        }
-        if (v != 0 && v != 1) warn("visible: expected 0 or 1, got '" + value + "'; taken as 1");
-        w->visible = v != 0;
-    } else if (key == "ident") {
-        long long named = window_ident_by_name(value);
-        if (named >= 0) {
-            v = named;
-            w->ident_name = value;
-        } else if (!parse_int(value, &v) || v < 0 || v > 0xFFFFFFFFLL) {
-            // A number is given once every window's ident is known.
-            w->ident_name = value;
-            w->has_ident = true;
-            unknown_idents_.push_back({window_, line_});
-            return;
-        }
-        w->ident = static_cast<uint32_t>(v);
-        w->has_ident = true;
-    } else if (key == "background_color") {
-        std::vector<std::string> parts = split(value, ',');
-        uint8_t rgb[3] = {0, 0, 0};
-        bool ok = parts.size() == 3;
-        for (int c = 0; ok && c < 3; ++c) {
-            ok = parse_int(parts[c], &v) && v >= 0 && v <= 255;
-            rgb[c] = static_cast<uint8_t>(v);
-        }
-        if (!ok) {
-            warn(key_text + ": expected 'red,green,blue', each 0 to 255, got '" + value + "'; black stands in");
-            return;
-        }
-        std::copy(rgb, rgb + 3, w->background);
-    } else if (starts_with(key, "gauge")) {
-        int n = key_number(key, "gauge");
-        if (n < 0) {
-            warn("'" + key_text + "': a gauge entry is gaugeNN with a number; ignored");
-            return;
-        }
-        if (auto first = gauge_lines_.find({window_, n}); first != gauge_lines_.end()) {
-            warn(key_text + " appears twice in " + w->label() + " (first at line " + std::to_string(first->second) +
-                 "); this one is ignored");
-            return;
-        }
-        gauge_lines_[{window_, n}] = line_;
-        GaugePlacement g;
-        g.number = n;
-        g.line = line_;
-        g.key = key_text;
-        if (read_gauge(key_text, value, &g)) w->gauges.push_back(g);
-    }
-    // Other keys of the format (window_size_ratio, zorder, ...) do not
-    // concern the stand-in host; lint names those it does not know.
+void PanelReader::read_file(const std::string& key_text, const std::string& value) {
+    // file_1024= stands in where there is no file=.
+    PanelWindowConfig& w = window();
+    if (ascii_lower(key_text) == "file" || w.file.empty()) w.file = value;
 }
 
-void Reader::finish() {
+void PanelReader::read_size(const std::string& key_text, const std::string& value) {
+    // size_mm=width[,height]; without a height the background's proportions give it.
+    // pixel_size=width,height: a virtual cockpit's texture.
+    PanelWindowConfig& w = window();
+    const std::string key = ascii_lower(key_text);
+    if (key == "pixel_size" && !w.vcockpit) return;  // a 2D window's size is its background's
+    std::vector<std::string> parts = split(value, ',');
+    long long a = 0, b = 0;
+    bool ok = (parts.size() == 1 || parts.size() == 2) && parse_int(parts[0], &a) && a > 0 && a <= kMaxUnits;
+    if (ok && parts.size() == 2) ok = parse_int(parts[1], &b) && b > 0 && b <= kMaxUnits;
+    if (ok && key == "pixel_size" && parts.size() != 2) ok = false;
+    if (!ok) {
+        warn(key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
+             "'width,height', positive whole numbers, got '" + value + "'; ignored");
+        return;
+    }
+    if (key == "size_mm") {
+        w.size_mm_x = static_cast<int>(a);
+        w.size_mm_y = static_cast<int>(b);
+        w.size_mm_line = line_;
+    } else {
+        w.pixel_size_x = static_cast<int>(a);
+        w.pixel_size_y = static_cast<int>(b);
+    }
+}
+
+void PanelReader::read_position(const std::string&, const std::string& value) {
+    long long v = 0;
+    if (!parse_int(value, &v) || v < 0 || v > 8) {
+        warn("position: expected 0 to 8, got '" + value + "'; 0 (top left) stands in");
+        return;
+    }
+    window().position = static_cast<int>(v);
+}
+
+void PanelReader::read_window_place(const std::string& key_text, const std::string& value) {
+    // window_pos=left,top and window_size=width,height, fractions of the screen.
+    PanelWindowConfig& w = window();
+    double a = 0, b = 0;
+    bool pos = ascii_lower(key_text) == "window_pos";
+    bool ok = parse_pair(value, &a, &b) &&
+              (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && b > 0 && b <= 1);
+    if (!ok) {
+        warn(key_text + ": expected two fractions of the screen, " + (pos ? "0 to 1" : "above 0 and up to 1") +
+             ", got '" + value + "'; ignored");
+        return;
+    }
+    (pos ? w.has_window_pos : w.has_window_size) = true;
+    double* target = pos ? w.window_pos : w.window_size;
+    target[0] = a;
+    target[1] = b;
+}
+
+void PanelReader::read_visible(const std::string&, const std::string& value) {
+    PanelWindowConfig& w = window();
+    long long v = 0;
+    if (!parse_int(value, &v)) {
+        warn("visible: expected 0 or 1, got '" + value + "'; the window opens");
+        w.visible = true;
+        return;
+    }
+    if (v != 0 && v != 1) warn("visible: expected 0 or 1, got '" + value + "'; taken as 1");
+    w.visible = v != 0;
+}
+
+void PanelReader::read_ident(const std::string&, const std::string& value) {
+    PanelWindowConfig& w = window();
+    long long v = 0;
+    long long named = window_ident_by_name(value);
+    if (named >= 0) {
+        v = named;
+        w.ident_name = value;
+    } else if (!parse_int(value, &v) || v < 0 || v > 0xFFFFFFFFLL) {
+        // A number is given once every window's ident is known.
+        w.ident_name = value;
+        w.has_ident = true;
+        unknown_idents_.push_back({window_, line_});
+        return;
+    }
+    w.ident = static_cast<uint32_t>(v);
+    w.has_ident = true;
+}
+
+void PanelReader::read_background_color(const std::string& key_text, const std::string& value) {
+    std::vector<std::string> parts = split(value, ',');
+    uint8_t rgb[3] = {0, 0, 0};
+    long long v = 0;
+    bool ok = parts.size() == 3;
+    for (int c = 0; ok && c < 3; ++c) {
+        ok = parse_int(parts[c], &v) && v >= 0 && v <= 255;
+        rgb[c] = static_cast<uint8_t>(v);
+    }
+    if (!ok) {
+        warn(key_text + ": expected 'red,green,blue', each 0 to 255, got '" + value + "'; black stands in");
+        return;
+    }
+    std::copy(rgb, rgb + 3, window().background);
+}
+
+void PanelReader::read_gauge_entry(const std::string& key_text, const std::string& value) {
+    PanelWindowConfig& w = window();
+    const int n = key_number(ascii_lower(key_text), "gauge");
+    if (auto first = gauge_lines_.find({window_, n}); first != gauge_lines_.end()) {
+        warn(key_text + " appears twice in " + w.label() + " (first at line " + std::to_string(first->second) +
+             "); this one is ignored");
+        return;
+    }
+    gauge_lines_[{window_, n}] = line_;
+    GaugePlacement g;
+    g.number = n;
+    g.line = line_;
+    g.key = key_text;
+    if (read_gauge(key_text, value, &g)) w.gauges.push_back(g);
+}
+
+void PanelReader::finish() {
     // Titles: windowNN in unbroken order from window00, one per 2D window.
     std::vector<Title> sorted = titles_;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Title& a, const Title& b) { return a.number < b.number; });
@@ -480,7 +535,7 @@ void Reader::finish() {
     config_.diagnostics = sink_.take();
 }
 
-PanelConfig Reader::read(const std::string& bytes) {
+PanelConfig PanelReader::read(const std::string& bytes) {
     std::string text = file_text(bytes);
     size_t start = 0;
     while (start <= text.size()) {
@@ -508,39 +563,127 @@ PanelConfig Reader::read(const std::string& bytes) {
         size_t eq = s.find('=');
         std::string key = trim(s.substr(0, eq));
         std::string value = eq == std::string::npos ? std::string() : trim(s.substr(eq + 1));
-        if (section_ == Section::Other || section_ == Section::Ignored) {
-            if (eq != std::string::npos && section_ == Section::Other)
-                config_.entries.push_back({line_, section_name_, key, value});
+        if (in_section_ && section_kind_ == kPassedOverSection) {
+            if (eq != std::string::npos && !ignored_) config_.entries.push_back({line_, section_name_, key, value});
             continue;
         }
         if (eq == std::string::npos) {
             warn("expected KEY=VALUE, got '" + s + "'; ignored");
             continue;
         }
-        if (section_ == Section::None) {
+        if (!in_section_) {
             warn("'" + key + "' stands before any [section]; ignored");
             continue;
         }
         config_.entries.push_back({line_, section_name_, key, value});
-        if (section_ == Section::Titles)
-            read_title(key, value);
-        else
-            read_window_key(&config_.windows[static_cast<size_t>(window_)], key, value);
+        read_key(key, value);
     }
     finish();
     return std::move(config_);
 }
 
-std::optional<PanelConfig> usable(PanelConfig config, std::string* error) {
-    for (const Diagnostic& d : config.diagnostics)
-        if (d.severity == Diagnostic::Severity::Error) {
-            if (error) *error = d.text();
-            return std::nullopt;
-        }
-    return config;
+// ---- The format's sections and keys
+
+const std::vector<PanelSectionRow>& panel_sections() {
+    static const std::vector<PanelSectionRow> rows = {
+        // name            kind                meaning                                                    what this host does
+        {"Window Titles",  kTitlesSection,     "the windows' titles, windowNN=Title, from window00 on",    "read: each window's title"},
+        {"WindowNN",       kWindowSection,     "a 2D panel window: its background, size, place and gauges", "read: a window it draws"},
+        {"VCockpitNN",     kVCockpitSection,   "a texture of the virtual cockpit that gauges draw on",     "read: a section render --vc draws"},
+        {"Views",          kPassedOverSection, "the cockpit's views",                                      "read by the simulator, not used here"},
+        {"Default View",   kPassedOverSection, "the 2D view the panel opens with",                         "read by the simulator, not used here"},
+        {"Color",          kPassedOverSection, "the panel's colours by day, by night and lit",             "read by the simulator, not used here"},
+        {"8 Bit Colors",   kPassedOverSection, "the colours of 8-bit displays",                            "read by the simulator, not used here"},
+        {"VARIATION",      kPassedOverSection, "the newer format: how this panel varies a base aircraft's", "read by the simulator, not used here"},
+        {"VPaintingNN",    kPassedOverSection, "the newer format: a painted texture of the model",         "read by the simulator, not used here"},
+    };
+    return rows;
 }
 
-}  // namespace
+// A row's handler: a member of the reader.
+template <void (PanelReader::*member)(const std::string&, const std::string&)>
+void handler(PanelReader& reader, const std::string& key_text, const std::string& value) {
+    (reader.*member)(key_text, value);
+}
+
+const std::vector<PanelKeyRow>& panel_keys() {
+    using R = PanelReader;
+    constexpr unsigned W = kWindowSections, T = kTitlesSection;
+    static const std::vector<PanelKeyRow> rows = {
+        {T, "windowNN", "the title of [WindowNN]", "read: the window's title", handler<&R::read_title>},
+        {W, "file", "the background bitmap, relative to the panel file", "read: drawn under the gauges",
+         handler<&R::read_file>},
+        {W, "file_640", "the background for a screen 640 pixels wide", "read by the simulator, not used here", nullptr},
+        {W, "file_800", "the background for a screen 800 pixels wide", "read by the simulator, not used here", nullptr},
+        {W, "file_1024", "the background for a screen 1024 pixels wide", "read: the background where there is no file=",
+         handler<&R::read_file>},
+        {W, "file_1024_night", "the night background for a screen 1024 pixels wide",
+         "read by the simulator, not used here", nullptr},
+        {W, "file_1280", "the background for a screen 1280 pixels wide", "read by the simulator, not used here", nullptr},
+        {W, "file_1600", "the background for a screen 1600 pixels wide", "read by the simulator, not used here", nullptr},
+        {W, "size_mm", "the window's design units, width[,height]: the gauges' coordinates",
+         "read: without a height the background's proportions give it", handler<&R::read_size>},
+        {W, "pixel_size", "a virtual cockpit texture's size in pixels, width,height",
+         "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>},
+        {W, "texture", "the texture of the cockpit model a [VCockpitNN] draws on", "read by the simulator, not used here",
+         nullptr},
+        {W, "position", "where the window opens over the first: 0 top left, 1 top centre ... 8 bottom right",
+         "read: where render and the preview draw it", handler<&R::read_position>},
+        {W, "window_pos", "where the window opens, left,top in fractions of the screen (over position=)",
+         "read: where render and the preview draw it", handler<&R::read_window_place>},
+        {W, "window_size", "how large the window opens, width,height in fractions of the screen",
+         "read: the height of a window with a lone size_mm width and no background",
+         handler<&R::read_window_place>},
+        {W, "window_size_ratio", "scales the window's size on the screen", "read by the simulator, not used here",
+         nullptr},
+        {W, "windowsize_ratio", "a spelling of window_size_ratio", "read by the simulator, not used here", nullptr},
+        {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>},
+        {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
+         "read: a named ident the format does not know takes a free number from 10000",
+         handler<&R::read_ident>},
+        {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
+        {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
+        {W, "type", "the kind of window (special panels)", "read by the simulator, not used here", nullptr},
+        {W, "no_luminous", "the window is not lit at night", "read by the simulator, not used here", nullptr},
+        {W, "nomenu", "the window stays out of the simulator's menu of windows", "read by the simulator, not used here",
+         nullptr},
+        {W, "sizeable", "whether the pilot may resize the window", "read by the simulator, not used here", nullptr},
+        {W, "render_3d_window", "the window shows the 3D scene", "read by the simulator, not used here", nullptr},
+        {W, "child_3d", "the window lies over the 3D scene as a child of it", "read by the simulator, not used here",
+         nullptr},
+        {W, "emissive", "the newer format: the texture glows", "read by the simulator, not used here", nullptr},
+        {W, "render_on_screen", "the newer format: the texture is also shown as a window",
+         "read by the simulator, not used here", nullptr},
+        {W, "Background_color", "the colour drawn where there is no background bitmap, red,green,blue",
+         "read", handler<&R::read_background_color>},
+        {W, "gaugeNN", "a gauge: Module!Gauge, x, y[, w[, h]][, parameter]; also Module.Gauge and a bare Module",
+         "read: the gauge is placed", handler<&R::read_gauge_entry>},
+    };
+    return rows;
+}
+
+bool panel_name_matches(const char* pattern, const std::string& name) {
+    const std::string p = pattern;
+    const bool numbered = p.size() > 2 && p.compare(p.size() - 2, 2, "NN") == 0;
+    if (!numbered) return equal_nocase(name, p);
+    const std::string stem = p.substr(0, p.size() - 2);
+    if (name.size() <= stem.size() || name.size() > stem.size() + 4) return false;
+    if (!equal_nocase(name.substr(0, stem.size()), stem)) return false;
+    return name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+}
+
+const PanelSectionRow* find_panel_section(const std::string& name) {
+    for (const PanelSectionRow& row : panel_sections())
+        if (panel_name_matches(row.name, name)) return &row;
+    return nullptr;
+}
+
+const PanelKeyRow* find_panel_key(unsigned section_kind, const std::string& name) {
+    for (const PanelKeyRow& row : panel_keys())
+        if ((row.sections & section_kind) && panel_name_matches(row.name, name)) return &row;
+    return nullptr;
+}
+
 
 std::string PanelWindowConfig::label() const {
     if (!section.empty()) return "[" + section + "]";
@@ -564,7 +707,7 @@ long long window_ident_by_name(const std::string& name) {
     return -1;
 }
 
-PanelConfig parse_panel_config(const std::string& text, const std::string& path) { return Reader(path).read(text); }
+PanelConfig parse_panel_config(const std::string& text, const std::string& path) { return PanelReader(path).read(text); }
 
 PanelConfig read_panel_config(const std::string& path) {
     std::string why;

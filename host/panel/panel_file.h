@@ -83,6 +83,46 @@ struct PanelWindowConfig {
     std::string label() const;
 };
 
+// The sections and keys of the format, one row each: what each means to the
+// simulator and what this host does with it. The reader reads a key through
+// its row's handler and passes over a row without one; lint calls a name
+// without a row unknown; `gaugehost doc` lists the rows. A name ending in NN
+// takes a number of one to four digits ("WindowNN": [Window00], [window7]);
+// names match without regard to letter case.
+enum PanelSectionKind : unsigned {
+    kPassedOverSection = 0,     // known to the format, read by the simulator, not here
+    kTitlesSection = 1u << 0,   // [Window Titles]
+    kWindowSection = 1u << 1,   // [WindowNN]: a 2D window
+    kVCockpitSection = 1u << 2, // [VCockpitNN]: a texture of the virtual cockpit
+};
+inline constexpr unsigned kWindowSections = kWindowSection | kVCockpitSection;
+
+struct PanelSectionRow {
+    const char* name;          // "WindowNN", "Window Titles"
+    PanelSectionKind kind;
+    const char* meaning;
+    const char* host;          // what this host does with it
+};
+const std::vector<PanelSectionRow>& panel_sections();
+
+class PanelReader;
+// Reads one key of the section being read; a bad value is a warning.
+using PanelKeyHandler = void (*)(PanelReader& reader, const std::string& key_text, const std::string& value);
+
+struct PanelKeyRow {
+    unsigned sections;         // the section kinds it stands in (PanelSectionKind bits)
+    const char* name;          // "size_mm", "gaugeNN"
+    const char* meaning;
+    const char* host;          // what this host does with it
+    PanelKeyHandler read;      // nullptr: passed over
+};
+const std::vector<PanelKeyRow>& panel_keys();
+
+// Whether `name` is the table name `pattern` (a trailing NN: one to four digits).
+bool panel_name_matches(const char* pattern, const std::string& name);
+const PanelSectionRow* find_panel_section(const std::string& name);  // nullptr: not the format's
+const PanelKeyRow* find_panel_key(unsigned section_kind, const std::string& name);  // nullptr: not the format's
+
 // One line of the file that names a section or a key, for the checks of lint.
 struct PanelEntry {
     int line = 0;
@@ -98,6 +138,9 @@ struct PanelConfig {
     std::vector<PanelEntry> entries;         // every section and key, in file order
     std::vector<Diagnostic> diagnostics;     // what the reading found, in line order
 };
+
+// NN of [WindowNN], [VCockpitNN], windowNN= and gaugeNN=: one to four digits.
+inline constexpr int kMostSectionNumber = 9999;
 
 // A panel file of at most kMaxPanelFileBytes is read.
 inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;

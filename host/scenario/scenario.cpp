@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/wrap.h"
 #include "base/paths.h"
 #include "describe/describe.h"
 #include "describe/host_numbers.h"
@@ -328,21 +329,8 @@ GaugeInstance* Runner::gauge(const std::string& ref, std::string* error) {
 }
 
 ElementState* Runner::element(GaugeInstance& g, const std::string& ref, std::string* error) {
-    int index = -1;
-    if (!ref.empty() && std::isdigit(static_cast<unsigned char>(ref[0]))) {
-        if (!integer(ref, &index)) index = -1;
-    } else {
-        std::string kind = ref;
-        int nth = 1;
-        size_t hash = ref.find('#');
-        if (hash != std::string::npos) {
-            kind = ref.substr(0, hash);
-            if (!integer(ref.substr(hash + 1), &nth)) nth = -1;
-        }
-        for (const ElementState& s : g.elements)
-            if (kind == kind_word(s.element->element_type) && s.kind_ordinal == nth) index = s.index;
-    }
-    if (index < 0 || index >= static_cast<int>(g.elements.size())) {
+    const int index = parse_element_ref(g.elements, ref);
+    if (index < 0) {
         *error = g.name + " has no element '" + ref + "'";
         return nullptr;
     }
@@ -725,10 +713,11 @@ int run_scenario(const std::string& path, const ScenarioOptions& options, std::s
 std::string scenario_commands_help() {
     std::string out;
     for (const ScenarioCommand& c : kScenarioCommands) {
+        constexpr size_t kSummaryColumn = 37;
         std::string head = std::string("  ") + c.name + " " + c.arguments;
-        if (head.size() < 36) head.resize(36, ' ');
-        else head += "\n" + std::string(36, ' ');
-        out += head + " " + c.summary + "\n";
+        if (head.size() < kSummaryColumn) head.resize(kSummaryColumn, ' ');
+        else head += "\n" + std::string(kSummaryColumn, ' ');
+        out += head + wrap_words(c.summary, kSummaryColumn, kSummaryColumn);
     }
     return out;
 }

@@ -1,9 +1,11 @@
 #include "serve/api.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "base/numbers.h"
+#include "base/wrap.h"
 #include "panel/sim_state.h"
 #include "describe/host_numbers.h"
 
@@ -452,6 +454,19 @@ bool wait_since(const ApiRequest& request, uint64_t* since) {
             *since = static_cast<uint64_t>(n);
         }
     return true;
+}
+
+std::string api_routes_help() {
+    constexpr size_t kSummaryIndent = 9;
+    std::string text;
+    for (const ApiRoute& r : api_routes()) {
+        std::string takes = r.takes[0] ? std::string(r.takes[0] == '?' ? "" : " ") + r.takes : "";
+        char head[16];
+        std::snprintf(head, sizeof head, "  %-4s ", r.method);
+        text += head + std::string(r.path) + takes + "\n";
+        text += std::string(kSummaryIndent, ' ') + wrap_words(r.summary, kSummaryIndent, kSummaryIndent);
+    }
+    return text;
 }
 
 ApiReply handle_api(Session& session, const ApiRequest& request) {

@@ -53,6 +53,10 @@ ApiReply error_reply(int status, const std::string& message);
 // GET routes take no query but the ones they name: false with the 400 in *reply.
 bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply);
 
+// The routes as `serve --help` lists them: per route its method, path and
+// what it takes, then its summary, in lines of at most 80 columns.
+std::string api_routes_help();
+
 // Finds the route and runs it; 404, 405 and 415 as above.
 ApiReply handle_api(Session& session, const ApiRequest& request);
 

@@ -135,28 +135,6 @@ std::string url_for(const std::string& address, int port) {
 
 }  // namespace
 
-void print_api_routes() {
-    for (const ApiRoute& r : api_routes()) {
-        std::printf("  %-4s %s%s\n", r.method, r.path,
-                    r.takes[0] ? (std::string(r.takes[0] == '?' ? "" : " ") + r.takes).c_str() : "");
-        // The summary in lines of at most 80 columns.
-        std::string line, word, text = std::string(r.summary) + " ";
-        for (char c : text) {
-            if (c != ' ') {
-                word += c;
-                continue;
-            }
-            if (!line.empty() && 9 + line.size() + 1 + word.size() > 80) {
-                std::printf("         %s\n", line.c_str());
-                line.clear();
-            }
-            line += (line.empty() ? "" : " ") + word;
-            word.clear();
-        }
-        if (!line.empty()) std::printf("         %s\n", line.c_str());
-    }
-}
-
 int run_preview_server(const ServeConfig& config) {
     const std::string& panel_path = config.panel_path;
     const std::string& address = config.address;

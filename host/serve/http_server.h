@@ -21,7 +21,5 @@ struct ServeConfig {
 // port cannot be had).
 int run_preview_server(const ServeConfig& config);
 
-// The API's routes as `serve --help` lists them, in lines of at most 80 columns.
-void print_api_routes();
 
 }  // namespace gh

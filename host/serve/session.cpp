@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "base/paths.h"
@@ -15,6 +14,7 @@
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
+#include "panel/gauge_uses.h"
 #include "panel/sim_state.h"
 
 namespace gh {
@@ -78,30 +78,6 @@ Json pair_json(int a, int b) {
 
 const ModuleBitmap* bitmap_of(const GaugeInstance& g, ID id) {
     return id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;
-}
-
-// The tokens an element's bindings read.
-void element_tokens(const ElementState& s, std::vector<int>* out) {
-    auto add = [&](const MODULE_VAR& v) {
-        if (v.id != 0) out->push_back(static_cast<int>(v.id));
-    };
-    const ELEMENT_HEADER* e = s.element;
-    switch (e->element_type) {
-        case ELEMENT_TYPE_NEEDLE: add(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source_var); break;
-        case ELEMENT_TYPE_ICON: add(reinterpret_cast<const ELEMENT_ICON*>(e)->source_var); break;
-        case ELEMENT_TYPE_SLIDER:
-            add(reinterpret_cast<const ELEMENT_SLIDER*>(e)->source_var_x);
-            add(reinterpret_cast<const ELEMENT_SLIDER*>(e)->source_var_y);
-            break;
-        case ELEMENT_TYPE_STRING:
-            for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source_var) add(v);
-            break;
-        default: break;
-    }
-}
-
-std::string element_ref(const ElementState& s) {
-    return std::string(kind_word(s.element->element_type)) + "#" + std::to_string(s.kind_ordinal);
 }
 
 int floor_div(long long a, long long b) {
@@ -544,12 +520,10 @@ std::vector<int> Session::tokens_read() const {
     std::vector<int> tokens;
     if (!panel_) return tokens;
     for (const auto& g : panel_->instances())
-        for (const ElementState& e : g->elements) element_tokens(e, &tokens);
-    std::set<int> seen;
-    std::vector<int> unique;
-    for (int t : tokens)
-        if (seen.insert(t).second) unique.push_back(t);
-    return unique;
+        for (const ElementState& e : g->elements)
+            for (int t : element_variables(*e.element))
+                if (std::find(tokens.begin(), tokens.end(), t) == tokens.end()) tokens.push_back(t);
+    return tokens;
 }
 
 Json Session::live() const {
@@ -652,9 +626,12 @@ Json Session::description() const {
         vj.set("step", range.step);
         Json readers = Json::array();
         for (const auto& g : panel.instances()) {
-            std::vector<int> mine;
-            for (const ElementState& e : g->elements) element_tokens(e, &mine);
-            if (std::find(mine.begin(), mine.end(), token) != mine.end()) readers.push(g->name);
+            bool reads = false;
+            for (const ElementState& e : g->elements) {
+                const std::vector<int> mine = element_variables(*e.element);
+                reads = reads || std::find(mine.begin(), mine.end(), token) != mine.end();
+            }
+            if (reads) readers.push(g->name);
         }
         vj.set("read_by", readers);
         variables.push(vj);

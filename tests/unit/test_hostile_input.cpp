@@ -394,7 +394,7 @@ TEST(HostileInput, ScaledPicturesBeyondTheDrawingLimitAreRefused) {
         SCOPED_TRACE(c.scale);
         const std::string out = test_pe::write_fixture(std::string("scale/out-") + c.scale + ".png", std::string());
         std::remove(out.c_str());
-        const int status = gh::command_render({panel_file, "-o", out, "--scale", c.scale});
+        const int status = gh::run_command_line({"render", panel_file, "-o", out, "--scale", c.scale});
         std::FILE* f = std::fopen(out.c_str(), "rb");
         EXPECT_EQ(status == 0, c.written);
         EXPECT_EQ(f != nullptr, c.written);

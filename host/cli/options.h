@@ -1,0 +1,109 @@
+// Commands and their options as rows. Each command is a row {name, usage,
+// summary, about, options, run}; each option a row {flag, value, help,
+// apply}. One parser reads every command line from them and writes each
+// command's --help; `gaugehost doc` writes the manual's pages from the same
+// rows. Adding an option is adding its row (and the field it sets).
+//
+// Rules of the parser:
+// - An argument that starts with '-' is an option: the row whose flag (or
+//   alias) it is; a row with a value takes the next argument as it stands.
+// - Every other argument is an operand, in order; a command takes a fixed
+//   number of them or any number from a least.
+// - `--help` or `-h` anywhere prints the help and runs nothing.
+// - A mistake is one line, "gaugehost COMMAND: what", and exit status 2.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/panel_options.h"
+#include "draw/overlay.h"
+
+namespace gh {
+
+// What the options of every command set. Each command reads the fields of
+// its own rows.
+struct CommandLine {
+    std::vector<std::string> operands;    // the arguments that are no option, in order
+    PanelOptions panel;                   // the panel options (render, state, vars, golden lines)
+    std::vector<std::string> gauge_dirs;  // --gauges, in order
+    bool json = false;
+    bool strict = false;                  // lint: warnings fail too
+    std::string output;                   // -o: render's picture, doc's folder
+    double scale = 1;                     // render --scale
+    std::vector<OverlayKind> overlays;    // render --overlay, in order
+    bool check = false;                   // doc --check
+    std::string out_dir;                  // --out: golden's pictures, run's renders
+    bool only_changed = false;            // golden --only-changed
+    std::string diff_dir;                 // golden --diff
+    bool accept = false;                  // golden --accept
+    std::string frames_dir;               // run --frames
+    std::string apng_path;                // run --apng
+    std::optional<int> port;              // serve --port
+    std::optional<std::string> bind;      // serve --bind
+    bool open = false;                    // serve --open
+};
+
+// Sets the option's field from its value ("" for a switch). False, with
+// *error the message after "gaugehost COMMAND: ", when the value is wrong.
+using ApplyOption = bool (*)(CommandLine& line, const std::string& value, std::string* error);
+
+struct Option {
+    const char* flag;          // "--set"
+    const char* value;         // the value's placeholder, "TOKEN=VALUE"; nullptr for a switch
+    std::string help;          // one paragraph; --help wraps it
+    ApplyOption apply;
+    std::string missing = "";       // after the flag when its value is missing; "": "needs a value (see --help)"
+    const char* alias = nullptr;    // another spelling of the flag: "--output" beside "-o"
+    bool required = false;          // the command runs only with it
+};
+
+struct CommandSpec {
+    const char* name;               // "render"
+    const char* usage;              // what follows the name: "PANEL.cfg -o OUT.png [options]"
+    const char* summary;            // one line for `gaugehost --help`
+    std::string about;              // --help's text before the options: paragraphs apart by blank lines
+                                    // (wrapped when printed); a line that starts with a space stays as it is
+    std::vector<Option> options;
+    const char* operand;            // what one operand is, for messages: "panel file"
+    int least_operands;
+    int most_operands;              // kAnyNumber: no limit
+    int (*run)(const CommandLine& line);  // the exit status: 0 success, 1 failure, 2 usage error
+    std::string (*details)() = nullptr;   // --help's text after the options, as `about`; nullptr: none
+};
+inline constexpr int kAnyNumber = -1;
+
+// The rows of several tables as one list: a command's own and shared ones.
+std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> tables);
+
+// The shared rows: the options that load and prepare a panel (render, state,
+// vars, and the lines of a golden list), and --gauges of every command.
+const std::vector<Option>& panel_option_rows();
+const Option& gauges_option();
+
+enum class ParseOutcome { Run, Help, Mistake };
+struct ParseResult {
+    ParseOutcome outcome;
+    std::string text;  // Help: the help; Mistake: the message, one line with its newline
+};
+ParseResult parse_command_line(const CommandSpec& command, const std::vector<std::string>& args, CommandLine* line);
+
+// The rows alone, for a list of arguments that is part of a file (a golden
+// list's line): false with *error at the first mistake.
+bool parse_options(const std::vector<Option>& rows, const std::vector<std::string>& args, CommandLine* line,
+                   std::string* error);
+
+// A command's --help: usage, about, the options (the flag and value, the help
+// wrapped to 80 columns), details.
+std::string command_help(const CommandSpec& command);
+// "usage: gaugehost render PANEL.cfg -o OUT.png [options]"
+std::string usage_line(const CommandSpec& command);
+// "-o OUT.png", "--frozen": an option as the user writes it.
+std::string option_text(const Option& option);
+
+// The commands, in the order `gaugehost --help` lists them (cli/commands.cpp).
+const std::vector<const CommandSpec*>& command_table();
+const CommandSpec* find_command(const std::string& name);
+
+}  // namespace gh
