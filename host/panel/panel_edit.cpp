@@ -265,10 +265,23 @@ Spelling spelling_of(const std::string& raw, Spelling s) {
     return s;
 }
 
-const std::vector<std::string> kEditableWindowKeys = {
-    "title", "file", "size_mm", "pixel_size", "position", "window_pos", "window_size", "visible", "ident",
-    "Background_color",
-};
+// A key of a window section, as the format's key table spells it: a key of
+// [WindowNN], or of [VCockpitNN]; never a gauge entry, which is edited as a
+// gauge. nullptr when the format has no such key there.
+const PanelKeyRow* window_key(bool vcockpit, const std::string& key) {
+    const PanelKeyRow* row = find_panel_key(vcockpit ? kVCockpitSection : kWindowSection, key);
+    return row && !panel_name_matches(row->name, "gauge00") ? row : nullptr;
+}
+
+// The keys `set` takes in a window section: its key table's, and the title.
+std::vector<std::string> settable_keys(bool vcockpit) {
+    std::vector<std::string> out = {"title"};
+    for (const std::string& k : window_key_names(vcockpit)) out.push_back(k);
+    return out;
+}
+
+// A background bitmap's key: file=, and the screen sizes' file_1024= and the like.
+bool names_a_bitmap(const std::string& key) { return ascii_lower(key).rfind("file", 0) == 0; }
 
 // The characters a value may hold: no line ends or other control characters
 // (a tab is whitespace the format knows).
@@ -619,10 +632,10 @@ bool Editor::set_key(const Section& s, const std::string& key_text, const std::o
         *line = at;
         return true;
     }
-    // A new key: spelt as the file spells it elsewhere, after the section's last key.
-    std::string spelt = key;
-    for (const std::string& k : kEditableWindowKeys)
-        if (equal_nocase(k, key)) spelt = k;
+    // A new key: spelt as the file spells it elsewhere (else as the format
+    // does), after the section's last key.
+    const PanelKeyRow* row = window_key(s.vcockpit, key);
+    std::string spelt = row ? row->name : key;
     for (const PanelEntry& e : before_.config.entries)
         if (equal_nocase(e.key, key)) {
             spelt = e.key;
@@ -641,15 +654,13 @@ bool Editor::set(const PanelEdit& e, EditOutcome* o) {
     const Section* s = section(e.section);
     if (!s) return false;
     std::string key = trim(e.key);
-    bool editable = false;
-    for (const std::string& k : kEditableWindowKeys) editable = editable || equal_nocase(k, key);
-    if (!editable) {
-        std::vector<std::string> near = nearest_names(key, kEditableWindowKeys);
-        return fail("set edits " + names_list(kEditableWindowKeys) + ", not '" + key + "'" +
+    if (!equal_nocase(key, "title") && !window_key(s->vcockpit, key)) {
+        std::vector<std::string> near = nearest_names(key, settable_keys(s->vcockpit));
+        return fail("[" + s->name + "] takes no key '" + key + "'" +
                     (near.empty() ? "" : " (nearest: " + names_list(near) + ")"));
     }
     o->section = s->name;
-    if (e.value && equal_nocase(key, "file") && !background_in_folder(context_.folder, trim(*e.value), &error_))
+    if (e.value && names_a_bitmap(key) && !background_in_folder(context_.folder, trim(*e.value), &error_))
         return false;
     if (!equal_nocase(key, "title")) {
         int line = 0;
@@ -735,16 +746,15 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     sp.after_comma = "";
     if (last_window) sp = key_spelling(*last_window);
     for (const auto& [key, value] : e.keys) {
-        bool editable = false;
-        for (const std::string& k : kEditableWindowKeys) editable = editable || (equal_nocase(k, key) && k != "title");
-        if (!editable) return fail("add_window takes the keys " + names_list(kEditableWindowKeys) + ", not '" + key + "'");
-        if (equal_nocase(key, "file") && !background_in_folder(context_.folder, trim(value), &error_)) return false;
+        const PanelKeyRow* row = window_key(false, key);
+        if (!row) {
+            std::vector<std::string> near = nearest_names(key, window_key_names(false));
+            return fail("a window takes no key '" + key + "'" + (near.empty() ? "" : " (nearest: " + names_list(near) + ")"));
+        }
+        if (names_a_bitmap(key) && !background_in_folder(context_.folder, trim(value), &error_)) return false;
         std::string raw;
         if (!encode(trim(value), &raw, "a value")) return false;
-        std::string spelt = key;
-        for (const std::string& k : kEditableWindowKeys)
-            if (equal_nocase(k, key)) spelt = k;
-        lines.push_back(spelt + sp.before_eq + "=" + sp.after_eq + raw);
+        lines.push_back(row->name + sp.before_eq + "=" + sp.after_eq + raw);
     }
 
     // The section after the last window's last entry, a blank line before it.
@@ -926,7 +936,13 @@ bool edit_op_by_name(const std::string& name, PanelEdit::Op* op) {
     return false;
 }
 
-const std::vector<std::string>& editable_window_keys() { return kEditableWindowKeys; }
+std::vector<std::string> window_key_names(bool vcockpit) {
+    std::vector<std::string> out;
+    for (const PanelKeyRow& row : panel_keys())
+        if ((row.sections & (vcockpit ? kVCockpitSection : kWindowSection)) && !panel_name_matches(row.name, "gauge00"))
+            out.push_back(row.name);
+    return out;
+}
 
 bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const EditContext& context,
                  std::vector<EditOutcome>* outcomes, std::string* error) {

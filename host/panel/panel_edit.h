@@ -13,9 +13,9 @@
 //            name as the file writes it)
 //   remove   the gauge's line; the gauges numbered after it move down one, so
 //            the numbering stays unbroken (the simulator stops at a gap)
-//   set      a window key's value (null removes the key; `title` is the
-//            window's line in [Window Titles]); a key the section lacks goes
-//            after its last key line
+//   set      the value of a key of the format's key table (null removes the
+//            key; `title` is the window's line in [Window Titles]); a key the
+//            section lacks goes after its last key line, spelt as the table does
 //   add_window     a windowNN= title and a [WindowNN] section with its first keys
 //   remove_window  a section with its title; the windows numbered after it move
 //            down one (a window that had no ident= keeps its number as one)
@@ -58,8 +58,10 @@ const char* edit_op_name(PanelEdit::Op op);
 // "move" -> Op::Move; false when it is no edit's name.
 bool edit_op_by_name(const std::string& name, PanelEdit::Op* op);
 
-// The window keys that `set` edits (and add_window takes), as the file spells them.
-const std::vector<std::string>& editable_window_keys();
+// The keys of a [WindowNN] (or [VCockpitNN]) section, from the format's key
+// table, as it spells them: what `set` edits (beside the window's title) and
+// add_window takes. Gauge entries are edited as gauges.
+std::vector<std::string> window_key_names(bool vcockpit);
 
 // What a panel file alone cannot tell an edit.
 struct EditContext {

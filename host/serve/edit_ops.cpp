@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/json.h"
+#include "base/name_match.h"
 
 namespace gh {
 namespace {
@@ -38,9 +39,7 @@ std::string form_text(const OpForm& f) {
         out += sep + std::string("[") + o + "]";
         sep = ", ";
     }
-    if (f.op == PanelEdit::Op::AddWindow)
-        for (const std::string& k : editable_window_keys())
-            if (k != "title") out += ", [" + k + "]";
+    if (f.op == PanelEdit::Op::AddWindow) out += ", and any key of a window: " + names_list(window_key_names(false));
     return out;
 }
 
@@ -65,7 +64,7 @@ class OpReader {
             for (const char* r : form->required) known = known || it.key() == r;
             for (const char* o : form->optional) known = known || it.key() == o;
             if (e->op == PanelEdit::Op::AddWindow && !known)
-                for (const std::string& k : editable_window_keys()) known = known || (k != "title" && k == it.key());
+                for (const std::string& k : window_key_names(false)) known = known || k == it.key();
             if (!known) return fail(error, "unknown field '" + it.key() + "' (" + form_text(*form) + ")");
         }
         for (const char* r : form->required)
@@ -111,9 +110,9 @@ class OpReader {
                 break;
             case PanelEdit::Op::AddWindow:
                 ok = text("title", &e->title, &why);
-                // The keys in the order of the editable keys, as the section lists them.
-                for (const std::string& k : editable_window_keys())
-                    if (ok && k != "title" && j_.contains(k)) {
+                // The keys in the key table's order, as the new section lists them.
+                for (const std::string& k : window_key_names(false))
+                    if (ok && j_.contains(k)) {
                         std::string v;
                         ok = value_text(k.c_str(), &v, &why);
                         e->keys.push_back({k, v});

@@ -184,6 +184,17 @@ const char* kAnsi =
     "size_mm\t=\t200,100\r\n"
     "visible\t=\t0\r\n";
 
+// Keys in capitals.
+const char* kShouting =
+    "[Window Titles]\n"
+    "window00=A\n"
+    "window01=B\n"
+    "[Window00]\n"
+    "size_mm=10,10\n"
+    "BACKGROUND_COLOR=1,2,3\n"
+    "[Window01]\n"
+    "size_mm=10,10\n";
+
 struct EditCase {
     const char* name;
     const char* file;
@@ -221,6 +232,10 @@ TEST(PanelEdit, EachEditChangesOnlyItsLines) {
          {"-4 window01=Radio\\r", "+4 window01=Radio stack\\r"}},
         {"set a background of the panel's folder", kOther, {set("Window01", "file", "panel_sub.bmp")},
          {"+18 file=panel_sub.bmp\\r"}},
+        {"set a key of the format the host passes over, spelt as the format does", kOther,
+         {set("Window01", "NOMENU", "1")}, {"+18 nomenu=1\\r"}},
+        {"set a key spelt as the file spells it elsewhere", kShouting, {set("Window01", "Background_color", "4,5,6")},
+         {"+9 BACKGROUND_COLOR=4,5,6"}},
         {"add a window: its title and its section", kOther, {add_window("GPS", {{"size_mm", "300,200"}, {"visible", "0"}})},
          {"+5 window02=GPS\\r", "+19 \\r", "+20 [Window02]\\r", "+21 size_mm=300,200\\r", "+22 visible=0\\r"}},
         {"remove a window: later windows move down", kOther, {remove_window("Window00")},
@@ -279,9 +294,11 @@ TEST(PanelEdit, AnEditThatNamesNothingOrWouldBeReadOtherwiseChangesNothing) {
         {kOther, add("Window00", "Tarvo5!SWgps", 1, 1, {}, {}, "7"), "add: a gauge with a parameter needs w and h before it"},
         {kOther, add("Window00", "Tarvo5!SWgps", 1, 1, 5, 5, "a // b"),
          "add: Gauge04 would read with another parameter (a '//' starts a comment)"},
-        {kOther, set("Window00", "sise_mm", "1,1"),
-         "set: set edits title, file, size_mm, pixel_size, position, window_pos, window_size, visible, ident or "
-         "Background_color, not 'sise_mm' (nearest: size_mm)"},
+        {kOther, set("Window00", "sise_mm", "1,1"), "set: [Window00] takes no key 'sise_mm' (nearest: size_mm)"},
+        {kOther, set("Window00", "gauge05", "Tarvo5!SWland, 1, 1"), "set: [Window00] takes no key 'gauge05'"},
+        {kOther, add_window("Radio", {{"sise_mm", "1,1"}}), "add_window: a window takes no key 'sise_mm' (nearest: size_mm)"},
+        {kOther, set("Window01", "file_1024", "../x.bmp"),
+         "set: file= names a bitmap in the panel's folder, not '../x.bmp', which leaves it"},
         {kOther, set("Window00", "size_mm", "wide"),
          "set: the reader would warn at line 7: size_mm: expected 'width' or 'width,height', positive whole numbers, got 'wide'; ignored"},
         {kOther, set("Window01", "visible", "1\r\n[Window05]"), "set: a value may not hold line ends or other control characters"},

@@ -357,10 +357,16 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
 
 TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
     Fixture f("picker");
+    // The panel's folder first: its Tarvo5 (the default folders may hold more modules).
     const gh::GaugeCatalog& catalog = f.session->catalog();
-    ASSERT_EQ(catalog.modules().size(), 1u);
+    ASSERT_FALSE(catalog.modules().empty());
+    EXPECT_EQ(catalog.modules()[0].name, "Tarvo5");
+    EXPECT_NE(catalog.modules()[0].path.find(f.folder.filename().string() + "/Tarvo5.gau"), std::string::npos)
+        << catalog.modules()[0].path;
     EXPECT_EQ(catalog.modules()[0].error, "");
-    ASSERT_EQ(catalog.gauges().size(), 20u);
+    size_t tarvo5 = 0;
+    for (const gh::CatalogGauge& g : catalog.gauges()) tarvo5 += g.module == "Tarvo5" ? 1 : 0;
+    EXPECT_EQ(tarvo5, 20u);
     const gh::CatalogGauge* toggle = catalog.find("tarvo5!swtoggle");
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->window_button);
