@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "base/name_match.h"
 #include "base/paths.h"
 #include "cli/commands.h"
 #include "cli/options.h"
@@ -39,6 +40,7 @@ std::string operations_help() {
         "Operations (sections and gauges named as the file names them, letter case aside; positions and sizes "
         "in the window's units; a value null removes the key):\n";
     for (const std::string& form : edit_op_forms()) text += "  " + form + "\n";
+    text += "\nA window's keys, as the panel file table has them: " + names_list(window_key_names(false)) + ".\n";
     text +=
         "\n"
         "  [{\"op\":\"move\",\"section\":\"Window00\",\"gauge\":\"gauge07\",\"x\":600,\"y\":400},\n"

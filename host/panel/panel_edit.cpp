@@ -389,7 +389,7 @@ const Section* Editor::section(const std::string& name) {
         std::vector<std::string> near = nearest_names(name, names);
         fail("the file has no section [" + name + "]" + (near.empty() ? "" : " (nearest: " + names_list(near) + ")"));
     }
-    if (s && s->titles) {
+    if (s && (s->titles || s->number < 0)) {
         fail("[" + s->name + "] is no window");
         return nullptr;
     }

@@ -238,8 +238,10 @@ ApiReply get_backgrounds(Session& session, const ApiRequest& request) {
 const std::vector<ApiRoute>& edit_routes() {
     static const std::vector<ApiRoute> routes = {
         // method  path               takes                                   what it does
-        {"POST", "/api/edit", R"({"op":"move"|"resize"|"add"|"remove"|"set"|"add_window"|"remove_window",…} or a list)",
-         "edit the panel file's text (one step to undo); see `gaugehost edit --help` for the operations", post_edit},
+        {"POST", "/api/edit", R"({"op":"move",…} or a list)",
+         "edit the panel file's text (one step to undo): move, resize, add, remove, set, add_window, "
+         "remove_window; `gaugehost edit --help` describes them",
+         post_edit},
         {"POST", "/api/undo", "{}", "take back the last edit", post_undo},
         {"POST", "/api/redo", "{}", "make the last edit taken back again", post_redo},
         {"GET", "/api/source", "", "the panel file's text as it would be saved", get_source},

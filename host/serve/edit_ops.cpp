@@ -39,7 +39,7 @@ std::string form_text(const OpForm& f) {
         out += sep + std::string("[") + o + "]";
         sep = ", ";
     }
-    if (f.op == PanelEdit::Op::AddWindow) out += ", and any key of a window: " + names_list(window_key_names(false));
+    if (f.op == PanelEdit::Op::AddWindow) out += ", and any of a window's keys";
     return out;
 }
 

@@ -141,7 +141,8 @@ gh::PanelEdit remove_window(const char* section) { return edit_of(gh::PanelEdit:
 
 // Another aircraft's panel as such files are written: CR LF, a comment, keys
 // around '=' apart by spaces, two spaces after commas, a trailing comment, a
-// key the host does not use, a parameter with commas, a gauge without a size.
+// key the host does not use, a parameter with commas, a gauge without a size,
+// a section that is no window.
 const char* kOther =
     "// Borrowed panel\r\n"
     "[Window Titles]\r\n"
@@ -159,7 +160,10 @@ const char* kOther =
     "[Window01]\r\n"
     "size_mm=400,200\r\n"
     "visible=0\r\n"
-    "ident=10001\r\n";
+    "ident=10001\r\n"
+    "\r\n"
+    "[Views]\r\n"
+    "VIEW_FORWARD_DIR=0.0, 0.0, 0.0\r\n";
 
 // UTF-8 with a byte order mark, LF, no line end after the last line, no spaces.
 const char* kBom =
@@ -237,7 +241,7 @@ TEST(PanelEdit, EachEditChangesOnlyItsLines) {
         {"set a key spelt as the file spells it elsewhere", kShouting, {set("Window01", "Background_color", "4,5,6")},
          {"+9 BACKGROUND_COLOR=4,5,6"}},
         {"add a window: its title and its section", kOther, {add_window("GPS", {{"size_mm", "300,200"}, {"visible", "0"}})},
-         {"+5 window02=GPS\\r", "+19 \\r", "+20 [Window02]\\r", "+21 size_mm=300,200\\r", "+22 visible=0\\r"}},
+         {"+5 window02=GPS\\r", "+20 [Window02]\\r", "+21 size_mm=300,200\\r", "+22 visible=0\\r", "+23 \\r"}},
         {"remove a window: later windows move down", kOther, {remove_window("Window00")},
          {"-3 window00=Main\\r", "-4 window01=Radio\\r", "+3 window00=Radio\\r",
           "-7 size_mm = 800,600\\r", "-8 zorder = 3\\r", "-9 Gauge00 = Tarvo5!SWland,  10,  20,  90,  88   // landing\\r",
@@ -285,6 +289,7 @@ TEST(PanelEdit, AnEditThatNamesNothingOrWouldBeReadOtherwiseChangesNothing) {
         {kOther, move("Window01", "gauge00", 1, 1), "move: [Window01] has no gauge00 (it has no gauges)"},
         {kOther, move("Window00", "needle", 1, 1), "move: 'needle' is no gauge key (gaugeNN)"},
         {kOther, move("Window Titles", "gauge00", 1, 1), "move: [Window Titles] is no window"},
+        {kOther, add("VIEWS", "Tarvo5!SWland", 1, 1), "add: [Views] is no window"},
         {kOther, move("Window00", "gauge00", 200000, 1),
          "move: the reader would warn at line 9: Gauge00: position 200000,1 is out of range; skipped"},
         {kOther, resize("Window00", "gauge00", 0, 10),
