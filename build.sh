@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything users run: the two gauge modules and gaugehost.exe for
 # 32-bit Windows, and the optimised native host, modules and art tool; then
-# renders the default panel to build/panel.png. With nothing changed it only
-# checks and takes about a second.
+# renders the default panel to build/panel.png and packages the release
+# archives into build/dist. With nothing changed it only checks and takes
+# about a second.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,4 +31,21 @@ if [ $stale -eq 1 ]; then
 else
   echo "== $out is up to date"
 fi
-echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost"
+# The release archives, made again when what they hold or the commit (whose
+# time every entry carries) changed.
+epoch="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)}"
+stamp=build/dist/SHA256SUMS
+stale=0
+[ -f "$stamp" ] && [ "$(cat build/.dist-epoch 2>/dev/null)" = "$epoch" ] || stale=1
+if [ $stale -eq 0 ] && [ -n "$(find build/win32/gaugehost.exe build/win32/*.gau build/native/gaugehost build/native/*.so \
+    build/native/CMakeCache.txt panels/tarvo docs/reference release CHANGELOG.md scripts/package.sh -newer "$stamp" -print -quit)" ]; then
+  stale=1
+fi
+if [ $stale -eq 1 ]; then
+  echo "== packaging build/dist"
+  SOURCE_DATE_EPOCH="$epoch" scripts/package.sh build/win32 build/native build/dist
+  echo "$epoch" > build/.dist-epoch.tmp && mv build/.dist-epoch.tmp build/.dist-epoch
+else
+  echo "== build/dist is up to date"
+fi
+echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/dist/"

@@ -4,14 +4,15 @@
 # a tree of its own beside the optimised build/native that users run), of the
 # 32-bit build, whose programs run under Wine against the real .gau files, and
 # a short run of each fuzz target; the native tests include the live
-# preview's, in headless Chromium.
+# preview's, in headless Chromium, and the release archives' (each run from
+# its own unpacked copy, and built a second time to compare).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+# What users run, as ./build.sh makes it: the 32-bit tree, the optimised
+# native tree and the release archives, which the release tests check.
+./build.sh
 
-scripts/configure.sh win32 build/win32
-cmake --build --preset win32
 scripts/configure.sh native-asan build/native-asan
 cmake --build --preset native-asan
 scripts/configure.sh fuzz build/fuzz

@@ -16,6 +16,7 @@ packages=(
   libdeflate-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
+  zip unzip curl
   chromium
   clang libclang-rt-14-dev
 )

@@ -16,7 +16,8 @@ void print_usage(FILE* out) {
                  "\n"
                  "commands:\n");
     for (const CommandSpec* c : command_table()) std::fprintf(out, "  %-10s %s\n", c->name, c->summary);
-    std::fprintf(out, "\n'gaugehost COMMAND --help' describes each command.\n");
+    std::fprintf(out, "\n'gaugehost COMMAND --help' describes each command; 'gaugehost --version' prints the\n"
+                      "version and the modules and fonts that the host finds.\n");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ const Option& gauges_option() {
     static const Option row = {
         "--gauges", "DIR",
         "folder of the .gau files (repeatable); modules are looked for in the panel file's folder, then these, then "
-        "$TARVO_GAUGE_DIR, the program's folder and ../win32 beside it",
+        "$TARVO_GAUGE_DIR, the program's folder, and ../Gauges and ../win32 beside it",
         [](CommandLine& line, const std::string& value, std::string*) {
             line.gauge_dirs.push_back(value);
             return true;

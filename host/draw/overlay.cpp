@@ -23,8 +23,6 @@ constexpr Rgba kGaugeColour{255, 255, 255, 255};
 constexpr Rgba kLabelBack{0, 0, 0, 170};
 constexpr Rgba kLabelText{255, 255, 255, 255};
 
-constexpr const char* kLabelFont = "DejaVu Sans";
-
 Rgba kind_colour(ENUM element_type) {
     switch (element_type) {
         case ELEMENT_TYPE_STATIC_IMAGE: return {80, 255, 80, 255};
@@ -95,13 +93,13 @@ void clear(Image& img, int x0, int y0, int x1, int y1) {
 void label(Image& img, int x, int y, const std::string& text, int height, bool above = false) {
     if (text.empty() || img.width() == 0) return;
     TextStyle style;
-    style.font_name = kLabelFont;
+    style.font_name = kLabelFace;
     style.char_height = height;
     style.fore = kLabelText;
     // Drawn on a scratch image first: its ink gives the box's width.
     const int scratch_w = static_cast<int>(text.size()) * height + 8;
     Image scratch(scratch_w, height + 2);
-    if (find_font_file(kLabelFont).find("DejaVu") == std::string::npos) return;
+    if (find_font_file(kLabelFace).find("DejaVu") == std::string::npos) return;
     if (!draw_text(scratch, 0, 1, scratch_w, height, text, -1, -1, style)) return;
     int ink_w = 0;
     for (int sy = 0; sy < scratch.height(); ++sy)

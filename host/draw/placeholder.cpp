@@ -10,7 +10,6 @@ namespace {
 constexpr Rgba kFill{90, 24, 24, 170};      // over the background, which shows through
 constexpr Rgba kBorder{235, 90, 80, 255};
 constexpr Rgba kInk{255, 236, 228, 255};
-constexpr const char* kFace = "DejaVu Sans";  // fonts-dejavu-core
 
 void fill(Image& img, int x0, int y0, int x1, int y1, const Rgba& colour) {
     x0 = std::max(x0, 0);
@@ -23,7 +22,7 @@ void fill(Image& img, int x0, int y0, int x1, int y1, const Rgba& colour) {
 
 void draw_line(Image& img, int x, int y, int w, int h, const std::string& text) {
     TextStyle style;
-    style.font_name = kFace;
+    style.font_name = kLabelFace;
     style.fore = style.hilite = kInk;
     style.draw_text_flags = kDtCenter | kDtVCenter | kDtSingleLine;
     draw_text(img, x, y, w, h, text, -1, -1, style);

@@ -27,8 +27,6 @@
 namespace gh {
 namespace {
 
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf";
-
 // Reads a whole font file.
 bool read_font_file(const std::string& path, std::vector<uint8_t>* out) {
     std::optional<std::vector<uint8_t>> bytes = gh::read_file_bytes(path, nullptr);
@@ -95,12 +93,9 @@ bool has_font_extension(const std::string& path) {
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
-// Font files under the searched folders, as Unix paths, sorted so that every build sees them
-// in the same order.
-std::vector<std::string> list_font_files() {
-    std::vector<std::string> roots = {"/usr/share/fonts"};
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        roots.push_back(std::string(home) + "/.fonts");
+// Font files under the folders, as Unix paths where they are reached through drive Z:, sorted
+// so that every build sees them in the same order.
+std::vector<std::string> font_files_under(const std::vector<std::string>& roots) {
     std::vector<std::string> files;
     for (const std::string& root : roots) {
         std::string prefix;  // what is stripped from the found paths to give Unix paths
@@ -118,6 +113,18 @@ std::vector<std::string> list_font_files() {
         }
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The fonts a release carries beside the program come first, then the system's.
+std::vector<std::string> list_font_files() {
+    std::vector<std::string> files = font_files_under({program_folder() + "/" + kProgramFontFolder});
+    std::vector<std::string> system_roots = {"/usr/share/fonts"};
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        system_roots.push_back(std::string(home) + "/.fonts");
+    if (const char* windows = std::getenv("WINDIR"); windows && *windows)
+        system_roots.push_back(std::string(windows) + "/Fonts");
+    for (std::string& path : font_files_under(system_roots)) files.push_back(std::move(path));
     return files;
 }
 
@@ -163,7 +170,7 @@ std::optional<FontFace> read_font_face(const std::string& path) {
     return face;
 }
 
-// The system's fonts, read once per run, whatever faces are asked for.
+// The fonts found, read once per run, whatever faces are asked for.
 const std::vector<FontFace>& system_fonts() {
     static const std::vector<FontFace> faces = [] {
         std::vector<FontFace> found;
@@ -259,6 +266,19 @@ std::mutex& font_lock() {
     return lock;
 }
 
+// The file of a family (lower case): the upright normal-weight style where there is one,
+// else its first other style; "" when no font has that family name.
+std::string font_of_family(const std::string& family) {
+    std::string best;
+    if (family.empty()) return best;
+    for (const FontFace& face : system_fonts()) {
+        if (std::find(face.families.begin(), face.families.end(), family) == face.families.end()) continue;
+        if (face.regular) return face.path;
+        if (best.empty()) best = face.path;
+    }
+    return best;
+}
+
 const std::string& find_font_file_locked(const std::string& face_name) {
     static std::map<std::string, std::string, std::less<>> cache;
     static std::string key;  // kept (under the lock), so that a lookup allocates nothing
@@ -267,21 +287,8 @@ const std::string& find_font_file_locked(const std::string& face_name) {
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
 
-    // A family match: 2 for the upright normal-weight style, 1 for another style.
-    std::string best;
-    int best_rank = 0;
-    if (!key.empty()) {
-        for (const FontFace& face : system_fonts()) {
-            if (std::find(face.families.begin(), face.families.end(), key) == face.families.end()) continue;
-            const int rank = face.regular ? 2 : 1;
-            if (rank > best_rank) {
-                best_rank = rank;
-                best = face.path;
-            }
-            if (best_rank == 2) break;
-        }
-    }
-    if (best.empty() && file_exists(kFallbackFont)) best = kFallbackFont;
+    std::string best = font_of_family(key);
+    if (best.empty()) best = font_of_family(lower(kFallbackFace));
     return cache.emplace(key, best).first->second;
 }
 

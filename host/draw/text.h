@@ -26,10 +26,19 @@ constexpr uint32_t kDtVCenter = 0x4;
 constexpr uint32_t kDtBottom = 0x8;
 constexpr uint32_t kDtSingleLine = 0x20;
 
-// Font file used for a face name: a font of that family name found on the system (searched
-// under /usr/share/fonts and ~/.fonts, and under Wine the same folders through drive Z:), else
-// DSEG7 Classic Regular from fonts-dseg. "" if none at all. The system's fonts are listed and
-// their name tables read once per run, however many faces are asked for.
+// The faces the host draws with of its own: a string element's text when the face it names
+// is not found (fonts-dseg), and the labels of placeholders and overlays (fonts-dejavu-core).
+inline constexpr const char* kFallbackFace = "DSEG7 Classic";
+inline constexpr const char* kLabelFace = "DejaVu Sans";
+inline constexpr const char* kHostFaces[] = {kFallbackFace, kLabelFace};
+// The folder beside the program where a release carries the files of those faces.
+inline constexpr const char* kProgramFontFolder = "fonts";
+
+// Font file used for a face name: a font of that family name (its upright normal-weight style
+// where there is one), else one of kFallbackFace; "" if none at all. Fonts are looked for in
+// the program's folder kProgramFontFolder first, then under /usr/share/fonts and ~/.fonts
+// (under Wine the same folders through drive Z:) and, on Windows, in %WINDIR%\Fonts. They are
+// listed and their name tables read once per run, however many faces are asked for.
 std::string find_font_file(const std::string& face_name);
 
 // Draws text in the box (x, y, w, h on dst) placed as DrawText's flags say; characters

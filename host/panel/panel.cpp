@@ -38,7 +38,8 @@ std::vector<std::string> Panel::default_gauge_dirs() {
     if (const char* env = std::getenv("TARVO_GAUGE_DIR"); env && *env) dirs.push_back(env);
     std::string here = program_folder();
     dirs.push_back(here);
-    dirs.push_back(here + "/../win32");  // the native build beside the 32-bit one
+    dirs.push_back(here + "/../Gauges");  // a release: Tools/ beside Gauges/
+    dirs.push_back(here + "/../win32");   // the native build beside the 32-bit one
     return dirs;
 }
 
