@@ -1,20 +1,23 @@
-# Makes the preview's one page out of its files: index.html with the style
-# sheet and the script that it links written into it, so the program serves
-# a single document.
+# Makes the preview's one page out of its files: index.html with every style
+# sheet and script that it links written into it, so the program serves a
+# single document.
 #   cmake -DDIR=host/serve/page -DOUTPUT=page.html -P inline-page.cmake
 file(READ "${DIR}/index.html" page)
-file(READ "${DIR}/style.css" style)
-file(READ "${DIR}/app.js" script)
-set(style_link "<link rel=\"stylesheet\" href=\"style.css\">")
-set(script_link "<script src=\"app.js\"></script>")
-foreach(link style_link script_link)
-  string(FIND "${page}" "${${link}}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${DIR}/index.html does not hold ${${link}}")
-  endif()
+string(REGEX MATCHALL "<link rel=\"stylesheet\" href=\"[a-z0-9_-]+\\.css\">" styles "${page}")
+string(REGEX MATCHALL "<script src=\"[a-z0-9_-]+\\.js\"></script>" scripts "${page}")
+if(NOT styles OR NOT scripts)
+  message(FATAL_ERROR "${DIR}/index.html links no style sheet or no script")
+endif()
+foreach(link ${styles})
+  string(REGEX REPLACE ".*href=\"([^\"]+)\".*" "\\1" name "${link}")
+  file(READ "${DIR}/${name}" text)
+  string(REPLACE "${link}" "<style>\n${text}</style>" page "${page}")
 endforeach()
-string(REPLACE "${style_link}" "<style>\n${style}</style>" page "${page}")
-string(REPLACE "${script_link}" "<script>\n${script}</script>" page "${page}")
+foreach(link ${scripts})
+  string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${link}")
+  file(READ "${DIR}/${name}" text)
+  string(REPLACE "${link}" "<script>\n${text}</script>" page "${page}")
+endforeach()
 file(WRITE "${OUTPUT}.new" "${page}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

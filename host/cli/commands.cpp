@@ -27,6 +27,7 @@ const std::vector<const CommandSpec*>& command_table() {
     static const std::vector<const CommandSpec*> kCommands = {
         &inspect_command(), &render_command(), &state_command(), &run_command(), &golden_command(),
         &vars_command(),    &doc_command(),    &lint_command(),  &serve_command(), &trace_command(),
+        &edit_command(),
     };
     return kCommands;
 }

@@ -1,5 +1,6 @@
 #include "module/platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -122,6 +123,27 @@ bool file_exists(const std::string& path) {
     std::error_code ec;
     std::string prefix;
     return std::filesystem::exists(path, ec) || std::filesystem::exists(folder_to_list(path, &prefix), ec);
+}
+
+std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    std::string prefix;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder_to_list(folder, &prefix), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name;
+        try {
+            name = it->path().filename().string();
+        } catch (const std::exception&) {
+            continue;  // a name the narrow code page cannot spell
+        }
+        if (name.size() > extension.size() &&
+            equal_nocase(name.substr(name.size() - extension.size()), extension))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {

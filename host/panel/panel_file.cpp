@@ -11,6 +11,7 @@
 #include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
+#include "base/text_encoding.h"
 #include "module/platform.h"
 
 namespace gh {
@@ -102,52 +103,10 @@ bool parse_pair(const std::string& value, double* a, double* b) {
     return parts.size() == 2 && parse_number(trim(parts[0]), a) && parse_number(trim(parts[1]), b);
 }
 
-bool valid_utf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;  // continuation bytes
-        if (c >= 0xC2 && c <= 0xDF) n = 1;
-        else if (c >= 0xE0 && c <= 0xEF) n = 2;
-        else if (c >= 0xF0 && c <= 0xF4) n = 3;
-        else if (c >= 0x80) return false;
-        if (n > s.size() - i - 1) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-void append_utf8(std::string* out, uint32_t cp) {
-    if (cp < 0x80) {
-        *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out += static_cast<char>(0xC0 | (cp >> 6));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out += static_cast<char>(0xE0 | (cp >> 12));
-        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Windows-1252 to UTF-8. Bytes 0x80 to 0x9F are the code page's own letters;
-// the five it leaves open stand for the code points of the same number, as
-// Windows converts them. The rest is Latin-1.
-std::string windows1252_to_utf8(const std::string& s) {
-    static constexpr uint16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char c : s) append_utf8(&out, c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c);
-    return out;
-}
-
 // The file's text as UTF-8: without a byte order mark, and from Windows-1252
 // when the bytes are not UTF-8.
 std::string file_text(const std::string& bytes) {
-    std::string text = starts_with(bytes, "\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    std::string text = starts_with(bytes, kUtf8ByteOrderMark) ? bytes.substr(3) : bytes;
     return valid_utf8(text) ? text : windows1252_to_utf8(text);
 }
 
@@ -848,8 +807,10 @@ constexpr int kMostAliases = 8;
 
 PanelConfig read_panel_file_once(const std::string& path);
 
-PanelConfig read_following_aliases(const std::string& path, int depth) {
-    PanelConfig config = read_panel_file_once(path);
+PanelConfig read_following_aliases(const std::string& path, int depth);
+
+// A file read from `path`, and where its [fltsim] alias= leads.
+PanelConfig follow_aliases(PanelConfig config, const std::string& path, int depth) {
     const PanelEntry* alias = alias_entry(config);
     if (!alias) return config;
     const std::string entry = "[" + alias->section + "] " + alias->key + "=" + alias->value;
@@ -879,6 +840,10 @@ PanelConfig read_following_aliases(const std::string& path, int depth) {
     return followed;
 }
 
+PanelConfig read_following_aliases(const std::string& path, int depth) {
+    return follow_aliases(read_panel_file_once(path), path, depth);
+}
+
 PanelConfig read_panel_file_once(const std::string& path) {
     std::string why;
     auto bytes = read_file_bytes(path, &why, kMaxPanelFileBytes);
@@ -902,7 +867,7 @@ PanelConfig read_panel_file_once(const std::string& path) {
 PanelConfig read_panel_config(const std::string& path) { return read_following_aliases(path, 0); }
 
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
-    return usable(parse_panel_config(text, path), error);
+    return usable(follow_aliases(parse_panel_config(text, path), path, 0), error);
 }
 
 std::string window_label(int number, const char* kind) {

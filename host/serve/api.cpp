@@ -16,9 +16,7 @@ namespace gh {
 extern const unsigned char kPreviewPage[];
 extern const unsigned long kPreviewPageSize;
 
-namespace {
-
-ApiReply json_reply(const Json& j, int status = 200) {
+ApiReply json_reply(const Json& j, int status) {
     ApiReply r;
     r.status = status;
     r.body = j.dump(-1) + "\n";
@@ -30,6 +28,8 @@ ApiReply error_reply(int status, const std::string& message) {
     j.set("error", message);
     return json_reply(j, status);
 }
+
+namespace {
 
 // A POST's answer carries the revision that shows its change, so that the
 // page can tell an older picture of the state from a newer one.
@@ -199,21 +199,6 @@ class Body {
     std::string error_;
 };
 
-// GET routes take no query but the ones they name.
-bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
-    for (const auto& [key, value] : request.query) {
-        bool known = false;
-        for (const char* n : names) known = known || key == n;
-        if (!known) {
-            std::string list;
-            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
-            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
-                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
-            return false;
-        }
-    }
-    return true;
-}
 
 ApiReply get_page(Session&, const ApiRequest& request) {
     ApiReply r;
@@ -528,6 +513,21 @@ ApiReply post_seek(Session& session, const ApiRequest& request) {
 
 }  // namespace
 
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
+    for (const auto& [key, value] : request.query) {
+        bool known = false;
+        for (const char* n : names) known = known || key == n;
+        if (!known) {
+            std::string list;
+            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
+                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
+            return false;
+        }
+    }
+    return true;
+}
+
 const std::vector<ApiRoute>& api_routes() {
     static const std::vector<ApiRoute> routes = {
         // method  path               takes                                   what it does
@@ -575,7 +575,13 @@ const std::vector<ApiRoute>& api_routes() {
          post_mark},
         {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
     };
-    return routes;
+    // The editor's routes follow the others.
+    static const std::vector<ApiRoute> all = [] {
+        std::vector<ApiRoute> list = routes;
+        for (const ApiRoute& r : edit_routes()) list.push_back(r);
+        return list;
+    }();
+    return all;
 }
 
 bool wait_since(const ApiRequest& request, uint64_t* since) {

@@ -12,6 +12,7 @@
 // `gaugehost serve --help` prints them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,15 @@ const std::vector<ApiRoute>& api_routes();
 
 // The longest a route that waits holds its request.
 constexpr int kLongestWaitSeconds = 25;
+// The editor's routes (serve/edit_api.cpp), the last rows of api_routes().
+const std::vector<ApiRoute>& edit_routes();
+
+// Answers in the API's form: a JSON body with its status, or {"error": message}.
+ApiReply json_reply(const Json& j, int status = 200);
+ApiReply error_reply(int status, const std::string& message);
+// GET routes take no query but the ones they name: false with the 400 in *reply.
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply);
+
 // The routes as `serve --help` lists them: per route its method, path and
 // what it takes, then its summary, in lines of at most 80 columns.
 std::string api_routes_help();

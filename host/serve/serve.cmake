@@ -12,7 +12,7 @@ file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOL
 # script in their own files); its files are made into one document and built
 # into the program.
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/serve/page)
-set(page_files ${page_dir}/index.html ${page_dir}/style.css ${page_dir}/app.js)
+file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}
@@ -28,7 +28,8 @@ else()
   set(serve_platform serve/platform_posix.cpp)
 endif()
 tarvo_host_room(serve USES scenario SOURCES
-  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp ${serve_platform} ${page_source})
+  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp ${serve_platform} ${page_source}
+  serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(WIN32)
   # WSAPoll and getaddrinfo: the socket API of Windows Vista and later.

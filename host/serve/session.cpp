@@ -189,13 +189,21 @@ void Session::forget_loads_but(const std::string& keep) {
 }
 
 bool Session::open(std::string* error) {
-    auto config = read_panel_file(panel_path_, error);
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes) {
+        read_panel_file(panel_path_, error);  // says why
+        return false;
+    }
+    history_.start(std::string(bytes->begin(), bytes->end()));
+    auto config = parse_panel_text(history_.text(), panel_path_, error);
     if (!config) return false;
     std::string folder;
     auto panel = load(*config, error, "", &folder);
     if (!panel) return false;
     sim_kept_ = panel->sim();
     adopt(std::move(panel), *config, folder);
+    shown_serial_ = history_.serial();
     return true;
 }
 
@@ -248,6 +256,15 @@ void Session::watch(const PanelConfig& config) {
     watched_ = std::move(files);
 }
 
+void Session::refresh_panel_stamp() {
+    // The file as this session wrote it is no change from outside.
+    for (WatchedFile& f : watched_)
+        if (f.path == panel_path_) {
+            f.seen = stamp_of(f.path);
+            f.pending = false;
+        }
+}
+
 void Session::watch_files() {
     // A file counts as changed once it looks the same on two looks in a
     // row: one still being written (or copied) waits for the next look.
@@ -268,6 +285,7 @@ void Session::watch_files() {
     if (!changed_on_disk || !settled) return;
     for (WatchedFile& f : watched_)
         if (f.pending) {
+            if (f.module) catalog_.reset();  // the gauge picker reads the modules anew
             f.seen = f.pending_stamp;
             f.pending = false;
         }
@@ -275,8 +293,30 @@ void Session::watch_files() {
 }
 
 void Session::reload() {
+    // The panel file: what is on disk is shown unless the text holds unsaved
+    // edits, which then stay.
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes && !history_.dirty()) {
+        std::string error;
+        read_panel_file(panel_path_, &error);
+        messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        changed();
+        return;
+    }
+    std::string disk = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    if (disk != history_.disk() || !bytes) {
+        if (history_.dirty())
+            changed_on_disk_ = true;
+        else
+            history_.take_disk(disk);
+    }
+    show_text();
+}
+
+void Session::show_text() {
     std::string error;
-    auto config = read_panel_file(panel_path_, &error);
+    auto config = parse_panel_text(history_.text(), panel_path_, &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
         changed();
@@ -310,6 +350,7 @@ void Session::reload() {
     std::string folder;
     if (auto fresh = load_keeping_windows(*config, &error, "", &folder)) {
         adopt(std::move(fresh), *config, folder);
+        shown_serial_ = history_.serial();
         return;
     }
     std::vector<std::string> messages = {error};
@@ -625,6 +666,9 @@ uint64_t Session::screen_signature() const {
 uint64_t Session::page_signature() const {
     Signature s;
     s.add(screen_signature_);
+    s.add(history_.serial());
+    s.add(history_.dirty());
+    s.add(changed_on_disk_);
     s.add(paused_);
     s.add(speed_);
     s.add(updates_);
@@ -704,24 +748,6 @@ Json Session::live() const {
     Json messages = Json::array();
     for (const std::string& m : messages_) messages.push(m);
     j.set("messages", messages);
-    Json recording = Json::object();
-    recording.set("on", this->recording());
-    recording.set("kept", recorder_ != nullptr);  // a recording to fetch
-    recording.set("actions", static_cast<uint64_t>(recorder_ ? recorder_->actions() : 0));
-    recording.set("marks", static_cast<uint64_t>(recorder_ ? recorder_->marks() : 0));
-    recording.set("updates", recorder_ ? recorder_->total_updates() : 0);
-    j.set("recording", recording);
-    if (replay_) {
-        Json r = Json::object();
-        r.set("file", file_name(replay_->path()));
-        r.set("rows", replay_->rows());
-        r.set("seconds", flight_seconds(replay_->position()));  // into the flight
-        r.set("duration", replay_->duration());
-        r.set("interpolate", replay_->options().interpolate);
-        j.set("replay", r);
-    } else {
-        j.set("replay", nullptr);
-    }
     if (!panel_) return j;
     const SimState& sim = panel_->sim();
     Json held = Json::array();

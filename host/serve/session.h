@@ -37,6 +37,14 @@
 // warnings there (a gauge skipped, a value guessed), as the simulator would
 // load such a file.
 //
+// Editing: the panel shown is read from the session's text of the panel
+// file, which edits change (serve/edit_history.h keeps every step to undo and
+// redo) and save() writes back. While the text holds unsaved edits a change of
+// the file on disk does not replace them: changed_on_disk() says so, and
+// save() refuses unless forced, or revert() takes the file as it is on disk
+// (a step that can be undone too). Without unsaved edits, a change on disk is
+// what is shown, as before.
+//
 // Counters for the page: revision() grows with every change that the page
 // shows, frame() with every change of the screen's pixels, generation() with
 // every load.
@@ -52,9 +60,12 @@
 
 #include "base/json.h"
 #include "panel/panel.h"
+#include "panel/panel_edit.h"
 #include "panel/panel_file.h"
 #include "scenario/flight.h"
 #include "scenario/recorder.h"
+#include "serve/edit_history.h"
+#include "serve/gauge_catalog.h"
 
 namespace gh {
 
@@ -162,6 +173,37 @@ class Session {
     // geometry (mouse regions and children, needle calibration, element boxes).
     Json description() const;
 
+    // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
+    // step; false with *error when one is refused, nothing then changed.
+    bool edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error);
+    bool undo();  // false: nothing to undo
+    bool redo();
+    enum class SaveResult { Saved, ChangedOnDisk, Failed };
+    // Writes the text to the panel file (the file as it was kept as FILE.bak),
+    // unless the file changed on disk since it was read or saved and not forced.
+    SaveResult save(bool force, std::string* error);
+    // The file as it is on disk becomes the text, as a step of its own.
+    bool revert(std::string* error);
+    const EditHistory& history() const { return history_; }
+    bool changed_on_disk() const { return changed_on_disk_; }
+    // What the page shows of the editing: unsaved edits, steps to undo and
+    // redo, a change on disk.
+    Json edit_status() const;
+    // The file's window sections and gauge lines as the editor edits them:
+    // keys as written, sizes and positions in window units, where they stand.
+    Json layout() const;
+    // What `gaugehost lint` finds in the text, with the load's warnings.
+    Json lint() const;
+    // The gauges of the modules the panel's search path finds (built when
+    // first asked for, anew when a module changes on disk).
+    const GaugeCatalog& catalog();
+    // One window (or VC section) alone, as PNG; empty with *error when the
+    // panel has no such window.
+    std::vector<uint8_t> window_png(const std::string& section, std::string* error);
+    // The bitmaps of the panel's folder that a window's file= may name.
+    std::vector<std::string> backgrounds() const;
+    EditContext edit_context();
+
   private:
     struct WatchedFile {
         std::string path;
@@ -177,6 +219,9 @@ class Session {
     std::string user_names(std::string text) const;
     void forget_loads_but(const std::string& keep);
     void watch(const PanelConfig& config);
+    // Loads the panel from the session's text of its file.
+    void show_text();
+    void refresh_panel_stamp();
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;
@@ -197,6 +242,10 @@ class Session {
     std::vector<WatchedFile> watched_;
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
+    EditHistory history_;
+    bool changed_on_disk_ = false;
+    uint64_t shown_serial_ = 0;  // the text's serial that the panel was loaded from
+    std::unique_ptr<GaugeCatalog> catalog_;
 
     std::optional<ScreenSize> screen_;
     bool paused_ = false;

@@ -1,7 +1,8 @@
 // The live preview's session without the HTTP server: pointer input in screen
-// pixels, repeats counted in ticks, what counts as a new frame, and loading
-// anew when the panel file, a background or a module changes, whatever the
-// change (a file still being written, cut short, empty, or not a file).
+// pixels, repeats counted in ticks, what counts as a new frame, loading anew
+// when the panel file, a background or a module changes, whatever the change
+// (a file still being written, cut short, empty, or not a file), and the
+// editor's text of the panel file with its saving.
 #include <gtest/gtest.h>
 
 #include <chrono>

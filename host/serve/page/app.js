@@ -110,23 +110,26 @@ function showPointer(a, action) {
 }
 
 const stage = $("stage");
+// In the editor's mode (editor.js) the pointer edits the layout instead.
+const inEditMode = () => document.body.classList.contains("editing");
 stage.addEventListener("pointerdown", (e) => {
-  if (e.button !== 0) return;
+  if (e.button !== 0 || inEditMode()) return;
   stage.setPointerCapture(e.pointerId);
   e.preventDefault();
   sendPointer("press", screenPoint(e));
 });
 stage.addEventListener("pointermove", (e) => {
+  if (inEditMode()) return;
   const p = screenPoint(e);
   showCrowdedLabels(p);
   sendPointer("move", p);
 });
-stage.addEventListener("pointerup", (e) => { if (e.button === 0) sendPointer("release", screenPoint(e)); });
-stage.addEventListener("pointercancel", (e) => sendPointer("release", screenPoint(e)));
+stage.addEventListener("pointerup", (e) => { if (e.button === 0 && !inEditMode()) sendPointer("release", screenPoint(e)); });
+stage.addEventListener("pointercancel", (e) => { if (!inEditMode()) sendPointer("release", screenPoint(e)); });
 stage.addEventListener("pointerleave", () => { $("tooltip").style.display = "none"; });
 // A press must not outlive the page: the host would go on repeating it.
 let pressedNow = false;
-stage.addEventListener("pointerdown", () => { pressedNow = true; });
+stage.addEventListener("pointerdown", () => { pressedNow = !inEditMode(); });
 stage.addEventListener("pointerup", () => { pressedNow = false; });
 function releaseOnLeaving() {
   if (!pressedNow) return;
@@ -528,6 +531,8 @@ async function follow() {
       updateSide();
       updateRecording();
       updateFlight();
+      // For the editor (editor.js): what the server shows now.
+      window.dispatchEvent(new CustomEvent("preview-live", { detail: { live, desc } }));
       if (live.frame !== frame) {
         const wanted = live.frame;
         await loadScreen(wanted);
