@@ -500,7 +500,10 @@ bool Session::set_window_section(int number, bool open) {
     if (!panel_) return false;
     const int index = panel_->window_index(number);
     if (index < 0) return false;
-    panel_->windows()[static_cast<size_t>(index)].visible = open;
+    PanelWindow& w = panel_->windows()[static_cast<size_t>(index)];
+    // A recording names the window by its ident, as scenarios do.
+    if (recording() && w.visible != open) recorder_->window(w.ident, open);
+    w.visible = open;
     changed();
     return true;
 }
@@ -748,6 +751,25 @@ Json Session::live() const {
     Json messages = Json::array();
     for (const std::string& m : messages_) messages.push(m);
     j.set("messages", messages);
+    j.set("edit", edit_status());
+    Json recording = Json::object();
+    recording.set("on", this->recording());
+    recording.set("kept", recorder_ != nullptr);  // a recording to fetch
+    recording.set("actions", static_cast<uint64_t>(recorder_ ? recorder_->actions() : 0));
+    recording.set("marks", static_cast<uint64_t>(recorder_ ? recorder_->marks() : 0));
+    recording.set("updates", recorder_ ? recorder_->total_updates() : 0);
+    j.set("recording", recording);
+    if (replay_) {
+        Json r = Json::object();
+        r.set("file", file_name(replay_->path()));
+        r.set("rows", replay_->rows());
+        r.set("seconds", flight_seconds(replay_->position()));  // into the flight
+        r.set("duration", replay_->duration());
+        r.set("interpolate", replay_->options().interpolate);
+        j.set("replay", r);
+    } else {
+        j.set("replay", nullptr);
+    }
     if (!panel_) return j;
     const SimState& sim = panel_->sim();
     Json held = Json::array();

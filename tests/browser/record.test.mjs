@@ -62,7 +62,7 @@ test("a session flown in the page, marked and stopped, replays as a scenario to 
     });
     await page.locator("summary", { hasText: "Failures" }).click();
     await page.locator("#fail-20").check();
-    await page.locator("#win-10001").check();
+    await page.locator("#win-1").check();  // [Window01], ident 10001
     await until("the sub panel open", async () => (await live(server)).windows.find((w) => w.ident === 10001).visible);
     await page.waitForTimeout(500);  // some updates go by
 

@@ -1,8 +1,8 @@
 // What the browser tests share: starting gaugehost serve on a free port of
 // 127.0.0.1, Debian's Chromium driven by playwright-core (never a browser of
 // Playwright's own), and small waits that poll until a condition holds.
-import { spawn, execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, rmSync, existsSync, accessSync, constants } from "node:fs";
+import { spawn } from "node:child_process";
+import { cpSync, mkdtempSync, rmSync, accessSync, constants } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, delimiter } from "node:path";
 import { chromium } from "playwright-core";

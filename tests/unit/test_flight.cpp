@@ -21,8 +21,9 @@ class Flight : public ::testing::Test {
   protected:
     void SetUp() override {
         // Relative to the test's working folder, the build tree (a Unix path
-        // means nothing to the Windows build's file functions).
-        dir_ = fs::absolute("flight-tables") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // means nothing to the Windows build's file functions), and not the
+        // folder of the flight_tables test, which runs beside this one.
+        dir_ = fs::absolute("test-output/flight-unit") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
