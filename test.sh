@@ -18,10 +18,11 @@ cmake --build --preset native-asan
 scripts/configure.sh fuzz build/fuzz
 cmake --build --preset fuzz
 
-# The browser tests' tools, as package-lock.json pins them (no browser of
-# their own: they drive Debian's chromium).
+# The browser tests' tools and the page's linter, as package-lock.json pins
+# them (no browser of their own: they drive Debian's chromium).
 lock=tests/browser/package-lock.json
-if [ ! -d tests/browser/node_modules/playwright-core ] || [ "$lock" -nt tests/browser/node_modules/.package-lock.json ]; then
+if [ ! -d tests/browser/node_modules/playwright-core ] || [ ! -d tests/browser/node_modules/eslint ] ||
+   [ "$lock" -nt tests/browser/node_modules/.package-lock.json ]; then
   echo "== npm ci in tests/browser"
   (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi

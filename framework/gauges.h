@@ -503,13 +503,13 @@ enum : ID {
     kVarLandingLight = 14,
     kVarTurnBall = 69,             // the ball's sideslip deflection
     kVarTurnRate = 70,             // 546 is a standard-rate turn, 900 the stop
-    kVarThrottleLever = 128,       // 0 to 16383
-    kVarPropellerLever = 129,      // 0 to 16383
-    kVarMixtureLever = 130,        // 0 to 16383
+    kVarThrottleLever = 128,       // 0 to kLeverFull
+    kVarPropellerLever = 129,      // 0 to kLeverFull
+    kVarMixtureLever = 130,        // 0 to kLeverFull
     kVarTurnFlag = 279,
     kVarRightTankFuelGal = 303,
     kVarLeftTankFuelGal = 304,
-    kVarFlapHandle = 328,          // 0, 8192, 16384: up, middle, down
+    kVarFlapHandle = 328,          // 0, kFlapNotch, kFlapHandleDown: up, middle, down
     kVarBusVolts = 336,
     kVarAmmeter = 352,             // 655.35 is full charge
     kVarSuctionInHg = 353,
@@ -528,6 +528,11 @@ enum : ID {
     kVarAvionicsMaster = 740,
     kVarGps = 848,
 };
+
+// The travel the host gives its levers and the flap handle.
+inline constexpr SINT32 kLeverFull = 16383;              // a lever: 0 (closed, coarse, lean) to kLeverFull
+inline constexpr SINT32 kFlapNotch = 8192;               // the flap handle moves a notch at a time:
+inline constexpr SINT32 kFlapHandleDown = 2 * kFlapNotch;  // 0 up, kFlapNotch the middle, kFlapHandleDown down
 
 // Events (MOUSERECT event_id, trigger_key_event).
 enum : ID32 {

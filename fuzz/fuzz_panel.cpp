@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int click_x = in.ConsumeIntegral<int32_t>(), click_y = in.ConsumeIntegral<int32_t>();
     const int drag_x = in.ConsumeIntegralInRange<int32_t>(-100000, 100000);
     const int drag_y = in.ConsumeIntegralInRange<int32_t>(-100000, 100000);
-    const std::string text = in.ConsumeRemainingBytesAsString();
+    // The simulator creates only the windows that [Window Titles] reaches: most inputs get
+    // titles for their first windows, so that their sections are read.
+    const bool add_titles = in.ConsumeIntegralInRange<int>(0, 3) != 0;
+    std::string text = in.ConsumeRemainingBytesAsString();
+    if (add_titles) text += "\n[Window Titles]\nwindow00=A\nwindow01=B\nwindow02=C\nwindow03=D\n";
 
     std::string error;
     std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, dir + "/panel.cfg", &error);

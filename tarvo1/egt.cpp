@@ -17,7 +17,7 @@ constinit NONLINEARITY Egt_needle_table[] = {
 // Degrees Rankine to Fahrenheit, one subtraction. 959.67 gives 500: the
 // difference, 499.99999999999994, lies just below the lower bound.
 FLOAT64 FSAPI Egt_needle_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 temp_f = needle->source_var.var_value.n - 459.67;
+    const FLOAT64 temp_f = needle->source_var.var_value.n - units::kRankineAtZeroFahrenheit;
     return limit_to_dial(temp_f, 500, 1700);
 }
 

@@ -51,29 +51,29 @@ constinit NONLINEARITY Engine_oilpress_table[] = {
 // multiplication, not a division by 1.8). The order and the constant decide
 // the last bit: 851.67 comes out as 199.99999999999997.
 FLOAT64 FSAPI Engine_cht_cb(ELEMENT_NEEDLE* needle) {
-    FLOAT64 temp_c = needle->source_var.var_value.n - 459.67;
-    temp_c = temp_c - 32;
-    temp_c = temp_c * 0.5555555555555556;
+    FLOAT64 temp_c = needle->source_var.var_value.n - units::kRankineAtZeroFahrenheit;
+    temp_c = temp_c - units::kFahrenheitAtZeroCelsius;
+    temp_c = temp_c * units::kCelsiusPerFahrenheit;
     return limit_to_dial(temp_c, 50, 250);
 }
 
 FLOAT64 FSAPI Engine_oiltemp_cb(ELEMENT_NEEDLE* needle) {
-    FLOAT64 temp_c = needle->source_var.var_value.n - 459.67;
-    temp_c = temp_c - 32;
-    temp_c = temp_c * 0.5555555555555556;
+    FLOAT64 temp_c = needle->source_var.var_value.n - units::kRankineAtZeroFahrenheit;
+    temp_c = temp_c - units::kFahrenheitAtZeroCelsius;
+    temp_c = temp_c * units::kCelsiusPerFahrenheit;
     return limit_to_dial(temp_c, 0, 125);
 }
 
 // The host's ammeter value, 655.35 at full scale, times the double equal to
-// 100/65535.
+// 100/65535 (1/655.35).
 FLOAT64 FSAPI Engine_amps_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 charge = needle->source_var.var_value.n * 0.0015259021896696422;
+    const FLOAT64 charge = needle->source_var.var_value.n * units::kAmmeterShareOfFullScale;
     return limit_to_dial(charge, -1, 1);
 }
 
 // Pounds per square foot to pounds per square inch, one division.
 FLOAT64 FSAPI Engine_oilpress_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 pressure_psi = needle->source_var.var_value.n / 144;
+    const FLOAT64 pressure_psi = needle->source_var.var_value.n / units::kSquareInchesPerSquareFoot;
     return limit_to_dial(pressure_psi, 0, 100);
 }
 

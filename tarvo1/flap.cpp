@@ -4,10 +4,11 @@
 
 // ---- Flap
 
-// Host handle positions 0, 8192 and 16384 show the handle up, at the middle
-// and down. The value is truncated toward zero; only a truncation of exactly
-// 8192 or 16384 picks the middle or the down picture, everything else, a value
-// between two positions included, shows the handle up.
+// Host handle positions 0, kFlapNotch (8192) and kFlapHandleDown (16384) show
+// the handle up, at the middle and down. The value is truncated toward zero;
+// only a truncation of exactly one of the two picks the middle or the down
+// picture, everything else, a value between two positions included, shows the
+// handle up.
 FLOAT64 FSAPI Flap_icon_cb(ELEMENT_ICON* handle) {
     const FLOAT64 position = handle->source_var.var_value.n;
     // Converting a double whose truncation an int32_t cannot hold is undefined,
@@ -15,8 +16,8 @@ FLOAT64 FSAPI Flap_icon_cb(ELEMENT_ICON* handle) {
     // of them truncates to a position.
     if (!(position > -2147483649.0 && position < 2147483648.0)) return 0;
     switch (static_cast<int32_t>(position)) {
-        case 8192: return 1;
-        case 16384: return 2;
+        case kFlapNotch: return 1;
+        case kFlapHandleDown: return 2;
         default: return 0;
     }
 }

@@ -28,13 +28,13 @@ constinit NONLINEARITY ManFF_ff_table[] = {
 
 // Pounds per square foot to inches of mercury, one multiplication.
 FLOAT64 FSAPI ManFF_mp_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 pressure_inhg = needle->source_var.var_value.n * 0.014139;
+    const FLOAT64 pressure_inhg = needle->source_var.var_value.n * units::kInHgPerPsf;
     return limit_to_dial(pressure_inhg, 10, 35);
 }
 
 // Pounds per hour to gallons per hour at 6 pounds a gallon, one division.
 FLOAT64 FSAPI ManFF_ff_cb(ELEMENT_NEEDLE* needle) {
-    const FLOAT64 flow_gph = needle->source_var.var_value.n / 6;
+    const FLOAT64 flow_gph = needle->source_var.var_value.n / units::kFuelPoundsPerGallon;
     return limit_to_dial(flow_gph, 4, 24);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "module.h"
+#include "units.h"
 
 extern GAUGEHDR Turn_header;
 extern GAUGEHDR ManFF_header;

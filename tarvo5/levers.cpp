@@ -1,6 +1,6 @@
 // The throttle, propeller and mixture levers. The knob is a slider that the
 // host moves from the lever variable; a click or drag in the lever area turns
-// the pointer row into a lever value 0..16383 sent with the lever's event.
+// the pointer row into a lever value 0..kLeverFull sent with the lever's event.
 // The three differ only in the values of their row below. The host tells a
 // mouse function nothing of its gauge, so each lever has its own function,
 // with one body, that differs only in the event it sends.
@@ -12,15 +12,16 @@
 namespace {
 
 // The pointer row times 273, held as a signed 16-bit number (the low 16 bits
-// of the product, two's complement), bounded to 0..16383 and turned upside
-// down: the top row gives 16383, row 60 gives 3, rows 61 and below give 0.
+// of the product, two's complement), bounded to 0..kLeverFull (16383) and
+// turned upside down: the top row gives 16383, row 60 gives 3, rows 61 and
+// below give 0.
 // The product is taken in unsigned 32-bit arithmetic so that no y overflows.
 UINT32 lever_value(PIXEL y) {
     const uint16_t low_bits = static_cast<uint16_t>(static_cast<uint32_t>(y) * 273u);
     int32_t p = static_cast<int16_t>(low_bits);
     if (p < 0) p = 0;
-    if (p > 16383) p = 16383;
-    return static_cast<UINT32>(16383 - p);
+    if (p > kLeverFull) p = kLeverFull;
+    return static_cast<UINT32>(kLeverFull - p);
 }
 
 // Sends the lever value of the pointer row with the lever's event.
@@ -48,7 +49,7 @@ using enum Lever;
 struct LeverRow {
     Lever gauge;  // the row's place in the table
     const char* gauge_name;
-    ID variable;  // 0 to 16383, moves the knob on both axes
+    ID variable;  // 0 to kLeverFull, moves the knob on both axes
     PMOUSE_FUNCTION mouse_function;  // sends the lever's event with the value of a click or drag
     ID background_bitmap;
     ID knob_bitmap;
@@ -71,7 +72,7 @@ static_assert(rows_stand_in_their_place(), "kLevers must list the levers in the 
 
 constexpr const LeverRow& row_of(Lever gauge) { return kLevers[static_cast<size_t>(gauge)]; }
 
-// Both axes follow the lever: at 16383 the knob stands about 2 pixels left
+// Both axes follow the lever: at kLeverFull the knob stands about 2 pixels left
 // and 12 pixels up of its place at 0.
 template <Lever row>
 constinit ELEMENT_SLIDER lever_knob = {

@@ -3,7 +3,11 @@
 #include <libimagequant.h>
 #include <omp.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace art {
@@ -336,6 +340,32 @@ Bitmap requantize_region(const Bitmap& base, const Flat& flat, const std::vector
 
 Bitmap to_direct(const Flat& flat) {
     return Bitmap{.width = flat.width, .height = flat.height, .bits = 24, .rgb = flat.colour};
+}
+
+std::string temporary_beside(const std::string& path) {
+    return path + ".tmp-" + std::to_string(static_cast<long>(getpid()));
+}
+
+void put_in_place(const std::string& temporary, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void write_file_whole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = temporary_beside(path);
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        std::remove(temporary.c_str());
+        throw std::runtime_error("cannot write " + path);
+    }
+    put_in_place(temporary, path);
 }
 
 }  // namespace art

@@ -40,6 +40,16 @@ std::vector<std::uint8_t> encode_bmp(const Bitmap& bitmap);
 // 40-byte header). Throws std::runtime_error on anything else.
 Bitmap decode_bmp(const std::vector<std::uint8_t>& bytes);
 
+// Files are written whole or not at all: to a temporary file beside the target,
+// renamed over it once every byte is out; throws std::runtime_error on failure,
+// the old file left as it was.
+void write_file_whole(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The temporary name write_file_whole uses, and the rename that ends it (for
+// writers that make the file themselves); put_in_place removes the temporary
+// file when the rename fails.
+std::string temporary_beside(const std::string& path);
+void put_in_place(const std::string& temporary, const std::string& path);
+
 Bitmap mirrored(const Bitmap& bitmap);           // left to right
 Bitmap to_24bit(const Bitmap& bitmap);
 Bitmap solid_black(int width, int height, int bits);

@@ -1,6 +1,7 @@
 // tarvo-art: draws every bitmap of Tarvo5 and tarvo1 and the panel
 // backgrounds, and writes them as Windows bitmaps.
 #include "art.h"
+#include "image.h"
 #include "sheet.h"
 
 #include <omp.h>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -59,25 +59,28 @@ int main(int argc, char** argv) {
     }
     try {
         const auto outputs = art::all_bitmaps();
+        // The sheet never takes the place of a bitmap this run writes, nor of the
+        // program itself.
+        if (!sheet.empty()) {
+            std::vector<std::filesystem::path> others = {std::filesystem::path(argv[0])};
+            if (!out_dir.empty())
+                for (const auto& o : outputs) others.push_back(std::filesystem::path(out_dir) / o.path);
+            for (const auto& other : others) {
+                std::error_code ec, ec_sheet, ec_other;
+                const auto a = std::filesystem::weakly_canonical(sheet, ec_sheet);
+                const auto b = std::filesystem::weakly_canonical(other, ec_other);
+                if (std::filesystem::equivalent(sheet, other, ec) || (!ec_sheet && !ec_other && !a.empty() && a == b)) {
+                    std::fprintf(stderr, "tarvo-art: --sheet %s is %s; nothing is written\n", sheet.c_str(),
+                                 other == others.front() ? "this program" : "a bitmap that --out writes");
+                    return 2;
+                }
+            }
+        }
         if (!out_dir.empty()) {
             for (const auto& o : outputs) {
                 const std::filesystem::path path = std::filesystem::path(out_dir) / o.path;
                 std::filesystem::create_directories(path.parent_path());
-                const auto bytes = art::encode_bmp(o.bitmap);
-                // Through a temporary file beside it: a failed write leaves the old bitmap whole.
-                std::filesystem::path temporary = path;
-                temporary += ".tmp";
-                {
-                    std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-                    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-                    f.close();
-                    if (!f) {
-                        std::error_code ec;
-                        std::filesystem::remove(temporary, ec);
-                        throw std::runtime_error("cannot write " + path.string());
-                    }
-                }
-                std::filesystem::rename(temporary, path);
+                art::write_file_whole(path.string(), art::encode_bmp(o.bitmap));
             }
         }
         if (!sheet.empty()) art::write_sheet(outputs, sheet, calibration);

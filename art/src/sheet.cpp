@@ -1,5 +1,7 @@
 #include "sheet.h"
 
+#include <cstdio>
+
 #include "calibration.h"
 #include "paint.h"
 
@@ -227,16 +229,12 @@ void write_sheet(const std::vector<Output>& outputs, const std::string& png_path
         px += bm.width * 0.25 + kPad;
     }
     cairo_surface_flush(sheet.surface());
-    // Through a temporary file beside it: a failed write leaves the old sheet whole.
-    const std::string temporary = png_path + ".tmp";
+    const std::string temporary = temporary_beside(png_path);
     if (cairo_surface_write_to_png(sheet.surface(), temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
         std::remove(temporary.c_str());
         throw std::runtime_error("cannot write " + png_path);
     }
-    if (std::rename(temporary.c_str(), png_path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + png_path);
-    }
+    put_in_place(temporary, png_path);
 }
 
 }  // namespace art

@@ -54,4 +54,18 @@ TEST_F(FreshRun, EveryFileIsByteIdenticalToTheCommittedOne) {
     }
 }
 
+TEST_F(FreshRun, EveryFileIsWrittenWholeAndTheSheetReplacesNoneOfThem) {
+    ASSERT_EQ(status_, 0);
+    // Written through temporary files beside them, renamed once whole: none is left.
+    for (const auto& e : fs::recursive_directory_iterator(out_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    // A sheet where --out writes a bitmap is refused before anything is written.
+    const fs::path bitmap = out_ / "panels/tarvo/panel_main.bmp";
+    const auto before = read_bytes(bitmap.string());
+    const std::string cmd = std::string("\"") + TARVO_ART_EXE + "\" --out \"" + out_.string() + "\" --sheet \"" +
+                            bitmap.string() + "\" 2> /dev/null";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(read_bytes(bitmap.string()) == before) << bitmap << " changed";
+}
+
 }  // namespace

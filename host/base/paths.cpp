@@ -7,6 +7,12 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string parent_folder(const std::string& folder) {
+    const std::string last = file_name(folder);
+    if (last.empty() || last == "." || last == ".." || folder_of(folder) == folder) return folder + "/..";
+    return folder.find_first_of("/\\") == std::string::npos ? "." : folder_of(folder);
+}
+
 std::string file_name(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);

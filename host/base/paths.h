@@ -8,6 +8,9 @@ namespace gh {
 
 // The folder part of a path ("." when it has none).
 std::string folder_of(const std::string& path);
+// The folder that holds `folder`: its last part taken off where it is a name,
+// else "/.." added ("a/b" -> "a", "." -> "./..", "a/.." -> "a/../..").
+std::string parent_folder(const std::string& folder);
 // The last part of a path.
 std::string file_name(const std::string& path);
 // The last part without its extension: "Tarvo5" for "build/Tarvo5.gau".

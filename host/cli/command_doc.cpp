@@ -1,12 +1,15 @@
-// doc: the reference of gauge modules (cli/reference.h), written to a folder
-// or checked against one.
+// doc: the reference of gauge modules (describe/reference.h) and the manual's
+// pages written from the host's rows (cli/manual.h), written to a folder or
+// checked against one.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "base/paths.h"
 #include "cli/commands.h"
+#include "cli/manual.h"
 #include "describe/reference.h"
 #include "draw/png.h"
 #include "draw/png_read.h"
@@ -94,11 +97,20 @@ int run_doc(const CommandLine& line) {
         std::fprintf(stderr, "\rgaugehost doc: %d/%d %-24s", index, count, gauge.c_str());
         if (index == count) std::fprintf(stderr, "\n");
     };
+    const std::vector<ManualPage> pages = manual_pages();
+    for (const ManualPage& page : pages) options.other_pages.push_back({page.title, page.path});
     std::vector<ReferenceFile> files;
     std::string error;
     if (!build_reference(modules, options, &files, &error)) {
         std::fprintf(stderr, "\ngaugehost doc: %s\n", error.c_str());
         return 1;
+    }
+    // The manual's pages, from the host's rows, beside the cards.
+    for (const ManualPage& page : pages) {
+        ReferenceFile file;
+        file.path = page.path;
+        file.text = page.text;
+        files.push_back(std::move(file));
     }
     if (check) {
         const std::vector<std::string> problems = drift(files, out_dir);
@@ -112,6 +124,19 @@ int run_doc(const CommandLine& line) {
         std::printf("%s: the reference matches (%zu files)\n", out_dir.c_str(), files.size());
         return 0;
     }
+    // What it reads: the modules, and natively their builds. A reference that would
+    // replace one of them is refused before any file is written.
+    std::vector<InputFile> inputs;
+    for (const std::string& m : modules) {
+        inputs.push_back({m, "a module"});
+        if (!native_module_dir().empty()) inputs.push_back({native_module_dir() + "/" + file_stem(m) + ".so", "a module's native build"});
+    }
+    for (const ReferenceFile& f : files)
+        if (std::string clash = output_clash(out_dir + "/" + f.path, inputs); !clash.empty()) {
+            std::fprintf(stderr, "gaugehost doc: %s/%s is %s that this command reads; nothing is written\n",
+                         out_dir.c_str(), f.path.c_str(), clash.c_str());
+            return 1;
+        }
     std::set<std::string> folders;
     for (const ReferenceFile& f : files) {
         const std::string folder = parent_of(f.path);
@@ -124,7 +149,8 @@ int run_doc(const CommandLine& line) {
             folders.insert(dir);
         }
         const std::string path = out_dir + "/" + f.path;
-        const bool ok = f.is_picture ? write_png(f.picture, path, &error) : write_file_bytes(path, f.text.data(), f.text.size(), &error);
+        const bool ok = f.is_picture ? write_png(f.picture, path, &error, &inputs)
+                                     : write_file_bytes(path, f.text.data(), f.text.size(), &error, &inputs);
         if (!ok) {
             std::fprintf(stderr, "gaugehost doc: %s\n", error.c_str());
             return 1;
@@ -148,23 +174,20 @@ const CommandSpec& doc_command() {
         "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"
         "size, its click areas drawn and listed with what a click does, what it reads and\n"
         "sends, its failure reactions, elements and parameter text. Every picture is made\n"
-        "on a fresh host with the gauge alone.\n",
+        "on a fresh host with the gauge alone. Beside them the manual's pages, written\n"
+        "from the host's own tables: commands.md (every command and option), panel-file.md\n"
+        "(the sections and keys of panel files), scenarios.md (the commands of scenario\n"
+        "files), api.md (the preview's requests) and limits.md.\n",
         {
             {"-o", "DIR",
              "the reference's folder (made if missing; files of an earlier reference that are no longer part of it "
              "are left alone)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.output = value;
-                 return true;
-             },
+             set_value<&CommandLine::output>,
              "needs a folder", "--output", true},
             {"--check", nullptr,
              "write nothing: compare DIR with the reference and print each difference (text byte for byte, pictures "
              "by their pixels, files missing or extra); exit 1 if there is one",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.check = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::check>},
             gauges_option(),
         },
         "module", 1, kAnyNumber, run_doc};

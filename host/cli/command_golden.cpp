@@ -20,7 +20,7 @@ namespace {
 // What a line of the list may carry after its panel file: the panel options
 // and render's --overlay.
 const std::vector<Option>& golden_entry_rows() {
-    static const std::vector<Option> rows = option_rows({{overlay_option()}, panel_option_rows()});
+    static const std::vector<Option> rows = option_rows({{overlay_option()}, panel_option_rows(), replay_option_rows()});
     return rows;
 }
 
@@ -50,6 +50,9 @@ int run_golden(const CommandLine& line) {
     }
     in.close();
     std::string folder = folder_of(list_path);
+    // What the run reads, which none of its pictures may replace: the list, and each
+    // entry's panel file, backgrounds and modules.
+    std::vector<InputFile> inputs = {{list_path, "the golden list"}};
     int changed = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
         std::vector<std::string> w = words_of(lines[li]);
@@ -72,9 +75,12 @@ int run_golden(const CommandLine& line) {
         options.gauge_dirs = gauge_dirs;
         options.gauge_dirs.insert(options.gauge_dirs.end(), entry.gauge_dirs.begin(), entry.gauge_dirs.end());
         const std::vector<OverlayKind>& overlays = entry.overlays;
+        // A flight, like the panel, is named relative to the list's folder.
+        if (!options.replay.path.empty()) options.replay.path = join_path(folder, options.replay.path);
         int window = 0;
         auto panel = open_panel("golden", options, &window);
         if (!panel) return 2;
+        for (InputFile& f : panel->input_files()) inputs.push_back(std::move(f));
         RenderOptions render_options = render_options_for(*panel, options.night);
         Image image = options.window >= 0 || options.vc >= 0 ? render_window(*panel, window, render_options)
                                                              : render_screen(*panel, render_options);
@@ -91,7 +97,7 @@ int run_golden(const CommandLine& line) {
             std::printf("%-20s %s ok\n", w[0].c_str(), hash);
             if (!diff_dir.empty()) {
                 std::string error;
-                if (!keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                if (!keep_known_render(diff_dir, w[0], hash, image, inputs, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
@@ -101,13 +107,13 @@ int run_golden(const CommandLine& line) {
             std::printf("%-20s %s CHANGED (list has %s)\n", w[0].c_str(), hash, w[1].c_str());
             if (!diff_dir.empty()) {
                 std::string report, error;
-                if (!write_golden_difference(diff_dir, w[0], w[1], image, &report, &error)) {
+                if (!write_golden_difference(diff_dir, w[0], w[1], image, inputs, &report, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
                 std::printf("%s", report.c_str());
                 // Accepted, the new render is the one to compare with next.
-                if (accept && !keep_known_render(diff_dir, w[0], hash, image, &error)) {
+                if (accept && !keep_known_render(diff_dir, w[0], hash, image, inputs, &error)) {
                     std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                     return 2;
                 }
@@ -118,7 +124,7 @@ int run_golden(const CommandLine& line) {
         }
         if (!out_dir.empty() && !(only_changed && same)) {
             std::string error;
-            if (!write_png(image, out_dir + "/" + w[0] + ".png", &error)) {
+            if (!write_png(image, out_dir + "/" + w[0] + ".png", &error, &inputs)) {
                 std::fprintf(stderr, "gaugehost golden: %s\n", error.c_str());
                 return 2;
             }
@@ -146,38 +152,27 @@ const CommandSpec& golden_command() {
         "Renders every entry of a golden image list and compares its pixel hash with the\n"
         "one the list keeps. A line of the list is\n"
         "  NAME  HASH  PANEL.cfg [render options: --set, --fail, --select, --updates,\n"
-        "      --night, --window, --vc, --show, --no-strict, --overlay]\n"
-        "with PANEL.cfg relative to the list's folder ('#' lines are comments; a HASH of\n"
-        "'-' is not known yet). Every entry loads its panel with --strict (a warning of\n"
-        "the panel file stops the list) unless it carries --no-strict. Prints one line\n"
-        "per entry: ok, or CHANGED with the old and the new hash. Exits 1 if any hash\n"
-        "changed.\n",
+        "      --night, --window, --vc, --show, --no-strict, --overlay, --replay,\n"
+        "      --interpolate]\n"
+        "with PANEL.cfg and a --replay's FLIGHT.csv relative to the list's folder ('#'\n"
+        "lines are comments; a HASH of '-' is not known yet). Every entry loads its panel\n"
+        "with --strict (a warning of the panel file stops the list) unless it carries\n"
+        "--no-strict. Prints one line per entry: ok, or CHANGED with the old and the new\n"
+        "hash. Exits 1 if any hash changed.\n",
         {
             {"--out", "DIR", "write NAME.png of every entry into DIR, for review",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.out_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::out_dir>,
              "needs a folder"},
             {"--only-changed", nullptr, "with --out: write only the entries whose hash changed",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.only_changed = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::only_changed>},
             {"--diff", "DIR",
              "on a changed hash write DIR/NAME.expected.png, NAME.new.png and NAME.diff.png (the new picture faded, "
              "changed pixels in magenta, their box in yellow) and name them; the expected picture is the render kept "
              "in DIR/known/ by an earlier run whose hash held",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.diff_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::diff_dir>,
              "needs a folder"},
             {"--accept", nullptr, "write the new hashes into LIST (comments and order kept)",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.accept = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::accept>},
             gauges_option(),
         },
         "list", 1, 1, run_golden};

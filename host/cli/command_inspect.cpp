@@ -12,7 +12,7 @@ int run_inspect(const CommandLine& line) {
     std::string error;
     auto module = load_module(line.operands[0], &error);
     if (!module) {
-        std::fprintf(stderr, "gaugehost inspect: %s\n", error.c_str());
+        command_error("inspect", error);
         return 1;
     }
     Json description = describe_module(*module);

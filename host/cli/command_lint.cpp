@@ -29,7 +29,7 @@ int run_lint(const CommandLine& line) {
         sort_by_line(&findings);
         size_t errors = 0;
         for (const Diagnostic& d : findings) errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
-        size_t warnings = findings.size() - errors;
+        size_t warnings = count_warnings(findings);  // notes aside
         failed = failed || errors > 0 || (strict && warnings > 0);
         if (json) {
             Json p = Json::object();
@@ -44,6 +44,7 @@ int run_lint(const CommandLine& line) {
             for (const Diagnostic& d : findings) std::printf("%s\n", d.text().c_str());
         }
         print_diagnostics({}, &panel);
+        std::fflush(stdout);
         std::fprintf(stderr, "%s: %zu %s, %zu %s\n", path.c_str(), errors, errors == 1 ? "error" : "errors", warnings,
                      warnings == 1 ? "warning" : "warnings");
     }
@@ -69,21 +70,17 @@ const CommandSpec& lint_command() {
         "gaps in the gauge numbering, two windows with one ident, a window button\n"
         "(Tarvo5!SWToggle) whose parameter is no window's ident or that differs from\n"
         "another of its module (they share one number), and sections and window keys\n"
-        "the format does not know, with the nearest known name. A count per file goes\n"
-        "to stderr. Exits 1 when a file has an error (cannot be read, or has nothing\n"
+        "the format does not know, with the nearest known name. Window sections that no\n"
+        "title of [Window Titles] reaches are named: the simulator does not create them.\n"
+        "A count per file goes to stderr (notes, such as an alias= followed, are not\n"
+        "counted). Exits 1 when a file has an error (cannot be read, or has nothing\n"
         "to show), else 0.\n",
         {
             {"--json", nullptr,
              "print {\"panels\": [{path, errors, warnings, findings: [{file, line, severity, what}]}]} instead",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.json = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::json>},
             {"--strict", nullptr, "exit 1 on warnings too",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.strict = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::strict>},
             gauges_option(),
         },
         "panel file", 1, kAnyNumber, run_lint};

@@ -18,9 +18,7 @@ namespace {
 constexpr double kLeastScale = 0.05, kMostScale = 4;
 
 int run_render(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const std::string& out_path = line.output;
     const double scale = line.scale;
     const std::vector<OverlayKind>& overlays = line.overlays;
@@ -38,9 +36,11 @@ int run_render(const CommandLine& line) {
                      options.panel_path.c_str(), sections.c_str());
         return 1;
     }
-    // The picture is the first window's size (or the section named); scaled,
-    // it must still lie within the drawing limit.
-    const PanelWindow& shown = panel->windows()[one_section ? window : 0];
+    // The picture is the screen (or the section named); scaled, it must still
+    // lie within the drawing limit.
+    const ScreenSize shown = one_section ? ScreenSize{panel->windows()[static_cast<size_t>(window)].width,
+                                                      panel->windows()[static_cast<size_t>(window)].height}
+                                         : panel->screen();
     std::optional<int64_t> scaled_w = scaled_pixels(shown.width, scale), scaled_h = scaled_pixels(shown.height, scale);
     if (scaled_w && *scaled_w < 1) scaled_w = 1;
     if (scaled_h && *scaled_h < 1) scaled_h = 1;
@@ -51,6 +51,8 @@ int run_render(const CommandLine& line) {
                      drawing_limit_text().c_str());
         return 1;
     }
+    if (!one_section && panel->screen_windows().empty())
+        command_warning("render", "no window is open: the screen is drawn empty (--show IDENT opens one)");
     RenderOptions render_options = render_options_for(*panel, options.night);
     Image image = one_section ? render_window(*panel, window, render_options) : render_screen(*panel, render_options);
     if (scale != 1) image = resize(image, static_cast<int>(*scaled_w), static_cast<int>(*scaled_h));
@@ -60,9 +62,11 @@ int run_render(const CommandLine& line) {
         else
             draw_screen_overlay(image, *panel, scale, kind, OverlayStyle{});
     }
+    // Never over one of the files it read: the panel file, a background, a module.
     std::string error;
-    if (!write_png(image, out_path, &error)) {
-        std::fprintf(stderr, "gaugehost render: %s\n", error.c_str());
+    const std::vector<InputFile> inputs = panel->input_files();
+    if (!write_png(image, out_path, &error, &inputs)) {
+        command_error("render", error);
         return 1;
     }
     std::printf("%s: %dx%d pixel_hash %016llx\n", out_path.c_str(), image.width(), image.height(),
@@ -92,21 +96,21 @@ const Option& overlay_option() {
 
 const CommandSpec& render_command() {
     static const CommandSpec spec = {
-        "render", "PANEL.cfg -o OUT.png [options]", "draw a panel window with its gauges to a PNG",
+        "render", "PANEL.cfg -o OUT.png [options]", "draw the screen of a panel, or one window, with its gauges to a PNG",
         "Loads the panel file, places its gauges, runs the updates and draws to a PNG\n"
-        "the first window with every open window over it (or, with --window, that window\n"
-        "alone; with --vc, a section of the virtual cockpit): each window's background\n"
+        "the simulator's screen with every open window on it, the main panel at the\n"
+        "bottom, black where no window stands (or, with --window, that window alone; with\n"
+        "--vc, a section of the virtual cockpit): each window's background\n"
         "bitmap (or its Background_color), then each gauge drawn at its own size and\n"
         "scaled to the box its gaugeNN line gives. A gauge the load skipped (its module\n"
         "or gauge is missing) is drawn as a box with its name and 'missing'. What the\n"
         "load found wrong is printed on stderr as FILE:LINE: warning: ...\n",
         option_rows({
             {
-                {"-o", "OUT.png", "where to write the picture (required)",
-                 [](CommandLine& line, const std::string& value, std::string*) {
-                     line.output = value;
-                     return true;
-                 },
+                {"-o", "OUT.png",
+                 "where to write the picture (required; never one of the files it reads: the panel file, a "
+                 "background, a module)",
+                 set_value<&CommandLine::output>,
                  "needs a file name", "--output", true},
                 {"--scale", "F", "scale the picture by F (" + format_double(kLeastScale) + " to " +
                                      format_double(kMostScale) + ") before writing it",
@@ -122,6 +126,7 @@ const CommandSpec& render_command() {
                 overlay_option(),
             },
             panel_option_rows(),
+            replay_option_rows(),
         }),
         "panel file", 1, 1, run_render, [] { return std::string("Prints the picture's size and pixel hash.\n"); }};
     return spec;

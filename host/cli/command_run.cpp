@@ -16,6 +16,9 @@ int run_run(const CommandLine& line) {
     if (!line.out_dir.empty()) options.output_dir = line.out_dir;
     options.frames_dir = line.frames_dir;
     options.apng_path = line.apng_path;
+    options.frame_every = line.every;
+    options.replay_path = line.panel.replay.path;
+    options.replay_options = line.panel.replay.flight;
     if (!options.apng_path.empty() && files.size() > 1) {
         std::fprintf(stderr, "gaugehost run: --apng makes the animation of one scenario; %zu are given\n", files.size());
         return 2;
@@ -30,6 +33,7 @@ int run_run(const CommandLine& line) {
         folders.push_back(folder);
     }
     binary_stdout();
+    options.scenario_files = files;
     int worst = 0;
     size_t index = 0;
     for (const std::string& file : files) {
@@ -49,18 +53,18 @@ int run_run(const CommandLine& line) {
 
 const CommandSpec& run_command() {
     static const CommandSpec spec = {
-        "run", "[--out DIR] [--gauges DIR] [--frames DIR] [--apng FILE.png] SCENARIO...",
+        "run", "[--out DIR] [--gauges DIR] [--frames DIR] [--apng FILE.png] [--every K] [--replay FLIGHT.csv] SCENARIO...",
         "run scenario files: place, set, fail, click, drag, expect, render",
         "Runs scenario files, each on a fresh host, and prints their transcripts: every\n"
         "command with what the host did, every expectation with ok or FAIL naming the\n"
         "file and line. Exits 0 if all expectations held, 1 if one failed, 2 if a file\n"
-        "could not be run (bad command, missing gauge...).\n",
-        {
+        "could not be run (bad command, missing gauge...).\n"
+        "\n"
+        "A flight given with --replay plays from each scenario's start; a scenario's line\n"
+        "'replay FILE' plays one from where it stands.\n",
+        option_rows({{
             {"--out", "DIR", "folder where the scenarios' render commands write (default: .)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.out_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::out_dir>,
              "needs a folder"},
             gauges_option(),
             {"--frames", "DIR",
@@ -68,25 +72,18 @@ const CommandSpec& run_command() {
              "DIR/0001.png, 0002.png, ... (a picture the same as the one before is left out) with DIR/frames.txt "
              "naming the line of each; with several scenarios, DIR/NAME/ for each (NAME-2/, NAME-3/, ... for a name "
              "that repeats)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.frames_dir = value;
-                 return true;
-             },
+             set_value<&CommandLine::frames_dir>,
              "needs a folder"},
             {"--apng", "FILE", "the same pictures as one animated PNG (one scenario only)",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.apng_path = value;
-                 return true;
-             },
+             set_value<&CommandLine::apng_path>,
              "needs a file name"},
-        },
+            every_option("with --frames or --apng: a picture after every K-th update of 'update N' (and its last), "
+                         "not after each (a long replay)"),
+        }, replay_option_rows()}),
         "scenario", 1, kAnyNumber, run_run,
         [] {
             return "Commands of a scenario file, one a line ('#' starts a comment):\n" + scenario_commands_help() +
-                   "GAUGE: a gauge name, NAME#2 for its second instance, or Module!Gauge.\n"
-                   "ELEMENT: an index in tree order (0 = root) or a kind: static, needle#2, icon,\n"
-                   "slider, string#2. TOKEN, KEY and ID: a number or a name (left_tank_fuel_gal,\n"
-                   "electrical_panels, landing_lights_toggle).\n";
+                   scenario_words_help();
         }};
     return spec;
 }

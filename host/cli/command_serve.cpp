@@ -24,6 +24,9 @@ int run_serve(const CommandLine& line) {
     if (line.bind) config.address = *line.bind;
     if (line.port) config.port = *line.port;
     config.open = line.open;
+    config.screen = line.panel.screen;
+    config.replay_path = line.panel.replay.path;
+    config.replay_options = line.panel.replay.flight;
     if (line.key) {
         config.key = *line.key;
     } else if (const char* set = std::getenv(kKeyVariable); set && *set) {
@@ -40,7 +43,7 @@ int run_serve(const CommandLine& line) {
 
 const CommandSpec& serve_command() {
     static const CommandSpec spec = {
-        "serve", "PANEL.cfg [--port N] [--bind ADDR [--key KEY]] [--open] [--gauges DIR]",
+        "serve", "PANEL.cfg [--port N] [--bind ADDR [--key KEY]] [--open] [--screen WxH] [--gauges DIR]",
         "a live preview in the browser: fly the panel, edit its file and see it follow",
         "A live preview of the panel in the browser: the host runs the panel in real time\n"
         "(" + std::to_string(kUpdatesPerSecond) + " updates a second) and the page shows each frame that changed. Fly it with the\n"
@@ -50,8 +53,12 @@ const CommandSpec& serve_command() {
         "event log, and switches on overlays of the click areas, needle calibration and\n"
         "element boxes. When the panel file, a background bitmap or a .gau changes on disk,\n"
         "the panel is loaded anew (the sim state kept); a file that does not load shows its\n"
-        "messages on the page, and the last good panel stays. Ctrl-C stops the server.\n",
-        {
+        "messages on the page, and the last good panel stays. Ctrl-C stops the server.\n"
+        "\n"
+        "Record keeps what the session does from then on as a scenario file that 'gaugehost\n"
+        "run' replays; Mark adds expectations for what the gauges show. With --replay the\n"
+        "page plays, pauses, speeds and seeks the flight.\n",
+        option_rows({{
             {"--port", "N",
              "the port (default " + std::to_string(kDefaultServePort) + "; 0: any free port, printed at start)",
              [](CommandLine& line, const std::string& value, std::string* error) {
@@ -64,12 +71,10 @@ const CommandSpec& serve_command() {
                  return true;
              }},
             {"--bind", "ADDR",
-             "listen on ADDR instead of 127.0.0.1, with a warning; beyond this machine (0.0.0.0, the address of "
-             "a network) other machines need the access key, which the printed address carries",
-             [](CommandLine& line, const std::string& value, std::string*) {
-                 line.bind = value;
-                 return true;
-             }},
+             std::string("listen on ADDR instead of ") + kDefaultServeAddress +
+                 ", with a warning; beyond this machine (0.0.0.0, the address of a network) other machines "
+                 "need the access key, which the printed address carries",
+             set_value<&CommandLine::bind>},
             {"--key", "KEY",
              std::string("the access key of other machines with --bind (default: the environment variable ") +
                  kKeyVariable + ", else a new random key each start); " + std::to_string(kShortestKey) + " to " +
@@ -83,12 +88,10 @@ const CommandSpec& serve_command() {
                  return true;
              }},
             {"--open", nullptr, "open the page in the browser",
-             [](CommandLine& line, const std::string&, std::string*) {
-                 line.open = true;
-                 return true;
-             }},
+             set_switch<&CommandLine::open>},
+            screen_option(),
             gauges_option(),
-        },
+        }, replay_option_rows()}),
         "panel file", 1, 1, run_serve,
         [] {
             const HttpLimits limits;
@@ -102,7 +105,7 @@ const CommandSpec& serve_command() {
                    "(411). A port that another program holds is an error (exit 1).\n"
                    "\n"
                    "The page's API, also for scripts (JSON in and out; POST bodies as application/json;\n"
-                   "errors answer {\"error\": ...} with 400, 404, 405, 415 or 503):\n" +
+                   "errors answer {\"error\": ...} with 400, 404, 405, 409, 415 or 503):\n" +
                    api_routes_help();
         }};
     return spec;

@@ -9,9 +9,7 @@ namespace gh {
 namespace {
 
 int run_state(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const bool json = line.json;
     binary_stdout();
     int window = 0;
@@ -30,10 +28,7 @@ int run_state(const CommandLine& line) {
 
 const Option& json_option() {
     static const Option row = {"--json", nullptr, "print JSON instead of text",
-                               [](CommandLine& line, const std::string&, std::string*) {
-                                   line.json = true;
-                                   return true;
-                               }};
+                               set_switch<&CommandLine::json>};
     return row;
 }
 
@@ -49,8 +44,10 @@ const CommandSpec& state_command() {
         "the load skipped after the placed ones, with why.\n"
         "\n"
         "What the load found wrong goes to stderr as FILE:LINE: warning: ..., or with\n"
-        "--json into the list 'warnings' (each with file, line, severity, what).\n",
-        option_rows({{json_option()}, panel_option_rows()}),
+        "--json into the list 'warnings' (each with file, line, severity, what). With\n"
+        "--json every key is there in every state (empty lists where there is nothing),\n"
+        "and what stops the command is also {\"error\": \"...\"} on stdout.\n",
+        option_rows({{json_option()}, panel_option_rows(), replay_option_rows()}),
         "panel file", 1, 1, run_state};
     return spec;
 }

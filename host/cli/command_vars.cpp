@@ -25,9 +25,7 @@ std::string joined(const std::vector<std::string>& words, const char* separator)
 }
 
 int run_vars(const CommandLine& line) {
-    PanelOptions options = line.panel;
-    options.panel_path = line.operands.empty() ? std::string() : line.operands[0];
-    options.gauge_dirs = line.gauge_dirs;
+    const PanelOptions options = panel_options_of(line);
     const bool json = line.json;
     binary_stdout();
     std::unique_ptr<Panel> panel;
@@ -130,7 +128,7 @@ const CommandSpec& vars_command() {
         "take it), unit, value at start and meaning. With a panel file also the value after\n"
         "the options and updates, which placed gauges read each variable, and the tokens\n"
         "that placed gauges read but the host gives no meaning (they read 0).\n",
-        option_rows({{json_option()}, panel_option_rows()}),
+        option_rows({{json_option()}, panel_option_rows(), replay_option_rows()}),
         "panel file", 0, 1, run_vars};
     return spec;
 }

@@ -26,7 +26,8 @@ const std::vector<const CommandSpec*>& command_table() {
     // The order of `gaugehost --help` and of the manual.
     static const std::vector<const CommandSpec*> kCommands = {
         &inspect_command(), &render_command(), &state_command(), &run_command(), &golden_command(),
-        &vars_command(),    &doc_command(),    &lint_command(),  &serve_command(),
+        &vars_command(),    &doc_command(),    &lint_command(),  &serve_command(), &trace_command(),
+        &edit_command(),
     };
     return kCommands;
 }
@@ -51,14 +52,25 @@ int run_command_line(const std::vector<std::string>& args) {
     // allocation still fail, say so rather than abort.
     try {
         CommandLine line;
-        ParseResult parsed = parse_command_line(*command, std::vector<std::string>(args.begin() + 1, args.end()), &line);
+        const std::vector<std::string> command_args(args.begin() + 1, args.end());
+        // With --json, what stops the command is also a JSON object on stdout.
+        json_errors_for(command_args);
+        ParseResult parsed = parse_command_line(*command, command_args, &line);
         if (parsed.outcome == ParseOutcome::Help) {
             binary_stdout();
             std::fwrite(parsed.text.data(), 1, parsed.text.size(), stdout);
             return 0;
         }
         if (parsed.outcome == ParseOutcome::Mistake) {
+            std::fflush(stdout);
             std::fwrite(parsed.text.data(), 1, parsed.text.size(), stderr);
+            // The message without "gaugehost COMMAND: " and its newline.
+            std::string what = parsed.text;
+            const std::string who = std::string("gaugehost ") + command->name + ": ";
+            if (what.rfind(who, 0) == 0) what = what.substr(who.size());
+            if (!what.empty() && what.back() == '\n') what.pop_back();
+            binary_stdout();
+            echo_json_error(what);
             return 2;
         }
         return command->run(line);

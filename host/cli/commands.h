@@ -16,6 +16,8 @@ const CommandSpec& vars_command();
 const CommandSpec& doc_command();
 const CommandSpec& lint_command();
 const CommandSpec& serve_command();
+const CommandSpec& trace_command();
+const CommandSpec& edit_command();
 
 // Runs `gaugehost COMMAND ARGS...` from args[0] on, as main does: prints the
 // help or the mistake, or runs the command; the exit status. An unknown

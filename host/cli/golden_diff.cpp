@@ -25,17 +25,18 @@ std::string hash_text(const Image& image) {
 }  // namespace
 
 bool keep_known_render(const std::string& dir, const std::string& name, const std::string& hash, const Image& image,
-                       std::string* error) {
+                       const std::vector<InputFile>& inputs, std::string* error) {
     const std::string path = known_path(dir, name, hash);
     if (file_exists(path)) return true;
-    return make_folder(dir + "/known", error) && write_png(image, path, error);
+    return make_folder(dir + "/known", error) && write_png(image, path, error, &inputs);
 }
 
 bool write_golden_difference(const std::string& dir, const std::string& name, const std::string& expected_hash,
-                             const Image& image, std::string* report, std::string* error) {
+                             const Image& image, const std::vector<InputFile>& inputs, std::string* report,
+                             std::string* error) {
     if (!make_folder(dir, error)) return false;
     const std::string new_path = dir + "/" + name + ".new.png";
-    if (!write_png(image, new_path, error)) return false;
+    if (!write_png(image, new_path, error, &inputs)) return false;
     // A kept render counts only if its pixels still give the list's hash.
     std::optional<Image> expected;
     const std::string kept = known_path(dir, name, expected_hash);
@@ -51,7 +52,8 @@ bool write_golden_difference(const std::string& dir, const std::string& name, co
     const std::string expected_path = dir + "/" + name + ".expected.png";
     const std::string diff_path = dir + "/" + name + ".diff.png";
     const ImageDifference d = difference(*expected, image);
-    if (!write_png(*expected, expected_path, error) || !write_png(d.picture, diff_path, error)) return false;
+    if (!write_png(*expected, expected_path, error, &inputs) || !write_png(d.picture, diff_path, error, &inputs))
+        return false;
     *report = "    expected " + expected_path + "\n    new      " + new_path + "\n    diff     " + diff_path + ": " +
               std::to_string(d.changed) + " pixels changed";
     if (expected->width() != image.width() || expected->height() != image.height())

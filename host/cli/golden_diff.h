@@ -11,15 +11,18 @@
 #include <string>
 
 #include "draw/raster.h"
+#include "module/platform.h"
 
 namespace gh {
 
-// Keeps DIR/known/NAME-HASH.png unless it is there already.
+// Keeps DIR/known/NAME-HASH.png unless it is there already. Neither writes
+// over one of `inputs`.
 bool keep_known_render(const std::string& dir, const std::string& name, const std::string& hash, const Image& image,
-                       std::string* error);
+                       const std::vector<InputFile>& inputs, std::string* error);
 
 // Writes the pictures of a changed entry; *report has the lines to print.
 bool write_golden_difference(const std::string& dir, const std::string& name, const std::string& expected_hash,
-                             const Image& image, std::string* report, std::string* error);
+                             const Image& image, const std::vector<InputFile>& inputs, std::string* report,
+                             std::string* error);
 
 }  // namespace gh

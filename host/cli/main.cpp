@@ -78,6 +78,9 @@ int print_version() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read together (2>&1 | less), the two streams keep their order: no line of
+    // standard output waits in a buffer while a message goes out.
+    gh::stdout_by_lines();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--version") return print_version();
     return gh::run_command_line(args);

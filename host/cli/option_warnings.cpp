@@ -41,8 +41,7 @@ std::vector<std::string> unread_option_warnings(const Panel& panel, const PanelO
     }
     std::vector<std::string> out;
     auto warn = [&](const char* option, const std::string& what, const char* why) {
-        std::string line = "warning: ";
-        line += option;
+        std::string line = option;
         line += ' ';
         line += what;
         line += ": ";

@@ -15,7 +15,8 @@ namespace gh {
 // The placed gauges (as "Tarvo5!fuelL", "Tarvo5!fuelL#2") that read a token.
 std::vector<std::string> gauges_reading(const Panel& panel, int token);
 
-// One line per option without effect ("warning: ..."), in option order.
+// One line per option without effect ("--set 14 landing_light (on/off): no placed gauge
+// reads it"), in option order.
 std::vector<std::string> unread_option_warnings(const Panel& panel, const PanelOptions& options);
 
 }  // namespace gh

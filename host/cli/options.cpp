@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/geometry.h"
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "describe/host_numbers.h"
@@ -59,6 +60,13 @@ std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> table
     return rows;
 }
 
+PanelOptions panel_options_of(const CommandLine& line) {
+    PanelOptions options = line.panel;
+    if (!line.operands.empty()) options.panel_path = line.operands[0];
+    options.gauge_dirs = line.gauge_dirs;
+    return options;
+}
+
 const Option& gauges_option() {
     static const Option row = {
         "--gauges", "DIR",
@@ -72,6 +80,38 @@ const Option& gauges_option() {
     return row;
 }
 
+const Option& screen_option() {
+    static const Option row = {
+        "--screen", "WxH",
+        "the simulator's screen in pixels, e.g. 1920x1080: every open window is drawn on it where its window_pos and "
+        "window_size or its position put it, the main panel (ident MAIN_PANEL, else the first window the file opens) "
+        "as wide as the screen unless its window_size says otherwise (default: the main panel's own size)",
+        [](CommandLine& line, const std::string& value, std::string* error) {
+            ScreenSize size;
+            if (!parse_screen_size(value, &size)) {
+                *error = "--screen expects WIDTHxHEIGHT in pixels, e.g. 1920x1080 (at most " + drawing_limit_text() +
+                         "), got '" + value + "'";
+                return false;
+            }
+            line.panel.screen = size;
+            return true;
+        }};
+    return row;
+}
+
+Option every_option(const std::string& help) {
+    return {"--every", "K", help,
+            [](CommandLine& line, const std::string& value, std::string* error) {
+                long long n = 0;
+                if (!whole_number(value, 1, kMostUpdatesAsked, &n)) {
+                    *error = "--every expects 1 to " + std::to_string(kMostUpdatesAsked) + " updates, got '" + value + "'";
+                    return false;
+                }
+                line.every = static_cast<int>(n);
+                return true;
+            }};
+}
+
 const std::vector<Option>& panel_option_rows() {
     static const std::vector<Option> rows = {
         {"--set", "TOKEN=VALUE",
@@ -80,8 +120,9 @@ const std::vector<Option>& panel_option_rows() {
          [](CommandLine& line, const std::string& value, std::string* error) {
              int token = 0;
              double d = 0;
-             if (!parse_token_value(value, &token, &d)) {
-                 *error = "--set expects TOKEN=VALUE, e.g. 304=40 or left_tank_fuel_gal=40, got '" + value + "'";
+             std::string why;
+             if (!parse_token_value(value, &token, &d, &why)) {
+                 *error = "--set " + value + ": " + why;
                  return false;
              }
              line.panel.sets.push_back({token, d});
@@ -90,8 +131,9 @@ const std::vector<Option>& panel_option_rows() {
         {"--fail", "KEY", "put a failure in force (repeatable), by number or name, e.g. --fail 20 or --fail electrical_panels",
          [](CommandLine& line, const std::string& value, std::string* error) {
              int key = 0;
-             if (!parse_failure_key(value, &key)) {
-                 *error = "--fail expects a failure key, e.g. 20 or electrical_panels, got '" + value + "'";
+             std::string why;
+             if (!parse_failure_key(value, &key, &why)) {
+                 *error = "--fail " + value + ": " + why;
                  return false;
              }
              line.panel.fails.push_back(key);
@@ -112,11 +154,12 @@ const std::vector<Option>& panel_option_rows() {
          "ones turn it at most max_degrees_per_tick each)",
          [](CommandLine& line, const std::string& value, std::string* error) {
              long long n = 0;
-             if (!whole_number(value, 0, kMostUpdates, &n)) {
-                 *error = "--updates expects 0 to " + std::to_string(kMostUpdates) + ", got '" + value + "'";
+             if (!whole_number(value, 0, kMostUpdatesAsked, &n)) {
+                 *error = "--updates expects 0 to " + std::to_string(kMostUpdatesAsked) + ", got '" + value + "'";
                  return false;
              }
              line.panel.updates = static_cast<int>(n);
+             line.panel.updates_given = true;
              return true;
          }},
         {"--frozen", nullptr, "hold the whole sim state: the aircraft model stands still (the clock runs on)",
@@ -131,8 +174,8 @@ const std::vector<Option>& panel_option_rows() {
              return true;
          }},
         {"--window", "N",
-         "the window [WindowNN] to use (default: render draws the first window with every open window over it at its "
-         "position=, state prints every window)",
+         "the window [WindowNN] to use (default: render draws the screen with every open window on it, state prints "
+         "every window)",
          [](CommandLine& line, const std::string& value, std::string* error) {
              long long n = 0;
              if (!whole_number(value, 0, kMostSectionNumber, &n)) {
@@ -154,16 +197,20 @@ const std::vector<Option>& panel_option_rows() {
              line.panel.vc = static_cast<int>(n);
              return true;
          }},
-        {"--show", "IDENT", "open the window with this ident first (repeatable)",
+        {"--show", "IDENT",
+         "open the window with this ident first (repeatable): a number, or a name the panel file's ident= takes, "
+         "e.g. RADIO_STACK_PANEL",
          [](CommandLine& line, const std::string& value, std::string* error) {
-             long long n = 0;
-             if (!whole_number(value, 0, 0xFFFFFFFFLL, &n)) {
-                 *error = "--show expects a window ident, got '" + value + "'";
+             long long n = window_ident_by_name(value);
+             if (n < 0 && !whole_number(value, 0, 0xFFFFFFFFLL, &n)) {
+                 *error = "--show expects a window ident, a number or a name such as RADIO_STACK_PANEL, got '" + value +
+                          "'";
                  return false;
              }
              line.panel.show.push_back(static_cast<uint32_t>(n));
              return true;
          }},
+        screen_option(),
         gauges_option(),
         {"--strict", nullptr,
          "stop at a warning of the panel file (they are printed on stderr as FILE:LINE: warning: ...)",
@@ -235,7 +282,10 @@ std::string command_help(const CommandSpec& command) {
             text += wrap_words(row.help, column, column, kHelpColumns);
         }
     }
-    if (command.details) text += "\n" + wrap_paragraphs(command.details(), kHelpColumns);
+    if (command.details) {
+        text += '\n';
+        text += wrap_paragraphs(command.details(), kHelpColumns);
+    }
     return text;
 }
 

@@ -44,11 +44,26 @@ struct CommandLine {
     std::optional<std::string> bind;      // serve --bind
     std::optional<std::string> key;       // serve --key
     bool open = false;                    // serve --open
+    int every = 1;                        // trace --every: a row; run --every: a picture, every K updates
+    std::string scenario;                 // trace --scenario
 };
 
 // Sets the option's field from its value ("" for a switch). False, with
 // *error the message after "gaugehost COMMAND: ", when the value is wrong.
 using ApplyOption = bool (*)(CommandLine& line, const std::string& value, std::string* error);
+
+// The apply of the rows that only keep their value or note that they were
+// given: `set_value<&CommandLine::out_dir>`, `set_switch<&CommandLine::json>`.
+template <auto field>
+bool set_value(CommandLine& line, const std::string& value, std::string*) {
+    line.*field = value;
+    return true;
+}
+template <auto field>
+bool set_switch(CommandLine& line, const std::string&, std::string*) {
+    line.*field = true;
+    return true;
+}
 
 struct Option {
     const char* flag;          // "--set"
@@ -78,10 +93,21 @@ inline constexpr int kAnyNumber = -1;
 // The rows of several tables as one list: a command's own and shared ones.
 std::vector<Option> option_rows(std::initializer_list<std::vector<Option>> tables);
 
+// The panel options of a command line, with its panel file (the first
+// operand, if any) and its --gauges folders.
+PanelOptions panel_options_of(const CommandLine& line);
+
 // The shared rows: the options that load and prepare a panel (render, state,
 // vars, and the lines of a golden list), and --gauges of every command.
 const std::vector<Option>& panel_option_rows();
 const Option& gauges_option();
+// --screen WxH: one of the panel rows, and serve's.
+const Option& screen_option();
+// --replay, --interpolate, --lenient (cli/replay_options.cpp): they set
+// panel.replay, for the panel commands, trace, run and serve.
+const std::vector<Option>& replay_option_rows();
+// --every K (trace's rows, run's pictures), with what K counts.
+Option every_option(const std::string& help);
 
 enum class ParseOutcome { Run, Help, Mistake };
 struct ParseResult {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/json.h"
+#include "cli/replay_options.h"
 #include "base/numbers.h"
 #include "module/platform.h"
 #include "draw/render.h"
@@ -23,6 +25,7 @@ struct PanelOptions {
     std::vector<int> fails;
     int select = 0;
     int updates = 1;
+    bool updates_given = false;  // --updates was on the command line
     bool frozen = false;  // the aircraft model stands still
     bool night = false;
     int window = -1;  // NN of [WindowNN]; -1: the first window (render: the screen)
@@ -30,10 +33,9 @@ struct PanelOptions {
     bool strict = false;  // a warning of the load stops it
     std::vector<uint32_t> show;  // window idents to open before the updates
     std::vector<std::string> gauge_dirs;
+    std::optional<ScreenSize> screen;  // --screen WxH; nullopt: the main panel's size
+    ReplayOptions replay;  // a flight replayed from before the updates
 };
-
-// The most updates one command line asks for.
-inline constexpr int kMostUpdates = 1000000;
 
 // Loads the panel, applies the options and runs the updates. nullptr on error
 // (message on stderr). *window_index is the window the options name. What the
@@ -46,5 +48,13 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
 // were looked for.
 void print_diagnostics(const std::vector<Diagnostic>& diagnostics, const Panel* panel);
 
+// What a command says when it stops: "gaugehost COMMAND: text" on stderr, and,
+// once json_errors_for has found --json among its arguments, {"error": text}
+// on stdout too. Standard output is flushed first, so that the two streams
+// read together keep their order.
+void command_error(const std::string& command, const std::string& text);
+void command_warning(const std::string& command, const std::string& text);  // "...: warning: text"
+void echo_json_error(const std::string& text);                               // the JSON alone
+void json_errors_for(const std::vector<std::string>& args);
 
 }  // namespace gh

@@ -157,7 +157,12 @@ Json describe_panel_state(const Panel& panel, int only_window) {
     Json j = Json::object();
     Json windows = Json::array();
     Json vcockpits = Json::array();
-    for (const PanelWindow& w : panel.windows()) {
+    Json screen = Json::object();
+    screen.set("width", panel.screen().width);
+    screen.set("height", panel.screen().height);
+    j.set("screen", screen);
+    for (size_t i = 0; i < panel.windows().size(); ++i) {
+        const PanelWindow& w = panel.windows()[i];
         if (w.vcockpit()) {
             Json vj = Json::object();
             vj.set("number", w.number);
@@ -176,11 +181,14 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         wj.set("visible", w.visible);
         wj.set("width", w.width);
         wj.set("height", w.height);
+        wj.set("main", static_cast<int>(i) == panel.main_window());
+        wj.set("box", describe_box(w.origin.x, w.origin.y, w.width, w.height));  // on the screen
         windows.push(wj);
     }
+    // Every list is there, empty where the file has none, so that a reader
+    // finds the same keys in every state.
     j.set("windows", windows);
-    // Present only where the file has them.
-    if (vcockpits.size() > 0) j.set("vcockpits", vcockpits);
+    j.set("vcockpits", vcockpits);
     j.set("selection", panel.sim().selection());
     j.set("selection_name", sequence_name_json(panel.sim().selection()));
     Json failures = Json::array(), failure_names = Json::array();
@@ -206,7 +214,7 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         gauges.push(gj);
     }
     j.set("gauges", gauges);
-    // The gauges the load skipped, where the file has any.
+    // The gauges the load skipped.
     Json missing = Json::array();
     for (const SkippedGauge& s : panel.skipped()) {
         if (only_window >= 0 && s.window != only_window) continue;
@@ -216,9 +224,10 @@ Json describe_panel_state(const Panel& panel, int only_window) {
         mj.set("line", s.placement.line);
         mj.set("box", describe_box(s.px, s.py, s.pw, s.ph));
         mj.set("why", s.why);
+        mj.set("label", s.label);  // what its placeholder says: "missing", "HTML gauge"
         missing.push(mj);
     }
-    if (missing.size() > 0) j.set("missing", missing);
+    j.set("missing", missing);
     return j;
 }
 
@@ -267,7 +276,8 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
             const Json& box = *m.find("box");
             out += section_label(m) + " " + m.find("gauge")->as_string() + " at " + std::to_string(box[0].as_int()) + "," +
                    std::to_string(box[1].as_int()) + " size " + std::to_string(box[2].as_int()) + "x" +
-                   std::to_string(box[3].as_int()) + " missing: " + m.find("why")->as_string() + "\n";
+                   std::to_string(box[3].as_int()) + " " + m.find("label")->as_string() + ": " +
+                   m.find("why")->as_string() + "\n";
         }
     return out;
 }

@@ -19,9 +19,10 @@ Json describe_box(int x, int y, int w, int h);
 // module has its bitmap, slider offset, text and highlighted range.
 Json describe_element_state(const ElementState& e);
 
-// The whole panel; only_window >= 0: that window's gauges only. The sections
-// of a virtual cockpit ("vcockpits") and the gauges the load skipped
-// ("missing") are there where the panel has any.
+// The whole panel; only_window >= 0: that window's gauges only. Every key is
+// there in every state: the screen, the windows (each with its box on the
+// screen), the sections of a virtual cockpit ("vcockpits") and the gauges the
+// load skipped ("missing"), empty lists where the panel has none.
 Json describe_panel_state(const Panel& panel, int only_window);
 std::string describe_panel_state_text(const Panel& panel, int only_window);
 

@@ -36,10 +36,17 @@ Json help_text_json(int id);
 Json sequence_name_json(int seq);
 
 // Host numbers as options and scenarios write them: by number or by name.
-bool parse_token(const std::string& text, int* token);                          // 304, left_tank_fuel_gal
-bool parse_token_value(const std::string& text, int* token, double* value);     // 304=40
-bool parse_failure_key(const std::string& text, int* key);                      // 20, electrical_panels
-bool parse_event_id(const std::string& text, uint32_t* id);                     // 65751, landing_lights_toggle
+// Where *why is given, a refusal says what is wrong and, for a name, which
+// names are nearest: "unknown variable 'landing_lite' (nearest:
+// landing_light)", "not a number: 'on'".
+bool parse_token(const std::string& text, int* token, std::string* why = nullptr);       // 304, left_tank_fuel_gal
+bool parse_token_value(const std::string& text, int* token, double* value, std::string* why = nullptr);  // 304=40
+bool parse_failure_key(const std::string& text, int* key, std::string* why = nullptr);   // 20, electrical_panels
+bool parse_event_id(const std::string& text, uint32_t* id, std::string* why = nullptr);  // 65751, landing_lights_toggle
+
+// "99999 is outside its range, 0 to 16383 (set all the same)" for a value
+// past a variable's known travel; "" within it, or for a variable without one.
+std::string value_outside_range(int token, double value);
 
 
 }  // namespace gh

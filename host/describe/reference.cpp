@@ -259,7 +259,7 @@ bool CardWriter::states(std::vector<StateRow>* rows, std::string* error) {
             };
             if (const HostVariable* v = find_variable(token)) add_try(v->default_value);
             for (int k = 0; k < icon->num_icons && k < 16; ++k) add_try(k);
-            if (const VariableTravel* t = find_travel(token)) {
+            if (const HostVariable* t = find_travel(token)) {
                 add_try(t->low);
                 add_try((t->low + t->high) / 2);
                 add_try(t->high);
@@ -328,14 +328,14 @@ bool CardWriter::states(std::vector<StateRow>* rows, std::string* error) {
             }
         } else if (e->element_type == ELEMENT_TYPE_SLIDER) {
             const auto* slider = reinterpret_cast<const ELEMENT_SLIDER*>(e);
-            const VariableTravel* tx = find_travel(slider->source_var_x.id);
-            const VariableTravel* ty = find_travel(slider->source_var_y.id);
+            const HostVariable* tx = find_travel(slider->source_var_x.id);
+            const HostVariable* ty = find_travel(slider->source_var_y.id);
             if (!tx && !ty) continue;
             for (int end = 0; end < 2; ++end) {
                 Probe p;
                 if (!fresh(&p, error)) return false;
                 std::string how;
-                for (const VariableTravel* t : {tx, ty == tx ? nullptr : ty}) {
+                for (const HostVariable* t : {tx, ty == tx ? nullptr : ty}) {
                     if (!t) continue;
                     const double v = end == 0 ? t->low : t->high;
                     p.panel->sim().set(t->token, v);
@@ -661,12 +661,19 @@ std::string gauge_link(const GaugeEntry& e, const std::string& from_root) {
     return "[" + e.module + "!" + e.gauge + "](" + from_root + e.module + "/" + e.gauge + ".md)";
 }
 
-std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<std::string>& modules) {
+std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<std::string>& modules,
+                       const std::vector<std::pair<std::string, std::string>>& other_pages) {
     std::string md = "# Gauge reference\n\n"
                      "One card per gauge: what it looks like in each state, where to click and what that does, what "
                      "it reads and sends, how it fails. [Host numbers](host.md) lists the variables, events, failure "
-                     "keys, tooltips and selection sequences by name.\n\n"
-                     "Written by `gaugehost doc";
+                     "keys, tooltips and selection sequences by name.\n\n";
+    if (!other_pages.empty()) {
+        md += "Beside it, written from the host's own tables:";
+        for (size_t i = 0; i < other_pages.size(); ++i)
+            md += (i ? ", " : " ") + std::string("[") + other_pages[i].first + "](" + other_pages[i].second + ")";
+        md += ".\n\n";
+    }
+    md += "Written by `gaugehost doc";
     for (const std::string& m : modules) md += " " + m + ".gau";
     md += " -o DIR`; the `reference` test writes it anew and fails on any difference from the committed copy.\n\n";
     std::string module;
@@ -780,7 +787,7 @@ bool build_reference(const std::vector<std::string>& module_paths, const Referen
     }
     ReferenceFile index;
     index.path = "README.md";
-    index.text = index_page(entries, module_names);
+    index.text = index_page(entries, module_names, options.other_pages);
     files->insert(files->begin(), std::move(index));
     ReferenceFile host;
     host.path = "host.md";

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/raster.h"
@@ -36,6 +37,9 @@ struct ReferenceOptions {
     std::vector<std::string> gauge_dirs;  // beside each module's own folder
     // Called before each gauge ("Tarvo5!SWland", 1, 20), for progress.
     std::function<void(const std::string& gauge, int index, int count)> progress;
+    // Pages written beside the reference, as links on its index: title and
+    // path ("Commands", "commands.md").
+    std::vector<std::pair<std::string, std::string>> other_pages;
 };
 
 // The reference of the modules, in a fixed order; false with *error when a

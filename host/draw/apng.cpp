@@ -141,13 +141,13 @@ std::vector<uint8_t> ApngWriter::bytes() const {
     return out;
 }
 
-bool ApngWriter::write(const std::string& path, std::string* error) const {
+bool ApngWriter::write(const std::string& path, std::string* error, const std::vector<InputFile>* inputs) const {
     const std::vector<uint8_t> data = bytes();
     if (data.empty()) {
         if (error) *error = "no frames to write";
         return false;
     }
-    return write_file_bytes(path, data.data(), data.size(), error);
+    return write_file_bytes(path, data.data(), data.size(), error, inputs);
 }
 
 }  // namespace gh

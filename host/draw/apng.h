@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/raster.h"
+#include "module/platform.h"
 
 namespace gh {
 
@@ -21,7 +22,7 @@ class ApngWriter {
     int frames() const { return static_cast<int>(frames_.size()); }
     // The whole file; empty without frames.
     std::vector<uint8_t> bytes() const;
-    bool write(const std::string& path, std::string* error) const;
+    bool write(const std::string& path, std::string* error, const std::vector<InputFile>* inputs = nullptr) const;
 
   private:
     struct Frame {

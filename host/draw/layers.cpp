@@ -15,6 +15,8 @@ namespace {
 // bluish darkness of everything unlit.
 constexpr double kLitR = 1.0, kLitG = 0.80, kLitB = 0.55;
 constexpr double kDarkR = 0.30, kDarkG = 0.30, kDarkB = 0.36;
+// The screen where no window stands: the simulator shows the outside view there.
+constexpr Rgba kScreenColour{0, 0, 0, 255};
 
 struct Light {
     double r, g, b;
@@ -549,7 +551,7 @@ std::vector<Rect> PanelLayers::take_window_changes(int window) {
 }
 
 const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& options) {
-    if (panel.windows().empty()) {
+    if (!panel.has_2d_window()) {
         screen_ = Image();
         screen_valid_ = false;
         screen_rect_ = Rect{};
@@ -558,17 +560,18 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
     }
     if (windows_.size() < panel.windows().size()) windows_.resize(panel.windows().size());
 
-    // The windows on the screen, bottom first, and where each stands.
+    // The open windows on the screen, bottom first, and where each stands.
     bool layout = false;  // other windows, or elsewhere, than at the last composition
     size_t n = 0;
-    for (size_t i = 0; i < panel.windows().size(); ++i) {
-        if (i != 0 && !panel.window_visible(static_cast<int>(i))) continue;
-        const PIXPOINT origin = panel.screen_origin(static_cast<int>(i));
-        const Rect area = Rect::at(origin.x, origin.y, panel.windows()[i].width, panel.windows()[i].height);
-        if (n >= screen_windows_.size() || screen_windows_[n] != static_cast<int>(i) || !(screen_areas_[n] == area)) {
+    panel.screen_windows(&shown_);
+    for (int i : shown_) {
+        const PIXPOINT origin = panel.screen_origin(i);
+        const PanelWindow& w = panel.windows()[static_cast<size_t>(i)];
+        const Rect area = Rect::at(origin.x, origin.y, w.width, w.height);
+        if (n >= screen_windows_.size() || screen_windows_[n] != i || !(screen_areas_[n] == area)) {
             screen_windows_.resize(n);
             screen_areas_.resize(n);
-            screen_windows_.push_back(static_cast<int>(i));
+            screen_windows_.push_back(i);
             screen_areas_.push_back(area);
             layout = true;
         }
@@ -591,36 +594,46 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
         for (const Rect& r : w.for_screen().take(w.picture().rect()))
             changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
     }
-    const Image& bottom = windows_[0].picture();
-    if (!(screen_rect_ == bottom.rect())) layout = true;
-    screen_rect_ = bottom.rect();
+    const ScreenSize size = panel.screen();
+    const Rect whole = Rect::at(0, 0, size.width, size.height);
+    if (!(screen_rect_ == whole)) layout = true;
+    screen_rect_ = whole;
     if (layout) {
         screen_log_.add_everything();
     } else {
         for (const Rect& change : changes_) screen_log_.add(change.intersect(screen_rect_));
     }
-    if (screen_windows_.size() == 1) {  // the first window alone is the screen
+    auto window_picture = [&](size_t k) -> const Image& { return windows_[static_cast<size_t>(screen_windows_[k])].picture(); };
+    // One window that covers the screen exactly is the screen.
+    if (screen_windows_.size() == 1 && screen_areas_[0] == whole) {
         screen_valid_ = false;
         screen_ = Image();
-        return bottom;
+        return window_picture(0);
     }
-    if (screen_.width() != bottom.width() || screen_.height() != bottom.height()) full = true;
+    if (screen_.width() != size.width || screen_.height() != size.height) full = true;
 
-    auto window_picture = [&](size_t k) -> const Image& { return windows_[static_cast<size_t>(screen_windows_[k])].picture(); };
+    // Where no window stands the screen shows the outside view: black here. The window at
+    // the bottom is copied (its picture is opaque), the others drawn over it.
+    auto compose = [&](const Rect& area) {
+        fill(screen_, area, kScreenColour);
+        for (size_t k = 0; k < screen_windows_.size(); ++k) {
+            const Rect& at = screen_areas_[k];
+            if (at.intersect(area).empty()) continue;
+            if (k == 0)
+                copy_pixels(screen_, window_picture(k), area.moved(-at.x0, -at.y0), at.x0, at.y0);
+            else
+                blit(screen_, window_picture(k), at.x0, at.y0, area);
+        }
+    };
     if (full) {
         screen_valid_ = true;
-        screen_ = bottom;
-        for (size_t k = 1; k < screen_windows_.size(); ++k)
-            blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0);
+        screen_ = Image(size.width, size.height, kScreenColour);
+        compose(whole);
         return screen_;
     }
     for (const Rect& change : changes_) {
-        const Rect area = change.intersect(screen_.rect());
-        if (area.empty()) continue;
-        copy_pixels(screen_, bottom, area, 0, 0);
-        for (size_t k = 1; k < screen_windows_.size(); ++k)
-            if (!screen_areas_[k].intersect(area).empty())
-                blit(screen_, window_picture(k), screen_areas_[k].x0, screen_areas_[k].y0, area);
+        const Rect area = change.intersect(whole);
+        if (!area.empty()) compose(area);
     }
     return screen_;
 }

@@ -198,6 +198,7 @@ class PanelLayers : public PanelDrawCache {
     std::vector<int> screen_windows_;  // the windows drawn, bottom first
     std::vector<Rect> screen_areas_;   // where each stands on the screen
     std::vector<Rect> changes_;        // scratch
+    std::vector<int> shown_;           // scratch: the open windows
     ChangeLog screen_log_;             // for the screen's reader
     Rect screen_rect_;                 // the screen's rectangle at the last composition
 };

@@ -143,10 +143,16 @@ void mouse_overlay(Image& img, const GaugeInstance& g, const Mapper& m, const Ov
         const MouseRegion& r = map.regions[i];
         std::string text;
         if (style.numbered) {
-            text = "R" + std::to_string(i + 1);
+            // Appended, not "R" + std::to_string(...): GCC 12 warns of a false overlap there.
+            text = 'R';
+            text += std::to_string(i + 1);
         } else if (r.help_id != 0) {
             const char* help = help_text(r.help_id);
-            text = std::to_string(r.help_id) + (help ? std::string(" ") + help : std::string());
+            text = std::to_string(r.help_id);
+            if (help) {
+                text += ' ';
+                text += help;
+            }
         }
         label(img, m.x(r.box.x) + 1, m.y(r.box.y) + 1, text, style.label_height);
     }
@@ -279,16 +285,16 @@ void draw_window_overlay(Image& picture, const Panel& panel, int window, double 
 
 void draw_screen_overlay(Image& picture, const Panel& panel, double scale, OverlayKind kind,
                          const OverlayStyle& style) {
-    const int count = static_cast<int>(panel.windows().size());
-    for (int w = 0; w < count; ++w) {
-        if (w > 0 && !panel.window_visible(w)) continue;
+    const std::vector<int> shown = panel.screen_windows();
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const int w = shown[k];
         // Drawn on a layer of its own, with what later open windows cover cut
         // away: those pixels show (and take clicks for) the window above.
         Image layer(picture.width(), picture.height());
         const PIXPOINT origin = panel.screen_origin(w);
         gauge_overlays_of_window(layer, panel, w, origin.x, origin.y, scale, kind, style);
-        for (int above = w + 1; above < count; ++above) {
-            if (!panel.window_visible(above)) continue;
+        for (size_t j = k + 1; j < shown.size(); ++j) {
+            const int above = shown[j];
             const PIXPOINT o = panel.screen_origin(above);
             const PanelWindow& cover = panel.windows()[static_cast<size_t>(above)];
             clear(layer, whole(o.x * scale), whole(o.y * scale), whole((o.x + cover.width) * scale),

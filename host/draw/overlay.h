@@ -42,8 +42,8 @@ void draw_gauge_overlay(Image& picture, const GaugeInstance& g, const GaugeFrame
 // Over a picture of one window drawn at `scale` (render_window).
 void draw_window_overlay(Image& picture, const Panel& panel, int window, double scale, OverlayKind kind,
                          const OverlayStyle& style);
-// Over a picture of the screen drawn at `scale` (render_screen): the first
-// window and every open window over it.
+// Over a picture of the screen drawn at `scale` (render_screen): every open
+// window, the main panel at the bottom.
 void draw_screen_overlay(Image& picture, const Panel& panel, double scale, OverlayKind kind,
                          const OverlayStyle& style);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/paths.h"
 #include "draw/text.h"
 
 namespace gh {
@@ -40,14 +41,16 @@ void draw_skipped_gauges(Image& out, const Panel& panel, int window) {
         fill(out, s.px, y1 - border, x1, y1, kBorder);
         fill(out, s.px, s.py + border, s.px + border, y1 - border, kBorder);
         fill(out, x1 - border, s.py + border, x1, y1 - border, kBorder);
-        // Two lines about the middle: the name, then "missing"; each at most
+        // Two lines about the middle: the name, then "missing" (or what it is); each at most
         // 24 pixels high and no wider than the box.
         int margin = border + 2;
         int line_h = std::clamp(s.ph / 5, 6, 24);
         int text_w = s.pw - 2 * margin;
         int mid = s.py + s.ph / 2;
-        draw_line(out, s.px + margin, mid - line_h, text_w, line_h, s.name);
-        draw_line(out, s.px + margin, mid, text_w, line_h, "missing");
+        // An HTML gauge by its page's file name: its folders and query would not fit.
+        const std::string name = s.placement.html ? file_name(s.name.substr(0, s.name.find('?'))) : s.name;
+        draw_line(out, s.px + margin, mid - line_h, text_w, line_h, name);
+        draw_line(out, s.px + margin, mid, text_w, line_h, s.label.empty() ? "missing" : s.label);
     }
 }
 

@@ -1,5 +1,6 @@
 // The placeholder of a gauge the load skipped: a box where the gauge would
-// stand, with its name and "missing", so that a panel designer sees the hole.
+// stand, with its name and "missing" (an HTML gauge: "HTML gauge"), so that a
+// panel designer sees the hole.
 #pragma once
 
 #include "draw/raster.h"

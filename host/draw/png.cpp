@@ -78,13 +78,13 @@ std::vector<uint8_t> encode_png(const Image& img) {
     return out;
 }
 
-bool write_png(const Image& img, const std::string& path, std::string* error) {
+bool write_png(const Image& img, const std::string& path, std::string* error, const std::vector<InputFile>* inputs) {
     const std::vector<uint8_t> bytes = encode_png(img);
     if (bytes.empty()) {
         if (error) *error = "cannot encode an empty image as PNG";
         return false;
     }
-    return write_file_bytes(path, bytes.data(), bytes.size(), error);
+    return write_file_bytes(path, bytes.data(), bytes.size(), error, inputs);
 }
 
 }  // namespace gh

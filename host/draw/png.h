@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "draw/raster.h"
+#include "module/platform.h"
 
 namespace gh {
 
-bool write_png(const Image& img, const std::string& path, std::string* error);
+// Through write_file_bytes: a temporary file renamed over the target, and with
+// `inputs` never over one of them.
+bool write_png(const Image& img, const std::string& path, std::string* error,
+               const std::vector<InputFile>* inputs = nullptr);
 std::vector<uint8_t> encode_png(const Image& img);
 // The CRC-32 that PNG chunks carry, continued from `crc` (0 to start).
 uint32_t png_crc32(const uint8_t* data, size_t size, uint32_t crc = 0);

@@ -36,8 +36,8 @@ struct RenderOptions {
 // One gauge at its own size, drawn from nothing.
 Image render_gauge(const GaugeInstance& g, const RenderOptions& options);
 Image render_window(const Panel& panel, int window, const RenderOptions& options);
-// What the pilot sees: the first window with every other open window over it,
-// placed by its position= (0 top left, 1 top centre, ... 8 bottom right).
+// What the pilot sees: the screen (panel/screen.h) with every open window on
+// it, the main panel at the bottom; black where no window stands.
 Image render_screen(const Panel& panel, const RenderOptions& options);
 
 // The same pictures without a copy: the panel's own, valid until it is drawn

@@ -1,5 +1,6 @@
 #include "module/platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "base/name_match.h"
+#include "base/paths.h"
 
 namespace gh {
 
@@ -41,26 +43,67 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std
     return bytes;
 }
 
-bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error) {
+FileWriter::~FileWriter() { discard(); }
+
+void FileWriter::discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) remove_file(temporary_);
+    temporary_.clear();
+}
+
+bool FileWriter::open(const std::string& path, std::string* error) {
+    discard();
     // A name of this process's own beside the target: the rename stays
     // within one folder, so within one file system.
     static std::atomic<unsigned> serial{0};
+    path_ = path;
+    failed_ = false;
     const std::string temporary =
         path + ".tmp-" + std::to_string(process_id()) + "-" + std::to_string(serial.fetch_add(1));
-    std::FILE* f = open_file(temporary, "wb");
-    if (!f) {
+    file_ = open_file(temporary, "wb");
+    if (!file_) {
         if (error) *error = "cannot open " + path + " for writing";
         return false;
     }
-    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!(written && flushed && closed && replace_file(temporary, path))) {
-        remove_file(temporary);
-        if (error) *error = "cannot write " + path;
+    temporary_ = temporary;
+    return true;
+}
+
+bool FileWriter::write(const void* data, size_t size) {
+    if (!file_ || failed_) return false;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    return !failed_;
+}
+
+bool FileWriter::commit(std::string* error) {
+    bool ok = file_ && !failed_;
+    if (file_) {
+        ok = std::fflush(file_) == 0 && ok;
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+    }
+    if (!(ok && replace_file(temporary_, path_))) {
+        discard();
+        if (error) *error = "cannot write " + path_;
         return false;
     }
+    temporary_.clear();
     return true;
+}
+
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
+                      const std::vector<InputFile>* inputs) {
+    if (inputs) {
+        if (std::string clash = output_clash(path, *inputs); !clash.empty()) {
+            if (error) *error = path + " is " + clash + " that this command reads; it is left as it is";
+            return false;
+        }
+    }
+    FileWriter writer;
+    if (!writer.open(path, error)) return false;
+    writer.write(data, size);
+    return writer.commit(error);
 }
 
 bool make_folder(const std::string& dir, std::string* error) {
@@ -80,6 +123,27 @@ bool file_exists(const std::string& path) {
     std::error_code ec;
     std::string prefix;
     return std::filesystem::exists(path, ec) || std::filesystem::exists(folder_to_list(path, &prefix), ec);
+}
+
+std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    std::string prefix;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder_to_list(folder, &prefix), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name;
+        try {
+            name = it->path().filename().string();
+        } catch (const std::exception&) {
+            continue;  // a name the narrow code page cannot spell
+        }
+        if (name.size() > extension.size() &&
+            equal_nocase(name.substr(name.size() - extension.size()), extension))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {
@@ -123,6 +187,12 @@ std::string find_file_nocase(const std::string& folder, const std::string& relat
         path += "/" + found;
     }
     return path;
+}
+
+std::string output_clash(const std::string& output, const std::vector<InputFile>& inputs) {
+    for (const InputFile& in : inputs)
+        if (!in.path.empty() && same_file(output, in.path)) return in.what;
+    return "";
 }
 
 }  // namespace gh

@@ -33,8 +33,38 @@ bool file_exists(const std::string& path);  // anything by that name: a file, a 
 // target only once every byte is written and closed, so that an interrupted
 // or failed write leaves the old file as it was: false, with "cannot open
 // PATH for writing" or "cannot write PATH" in *error (where given), when any
-// of it fails, the temporary file then removed.
-bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error);
+// of it fails, the temporary file then removed. With `inputs`, a path that is
+// one of them is refused ("PATH is the panel file that this command reads;
+// it is left as it is"), the file untouched.
+struct InputFile;
+bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
+                      const std::vector<InputFile>* inputs = nullptr);
+// A file written piece by piece the same way: open() makes the temporary
+// file, commit() renames it over the target once every byte is written and
+// closed. A writer that ends without a successful commit() removes its
+// temporary file, and the old file stays as it was.
+class FileWriter {
+  public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // False, with "cannot open PATH for writing" in *error, when the
+    // temporary file cannot be made.
+    bool open(const std::string& path, std::string* error);
+    // False once any write has failed (commit() then fails too).
+    bool write(const void* data, size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // False, with "cannot write PATH" in *error, when any of it failed.
+    bool commit(std::string* error);
+
+  private:
+    void discard();
+    std::string path_, temporary_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
 // Puts `from` in the place of `to`, replacing it in one step where it exists.
 bool replace_file(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed (or was not there).
@@ -53,11 +83,30 @@ std::string folder_to_list(const std::string& folder, std::string* prefix);
 // first where two differ only in case). "" when there is none. Both builds
 // list the folders themselves, so both find the same file by the same name.
 std::string find_file_nocase(const std::string& folder, const std::string& relative);
+// The names of a folder's files that end in `extension` (".gau"), letter case
+// aside, sorted; none when it cannot be listed.
+std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension);
 
 // The folder of the running program.
 std::string program_folder();
 // Standard output written byte for byte: no CR LF translation on Windows.
 void binary_stdout();
+// Standard output handed on line by line (on Windows, where the C runtime has
+// no line buffering, at every write), so that it keeps its order with
+// standard error when both go to one place.
+void stdout_by_lines();
+
+// Whether two paths name one file, however they are spelt (links, letter
+// case, "a/../b"); false when either is not there.
+bool same_file(const std::string& a, const std::string& b);
+// A file a command reads, and what it is to the command ("the panel file").
+struct InputFile {
+    std::string path;
+    std::string what;
+};
+// What `output` is among the inputs ("the panel file"); "" when it is none of
+// them. A command refuses to write over one of its own inputs.
+std::string output_clash(const std::string& output, const std::vector<InputFile>& inputs);
 
 // A module's resources as the platform reads them.
 struct RawResource {

@@ -61,6 +61,14 @@ std::string program_folder() {
 
 void binary_stdout() {}
 
+void stdout_by_lines() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }

@@ -105,6 +105,26 @@ void binary_stdout() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// The C runtime takes line buffering for full buffering: unbuffered, each
+// printf still writes its whole text at once.
+void stdout_by_lines() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+bool same_file(const std::string& a, const std::string& b) {
+    auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+        HANDLE h = CreateFileA(windows_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        const bool ok = GetFileInformationByHandle(h, info) != 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    if (!identity(a, &ia) || !identity(b, &ib)) return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 std::string native_module_dir() { return ""; }
 
 unsigned long process_id() { return GetCurrentProcessId(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/detmath.h"
+#include "units.h"
 
 namespace gh {
 namespace {
@@ -10,11 +11,10 @@ namespace {
 // ---- The air outside: a standard day at sea level.
 constexpr double kAmbientPressurePsf = 2116.22;        // 29.92 inHg
 constexpr double kAmbientTemperatureRankine = 518.67;  // 15 C, 59 F
-constexpr double kPsfPerInHg = 70.7262;                // 3386.39 Pa / 47.8803 Pa
-constexpr double kPsfPerPsi = 144;                     // square inches in a square foot
+using units::kPsfPerInHg;
+constexpr double kPsfPerPsi = units::kSquareInchesPerSquareFoot;
 
 // ---- Controls.
-constexpr double kLeverFull = 16383;  // the levers run 0 to 16383
 // The last sixteenth of the mixture lever's travel is the cut-off end: too
 // lean to burn, the engine stops.
 constexpr double kMixtureCutOff = 1.0 / 16;
@@ -82,8 +82,8 @@ constexpr double kSuctionSeconds = 1;       // the engine-driven vacuum pump, li
 constexpr double kSettled = 1e-9;
 
 // ---- Electrics: a 24-volt system. The ammeter's full scale is 60 A (a 60 A
-// alternator), so 655.35 host units are 60 A.
-constexpr double kAmmeterUnitsPerAmp = 655.35 / 60;
+// alternator), so the ammeter's full scale in host units is 60 A.
+constexpr double kAmmeterUnitsPerAmp = units::kAmmeterFullScale / 60;
 // The battery: twelve lead-acid cells at 2.05 V at rest, 0.05 ohm inside, so
 // about 24.0 V under the default loads.
 constexpr double kBatteryRestVolts = 24.6;
@@ -113,7 +113,7 @@ constexpr ElectricalLoad kElectricalLoads[] = {
 };
 
 // ---- Fuel: avgas at 6 pounds a gallon (as the fuel flow gauge reads it).
-constexpr double kFuelPoundsPerGallon = 6;
+using units::kFuelPoundsPerGallon;
 constexpr double kSecondsPerHour = 3600;
 constexpr double kGallonsPerUpdatePerPph = 1.0 / (kFuelPoundsPerGallon * kSecondsPerHour * kUpdatesPerSecond);
 

@@ -5,12 +5,28 @@
 namespace gh {
 
 std::string Diagnostic::text() const {
-    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + severity_word() + ": " + what;
+    // Appended piece by piece: GCC 12 warns of a false overlap in ":" + std::to_string(...).
+    std::string text = file;
+    if (line > 0) {
+        text += ':';
+        text += std::to_string(line);
+    }
+    text += ": ";
+    text += severity_word();
+    text += ": ";
+    text += what;
+    return text;
 }
 
 bool has_error(const std::vector<Diagnostic>& diagnostics) {
     return std::any_of(diagnostics.begin(), diagnostics.end(),
                        [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::Error; });
+}
+
+size_t count_warnings(const std::vector<Diagnostic>& diagnostics) {
+    return static_cast<size_t>(std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) {
+        return d.severity == Diagnostic::Severity::Warning;
+    }));
 }
 
 void DiagnosticSink::add(Diagnostic d) {
@@ -32,7 +48,12 @@ void DiagnosticSink::finish(const std::string& file) {
 
 void sort_by_line(std::vector<Diagnostic>* diagnostics) {
     std::stable_sort(diagnostics->begin(), diagnostics->end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                         const bool a_note = a.severity == Diagnostic::Severity::Note;
+                         const bool b_note = b.severity == Diagnostic::Severity::Note;
+                         if (a_note != b_note) return a_note;
+                         return a.line < b.line;
+                     });
 }
 
 }  // namespace gh

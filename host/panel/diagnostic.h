@@ -1,8 +1,10 @@
 // What loading a panel file found wrong, as compilers report it:
 //   panel.cfg:12: warning: gauge03: module Cessna.gau not found; Cessna!Airspeed is skipped
 //   panel.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section
+//   panel.cfg:2: note: [fltsim] alias=other\panel: the panel of another aircraft, ...
 // A warning names what the load skipped or guessed, and the load goes on; an
-// error is what leaves nothing to load. The reader and the panel collect them;
+// error is what leaves nothing to load; a note says what the load did that a
+// designer should know, and is nothing wrong (--strict passes it). The reader and the panel collect them;
 // the commands decide where they are printed.
 #pragma once
 
@@ -12,18 +14,22 @@
 namespace gh {
 
 struct Diagnostic {
-    enum class Severity { Warning, Error };
+    enum class Severity { Warning, Error, Note };
     Severity severity = Severity::Warning;
     std::string file;
     int line = 0;  // 0: the file as a whole
     std::string what;
 
-    const char* severity_word() const { return severity == Severity::Error ? "error" : "warning"; }
+    const char* severity_word() const {
+        return severity == Severity::Error ? "error" : severity == Severity::Note ? "note" : "warning";
+    }
     // "FILE:LINE: warning: what" ("FILE: error: what" without a line).
     std::string text() const;
 };
 
 bool has_error(const std::vector<Diagnostic>& diagnostics);
+// How many of them are warnings (notes and errors aside).
+size_t count_warnings(const std::vector<Diagnostic>& diagnostics);
 
 // The warnings of one load or one lint, up to kMaxDiagnostics: the rest are
 // counted and named in one line, so a file that is wrong on every line costs
@@ -47,7 +53,8 @@ class DiagnosticSink {
     std::vector<Diagnostic> list_;
     size_t dropped_ = 0;
 };
-// In the order of the file's lines; those of one line in the order found.
+// In the order of the file's lines; those of one line in the order found; notes,
+// which may name another file, first.
 void sort_by_line(std::vector<Diagnostic>* diagnostics);
 
 }  // namespace gh

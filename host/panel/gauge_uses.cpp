@@ -53,8 +53,11 @@ GaugeUses gauge_uses(const GAUGEHDR& gauge) {
             }
         }
     }
-    for (int i = 0; gauge.mouse_rect && i < kMaxListLength && gauge.mouse_rect[i].rect_type != MOUSE_RECT_EOL; ++i)
-        if (gauge.mouse_rect[i].event_id != 0) add_once(uses.events, static_cast<uint32_t>(gauge.mouse_rect[i].event_id));
+    for (int i = 0; gauge.mouse_rect && i < kMaxListLength && gauge.mouse_rect[i].rect_type != MOUSE_RECT_EOL; ++i) {
+        const MOUSERECT& r = gauge.mouse_rect[i];
+        if (r.event_id != 0) add_once(uses.events, static_cast<uint32_t>(r.event_id));
+        if (r.rect_type == MOUSE_RECT_PARENT && r.help_id != 0) add_once(uses.help_ids, static_cast<int>(r.help_id));
+    }
     return uses;
 }
 

@@ -152,10 +152,7 @@ std::string box_text(int x, int y, int w, int h) {
 }
 
 bool is_window_button(const GaugeInstance& g) {
-    for (const WindowButton& b : kWindowButtons)
-        if (equal_nocase(g.module->name(), b.module) && g.header->gauge_name && equal_nocase(g.header->gauge_name, b.gauge))
-            return true;
-    return false;
+    return g.header->gauge_name && window_button_gauge(g.module->name(), g.header->gauge_name);
 }
 
 // The window number a button's parameter text gives, read as the button
@@ -227,6 +224,12 @@ void check_gauges(const PanelConfig& config, const Panel& panel, DiagnosticSink*
 }
 
 }  // namespace
+
+bool window_button_gauge(const std::string& module, const std::string& gauge) {
+    for (const WindowButton& b : kWindowButtons)
+        if (equal_nocase(module, b.module) && equal_nocase(gauge, b.gauge)) return true;
+    return false;
+}
 
 std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel) {
     DiagnosticSink sink;

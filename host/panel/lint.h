@@ -25,4 +25,8 @@ namespace gh {
 // checks that need placed gauges are then left out. In line order.
 std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel);
 
+// Whether a module's gauge is a window button: its parameter text is the
+// ident of the window it shows and hides (Tarvo5!SWToggle), letter case aside.
+bool window_button_gauge(const std::string& module, const std::string& gauge);
+
 }  // namespace gh

@@ -124,26 +124,30 @@ MouseHit hit_test(const MouseMap& map, int x, int y) {
     return hit;
 }
 
-namespace {
-struct CursorName {
-    ENUM cursor;
-    const char* name;
-};
-const CursorName kCursorNames[] = {
-    {CURSOR_NONE, "none"},       {CURSOR_NORMAL, "normal"},         {CURSOR_UPARROW, "uparrow"},
-    {CURSOR_DOWNARROW, "downarrow"}, {CURSOR_LEFTARROW, "leftarrow"}, {CURSOR_RIGHTARROW, "rightarrow"},
-    {CURSOR_HAND, "hand"},       {CURSOR_CROSSHAIR, "crosshair"},   {CURSOR_GRAB, "grab"},
-};
-}  // namespace
+const std::vector<CursorRow>& cursor_rows() {
+    static const std::vector<CursorRow> rows = {
+        // cursor            name          CSS cursor    CSS while pressed
+        {CURSOR_NONE,        "none",       "default",    "default"},
+        {CURSOR_NORMAL,      "normal",     "default",    "default"},
+        {CURSOR_UPARROW,     "uparrow",    "n-resize",   "n-resize"},
+        {CURSOR_DOWNARROW,   "downarrow",  "s-resize",   "s-resize"},
+        {CURSOR_LEFTARROW,   "leftarrow",  "w-resize",   "w-resize"},
+        {CURSOR_RIGHTARROW,  "rightarrow", "e-resize",   "e-resize"},
+        {CURSOR_HAND,        "hand",       "pointer",    "pointer"},
+        {CURSOR_CROSSHAIR,   "crosshair",  "crosshair",  "crosshair"},
+        {CURSOR_GRAB,        "grab",       "grab",       "grabbing"},
+    };
+    return rows;
+}
 
 const char* cursor_name(ENUM cursor) {
-    for (const CursorName& c : kCursorNames)
+    for (const CursorRow& c : cursor_rows())
         if (c.cursor == cursor) return c.name;
     return "other";
 }
 
 bool cursor_from_name(const std::string& name, ENUM* cursor) {
-    for (const CursorName& c : kCursorNames)
+    for (const CursorRow& c : cursor_rows())
         if (name == c.name) {
             *cursor = c.cursor;
             return true;

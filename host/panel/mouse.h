@@ -52,7 +52,16 @@ struct MouseHit {
 
 MouseHit hit_test(const MouseMap& map, int x, int y);
 
-const char* cursor_name(ENUM cursor);
+// The cursors a mouse box may ask for: the name scenarios and descriptions
+// use, and the CSS cursor the preview's page shows for it.
+struct CursorRow {
+    ENUM cursor;
+    const char* name;
+    const char* css;
+    const char* css_pressed;  // while the box is pressed
+};
+const std::vector<CursorRow>& cursor_rows();
+const char* cursor_name(ENUM cursor);  // "other" for a cursor without a row
 bool cursor_from_name(const std::string& name, ENUM* cursor);
 
 bool box_contains(const PIXBOX& box, int x, int y);

@@ -9,6 +9,7 @@
 #include "base/quote.h"
 #include "base/geometry.h"
 #include "base/name_match.h"
+#include "base/paths.h"
 #include "module/dib.h"
 #include "module/platform.h"
 
@@ -18,6 +19,27 @@ namespace {
 // The placeholder of a skipped gauge whose line gives no width: a square of
 // this many window units.
 constexpr int kPlaceholderUnits = 100;
+
+// A module's name as the host tells modules apart: letter case and the kind of slash aside.
+std::string module_key(const std::string& name) {
+    std::string key = ascii_lower(name);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    return key;
+}
+
+// "lines 12, 14 and 20": the lines of the gauges one warning stands for, the first
+// kListedLines of them.
+constexpr size_t kListedLines = 20;
+std::string lines_text(const std::vector<int>& lines) {
+    std::string text = "lines ";
+    const size_t shown = std::min(lines.size(), kListedLines);
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && shown == lines.size() ? " and " : ", ";
+        text += std::to_string(lines[i]);
+    }
+    if (shown < lines.size()) text += " and " + std::to_string(lines.size() - shown) + " more";
+    return text;
+}
 
 }  // namespace
 
@@ -71,8 +93,7 @@ std::pair<std::string, std::string> Panel::module_file(const std::string& name, 
 Module* Panel::find_module(const std::string& name, std::string* error, bool* not_found) {
     // One module per name, letter case and the kind of slash aside; and one
     // per file, however it is spelt.
-    std::string key = ascii_lower(name);
-    std::replace(key.begin(), key.end(), '\\', '/');
+    std::string key = module_key(name);
     *not_found = false;
     if (auto it = module_by_name_.find(key); it != module_by_name_.end()) return it->second;
     if (auto it = module_failures_.find(key); it != module_failures_.end()) {
@@ -159,28 +180,100 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     } else if (!w.has_background && !config.vcockpit) {
         w.height = size_y;
     }
-    // Over the first window, window_size gives the window's size on the
-    // screen in fractions of it; its background is drawn to that size.
-    if (!config.vcockpit && config.has_window_size && has_2d_window()) {
-        w.width = std::max(1, static_cast<int>(std::round(config.window_size[0] * windows_[0].width)));
-        w.height = std::max(1, static_cast<int>(std::round(config.window_size[1] * windows_[0].height)));
-    }
     if (!drawable_size(w.width, w.height)) {
         *error = "would be " + pixel_size_text(w.width, w.height) + ", more than this host draws (" +
                  drawing_limit_text() + ")";
         return -1;
     }
+    // The screen then gives the window the size it is drawn at (lay_out).
+    w.own_width = w.width;
+    w.own_height = w.height;
+    w.units_x = size_x;
+    w.units_y = size_y;
     w.scale_x = static_cast<double>(w.width) / size_x;
     w.scale_y = static_cast<double>(w.height) / size_y;
+    const bool two_d = !config.vcockpit;
     windows_.push_back(std::move(w));
+    if (two_d) lay_out();
     return static_cast<int>(windows_.size()) - 1;
+}
+
+void Panel::set_screen(const std::optional<ScreenSize>& screen) {
+    screen_given_ = screen;
+    lay_out();
+}
+
+void Panel::lay_out() {
+    std::vector<ScreenWindow> placed;
+    std::vector<size_t> index;  // of each 2D window in windows_
+    for (size_t i = 0; i < windows_.size(); ++i) {
+        const PanelWindow& w = windows_[i];
+        if (w.vcockpit()) continue;
+        ScreenWindow s;
+        s.own_width = w.own_width;
+        s.own_height = w.own_height;
+        s.main_ident = w.ident == 0;
+        s.opens = w.config.visible;
+        s.position = w.config.position;
+        s.has_window_pos = w.config.has_window_pos;
+        s.has_window_size = w.config.has_window_size;
+        std::copy(w.config.window_pos, w.config.window_pos + 2, s.window_pos);
+        std::copy(w.config.window_size, w.config.window_size + 2, s.window_size);
+        placed.push_back(s);
+        index.push_back(i);
+    }
+    ScreenLayout layout = lay_out_screen(placed, screen_given_);
+    layout_.screen = layout.screen;
+    layout_.main = layout.main < 0 ? -1 : static_cast<int>(index[static_cast<size_t>(layout.main)]);
+    layout_.boxes.clear();
+    for (size_t k = 0; k < index.size(); ++k) {
+        PanelWindow& w = windows_[index[k]];
+        const ScreenBox& b = layout.boxes[k];
+        w.origin = {b.x, b.y};
+        if (w.width == b.width && w.height == b.height) continue;
+        // The background is drawn at the window's size on the screen, the gauges with it.
+        w.width = b.width;
+        w.height = b.height;
+        w.scale_x = static_cast<double>(w.width) / w.units_x;
+        w.scale_y = static_cast<double>(w.height) / w.units_y;
+        fit_gauges(static_cast<int>(index[k]));
+    }
+}
+
+void Panel::screen_windows(std::vector<int>* shown) const {
+    shown->clear();
+    if (layout_.main >= 0 && windows_[static_cast<size_t>(layout_.main)].visible) shown->push_back(layout_.main);
+    for (size_t i = 0; i < windows_.size(); ++i)
+        if (static_cast<int>(i) != layout_.main && !windows_[i].vcockpit() && windows_[i].visible)
+            shown->push_back(static_cast<int>(i));
+}
+
+std::vector<int> Panel::screen_windows() const {
+    std::vector<int> shown;
+    screen_windows(&shown);
+    return shown;
 }
 
 void Panel::warn(int line, const std::string& what) {
     diagnostics_.add({Diagnostic::Severity::Warning, panel_path_, line, what});
 }
 
+std::vector<InputFile> Panel::input_files() const {
+    std::vector<InputFile> files;
+    if (!panel_folder_.empty() || panel_path_ != "panel") files.push_back({panel_path_, "the panel file"});
+    for (const std::string& alias : alias_files_) files.push_back({alias, "the panel file"});
+    for (const PanelWindow& w : windows_)
+        if (!w.config.file_path.empty()) files.push_back({w.config.file_path, "a background bitmap"});
+    const std::string native = native_module_dir();
+    for (const auto& m : modules_) {
+        files.push_back({m->path(), "a module"});
+        if (!native.empty()) files.push_back({native + "/" + file_stem(m->path()) + ".so", "a module's native build"});
+    }
+    return files;
+}
+
 bool Panel::load(const PanelConfig& config, std::string* error) {
+    alias_files_ = config.alias_files;
     panel_path_ = config.path;
     panel_folder_ = config.folder;
     diagnostics_.add_bounded(config.diagnostics);
@@ -189,8 +282,9 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
             *error = d.text();
             return false;
         }
-    // The 2D windows first, so that the first of them is the screen; then the
-    // virtual cockpit's sections.
+    // Every window before any gauge, so that the screen sizes each window once: the 2D
+    // windows first, then the virtual cockpit's sections.
+    std::vector<std::pair<int, const PanelWindowConfig*>> made;
     for (bool vcockpit : {false, true})
         for (const PanelWindowConfig& wc : config.windows) {
             if (wc.vcockpit != vcockpit) continue;
@@ -202,14 +296,54 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
                                   (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges")));
                 continue;
             }
-            for (const GaugePlacement& p : wc.gauges) {
-                bool module_not_found = false;
-                if (!place_gauge(index, p, &why, &module_not_found)) {
-                    module_missing_ = module_missing_ || module_not_found;
-                    skip_gauge(index, p, why);
-                }
-            }
+            made.emplace_back(index, &wc);
         }
+    // A gauge skipped for its module, or for being an HTML gauge, shares one warning with
+    // the others skipped for the same cause.
+    struct Cause {
+        std::string why;
+        std::vector<const GaugePlacement*> gauges;
+    };
+    std::vector<Cause> causes;
+    std::map<std::string, size_t> cause_index;
+    auto group = [&](const std::string& key, const std::string& why, const GaugePlacement& p) {
+        auto [it, fresh] = cause_index.emplace(key, causes.size());
+        if (fresh) causes.push_back({why, {}});
+        causes[it->second].gauges.push_back(&p);
+    };
+    for (const auto& [index, wc] : made)
+        for (const GaugePlacement& p : wc->gauges) {
+            if (p.html) {
+                add_skipped(index, p, "not run by this host", "HTML gauge");
+                group("", "", p);
+                continue;
+            }
+            std::string why;
+            bool module_not_found = false, module_failed = false;
+            if (place_gauge(index, p, &why, &module_not_found, &module_failed)) continue;
+            module_missing_ = module_missing_ || module_not_found;
+            add_skipped(index, p, why, "missing");
+            if (module_failed)
+                group("module " + module_key(p.module), why, p);
+            else
+                warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(placement_name(p)) + " is skipped");
+        }
+    for (const Cause& c : causes) {
+        const GaugePlacement& first = *c.gauges.front();
+        const size_t n = c.gauges.size();
+        const bool html = first.html;
+        if (n == 1) {
+            warn(first.line, (first.key.empty() ? std::string() : first.key + ": ") +
+                                 (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
+                                       : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
+            continue;
+        }
+        std::vector<int> lines;
+        for (const GaugePlacement* p : c.gauges) lines.push_back(p->line);
+        warn(first.line, (html ? std::to_string(n) + " HTML gauges, which this host does not run, stand as placeholders"
+                               : c.why + "; the " + std::to_string(n) + " gauges placed from it are skipped") +
+                             " (" + lines_text(lines) + ")");
+    }
     diagnostics_.finish(panel_path_);
     if (windows_.empty()) {
         Diagnostic d{Diagnostic::Severity::Error, config.path, 0, "nothing to show: every window section was skipped"};
@@ -220,14 +354,10 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
     return true;
 }
 
-void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& why) {
-    SkippedGauge s;
-    s.window = window;
-    s.placement = p;
-    s.name = placement_name(p);
-    s.why = why;
+SkippedGauge Panel::skipped_box(SkippedGauge s) const {
     // Where the line gives no size the box is a square of kPlaceholderUnits.
-    const PanelWindow& w = windows_[window];
+    const PanelWindow& w = windows_[static_cast<size_t>(s.window)];
+    const GaugePlacement& p = s.placement;
     int units_w = p.w ? *p.w : kPlaceholderUnits;
     int units_h = p.h ? *p.h : units_w;
     // Far off or huge, it is drawn where it would stand as far as the
@@ -237,8 +367,17 @@ void Panel::skip_gauge(int window, const GaugePlacement& p, const std::string& w
     s.py = held(scaled_pixels(p.y, w.scale_y));
     s.pw = std::max(1, held(scaled_pixels(units_w, w.scale_x)));
     s.ph = std::max(1, held(scaled_pixels(units_h, w.scale_y)));
-    skipped_.push_back(s);
-    warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(s.name) + " is skipped");
+    return s;
+}
+
+void Panel::add_skipped(int window, const GaugePlacement& p, const std::string& why, const std::string& label) {
+    SkippedGauge s;
+    s.window = window;
+    s.placement = p;
+    s.name = placement_name(p);
+    s.why = why;
+    s.label = label;
+    skipped_.push_back(skipped_box(s));
 }
 
 GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::string& where, std::string* error) {
@@ -255,7 +394,57 @@ GaugeInstance* Panel::place(int window, const GaugePlacement& p, const std::stri
     return nullptr;
 }
 
-GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::string* error, bool* module_not_found) {
+bool Panel::gauge_box(GaugeInstance& g, const PanelWindow& w, std::string* error) const {
+    const GaugePlacement& p = g.placement;
+    const std::string gauge_name = g.header->gauge_name ? g.header->gauge_name : "";
+    // Every size and position in 64 bits, checked against the drawing limit
+    // after its scaling.
+    std::optional<int64_t> px = scaled_pixels(p.x, w.scale_x), py = scaled_pixels(p.y, w.scale_y);
+    if (!px || !py || !drawable_position(*px, *py)) {
+        *error = gauge_name + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                 " stands beyond this host's drawing limit (" + std::to_string(kMaxDrawSide) +
+                 " pixels from the window's origin)";
+        return false;
+    }
+    // Without a width the gauge takes its default width, size_x_mm in window
+    // units; without a height it keeps the root bitmap's proportions.
+    int64_t width_units = p.w ? *p.w : static_cast<int64_t>(g.header->size_x_mm);
+    std::optional<int64_t> pw = width_units > 0 ? scaled_pixels(width_units, w.scale_x) : g.native_w;
+    std::optional<int64_t> ph;
+    if (p.h)
+        ph = scaled_pixels(*p.h, w.scale_y);
+    else if (pw)  // at most 2^40 pixels: the product stays exact enough and finite
+        ph = static_cast<int64_t>(std::round(static_cast<double>(*pw) * g.native_h / g.native_w));
+    if (pw && *pw <= 0) pw = 1;
+    if (ph && *ph <= 0) ph = 1;
+    if (!pw || !ph || !drawable_size(*pw, *ph)) {
+        *error = gauge_name + " would be " +
+                 (pw && ph ? pixel_size_text(*pw, *ph) : std::string("too many pixels")) +
+                 ", more than this host draws (" + drawing_limit_text() + ")";
+        return false;
+    }
+    g.px = static_cast<int>(*px);
+    g.py = static_cast<int>(*py);
+    g.pw = static_cast<int>(*pw);
+    g.ph = static_cast<int>(*ph);
+    return true;
+}
+
+void Panel::fit_gauges(int window) {
+    const PanelWindow& w = windows_[static_cast<size_t>(window)];
+    for (auto& g : instances_) {
+        if (g->window != window) continue;
+        // A screen that would make a gauge larger than the host draws leaves it as it stood.
+        std::string error;
+        gauge_box(*g, w, &error);
+    }
+    for (SkippedGauge& s : skipped_)
+        if (s.window == window) s = skipped_box(s);
+}
+
+GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::string* error, bool* module_not_found,
+                                  bool* module_failed) {
+    if (module_failed) *module_failed = false;
     if (instances_.size() >= kMaxPlacedGauges) {
         *error = "more than " + std::to_string(kMaxPlacedGauges) + " gauges, more than this host places";
         return nullptr;
@@ -264,6 +453,7 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
     Module* module = find_module(p.module, &module_error, module_not_found);
     if (!module) {
         *error = module_error;
+        if (module_failed) *module_failed = true;
         return nullptr;
     }
     GAUGEHDR* header = nullptr;
@@ -317,37 +507,7 @@ GaugeInstance* Panel::place_gauge(int window, const GaugePlacement& p, std::stri
                  pixel_size_text(g->native_w, g->native_h) + ", more than this host draws (" + drawing_limit_text() + ")";
         return nullptr;
     }
-    const PanelWindow& w = windows_[window];
-    // Every size and position in 64 bits, checked against the drawing limit
-    // after its scaling.
-    std::optional<int64_t> px = scaled_pixels(p.x, w.scale_x), py = scaled_pixels(p.y, w.scale_y);
-    if (!px || !py || !drawable_position(*px, *py)) {
-        *error = gauge_name + " at " + std::to_string(p.x) + "," + std::to_string(p.y) +
-                 " stands beyond this host's drawing limit (" + std::to_string(kMaxDrawSide) +
-                 " pixels from the window's origin)";
-        return nullptr;
-    }
-    // Without a width the gauge takes its default width, size_x_mm in window
-    // units; without a height it keeps the root bitmap's proportions.
-    int64_t width_units = p.w ? *p.w : static_cast<int64_t>(header->size_x_mm);
-    std::optional<int64_t> pw = width_units > 0 ? scaled_pixels(width_units, w.scale_x) : g->native_w;
-    std::optional<int64_t> ph;
-    if (p.h)
-        ph = scaled_pixels(*p.h, w.scale_y);
-    else if (pw)  // at most 2^40 pixels: the product stays exact enough and finite
-        ph = static_cast<int64_t>(std::round(static_cast<double>(*pw) * g->native_h / g->native_w));
-    if (pw && *pw <= 0) pw = 1;
-    if (ph && *ph <= 0) ph = 1;
-    if (!pw || !ph || !drawable_size(*pw, *ph)) {
-        *error = gauge_name + " would be " +
-                 (pw && ph ? pixel_size_text(*pw, *ph) : std::string("too many pixels")) +
-                 ", more than this host draws (" + drawing_limit_text() + ")";
-        return nullptr;
-    }
-    g->px = static_cast<int>(*px);
-    g->py = static_cast<int>(*py);
-    g->pw = static_cast<int>(*pw);
-    g->ph = static_cast<int>(*ph);
+    if (!gauge_box(*g, windows_[static_cast<size_t>(window)], error)) return nullptr;
     g->elements = collect_elements(root);
     std::string mouse_error;
     if (header->mouse_rect && !build_mouse_map(header->mouse_rect, g->native_w, g->native_h, &g->mouse, &mouse_error)) {
@@ -372,13 +532,17 @@ void Panel::gauge_service(GaugeInstance& g, SINT32 service_id) {
 }
 
 void Panel::update() {
+    refresh_gauges();
+    sim_.tick();
+}
+
+void Panel::refresh_gauges() {
     for (auto& g : instances_) {
         gauge_service(*g, PANEL_SERVICE_PRE_UPDATE);
         update_elements(g->elements, sim_, *g->module);
         ++g->updates;
         gauge_service(*g, PANEL_SERVICE_POST_UPDATE);
     }
-    sim_.tick();
 }
 
 int Panel::window_index(int number) const {
@@ -430,22 +594,15 @@ GaugeInstance* Panel::find_instance(const std::string& ref) const {
 }
 
 PIXPOINT Panel::screen_origin(int window) const {
-    if (window <= 0 || windows_.empty()) return {0, 0};
-    const PanelWindow& w = windows_[window];
-    int screen_w = windows_[0].width, screen_h = windows_[0].height;
-    if (w.config.has_window_pos)
-        return {static_cast<int>(std::round(w.config.window_pos[0] * screen_w)),
-                static_cast<int>(std::round(w.config.window_pos[1] * screen_h))};
-    int column = w.config.position % 3, row = w.config.position / 3;
-    int x = column == 0 ? 0 : column == 1 ? (screen_w - w.width) / 2 : screen_w - w.width;
-    int y = row == 0 ? 0 : row == 1 ? (screen_h - w.height) / 2 : screen_h - w.height;
-    return {x, y};
+    if (window < 0 || window >= static_cast<int>(windows_.size())) return {0, 0};
+    return windows_[static_cast<size_t>(window)].origin;
 }
 
 int Panel::window_at(int x, int y, int* wx, int* wy) const {
-    // The first window lies at the bottom; later open windows over it.
-    for (int i = static_cast<int>(windows_.size()) - 1; i >= 0; --i) {
-        if (!window_visible(i)) continue;
+    // The main panel lies at the bottom; the other open windows over it.
+    const std::vector<int> shown = screen_windows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const int i = *it;
         PIXPOINT o = screen_origin(i);
         const int64_t rx = int64_t(x) - o.x, ry = int64_t(y) - o.y;
         if (rx >= 0 && ry >= 0 && rx < windows_[i].width && ry < windows_[i].height) {
@@ -539,7 +696,73 @@ void append(std::vector<HostAction>& to, std::vector<HostAction> more) {
     for (HostAction& a : more) to.push_back(std::move(a));
 }
 
+int floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return clamp_to_int(q);
+}
+
 }  // namespace
+
+GaugeInstance* Panel::instance_at_screen(int x, int y, int* gx, int* gy) const {
+    int wx = 0, wy = 0;
+    int window = window_at(x, y, &wx, &wy);
+    if (window < 0) return nullptr;
+    return instance_at(window, wx, wy, gx, gy);
+}
+
+void Panel::screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
+    PIXPOINT o = screen_origin(g.window);
+    *gx = floor_div((int64_t(x) - o.x - g.px) * g.native_w, g.pw);
+    *gy = floor_div((int64_t(y) - o.y - g.py) * g.native_h, g.ph);
+}
+
+std::vector<HostAction> Panel::press_at(int x, int y) {
+    std::vector<HostAction> out;
+    if (pressed_.gauge) out = release(0, 0);  // a press without its release: the old one ends
+    int gx = 0, gy = 0;
+    if (GaugeInstance* g = instance_at_screen(x, y, &gx, &gy)) append(out, press(*g, gx, gy));
+    return out;
+}
+
+std::vector<HostAction> Panel::move_to(int x, int y) {
+    if (!pressed_.gauge) return {};
+    int gx = 0, gy = 0;
+    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
+    return move(gx, gy);
+}
+
+std::vector<HostAction> Panel::release_at(int x, int y) {
+    if (!pressed_.gauge) return {};
+    int gx = 0, gy = 0;
+    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
+    return release(gx, gy);
+}
+
+std::string Panel::instance_ref(const GaugeInstance& g) const {
+    const char* own = g.header->gauge_name;
+    for (const std::string& name : {g.placement.gauge, std::string(own ? own : ""), g.name}) {
+        if (name.empty() || name.find('#') != std::string::npos) continue;
+        if (find_instance(name) == &g) return name;
+        for (size_t nth = 2; nth <= instances_.size(); ++nth)
+            if (find_instance(name + "#" + std::to_string(nth)) == &g) return name + "#" + std::to_string(nth);
+    }
+    return g.name;
+}
+
+void Panel::restart_gauges() {
+    for (auto& g : instances_)
+        for (ElementState& s : g->elements) {
+            ElementState fresh;
+            fresh.element = s.element;
+            fresh.index = s.index;
+            fresh.parent = s.parent;
+            fresh.depth = s.depth;
+            fresh.kind_ordinal = s.kind_ordinal;
+            fresh.calibration_deg = std::move(s.calibration_deg);
+            s = std::move(fresh);
+        }
+}
 
 std::vector<HostAction> Panel::click(GaugeInstance& g, int x, int y) {
     std::vector<HostAction> out = press(g, x, y);

@@ -13,8 +13,10 @@
 #include "panel/display.h"
 #include "module/dib.h"
 #include "module/module_loader.h"
+#include "module/platform.h"
 #include "panel/mouse.h"
 #include "panel/panel_file.h"
+#include "panel/screen.h"
 #include "module/services.h"
 #include "panel/sim_state.h"
 
@@ -41,6 +43,7 @@ struct SkippedGauge {
     GaugePlacement placement;
     std::string name;          // as the file writes it: "Cessna!Airspeed"
     std::string why;           // "module Cessna.gau not found"
+    std::string label;         // what its placeholder says under the name: "missing", "HTML gauge"
     int px = 0, py = 0, pw = 0, ph = 0;  // where it would stand on its window, pixels
 };
 
@@ -52,7 +55,10 @@ struct PanelWindow {
     int number = 0;             // NN of [WindowNN]
     uint32_t ident = 0;         // its ident=, or NN where it has none
     bool visible = false;
-    int width = 0, height = 0;  // pixels
+    int width = 0, height = 0;  // pixels: as large as it is drawn on the screen (panel/screen.h)
+    int own_width = 0, own_height = 0;  // its own pixels: the background's, or its size_mm
+    int units_x = 0, units_y = 0;       // its size in window units (size_mm, or what stands in)
+    PIXPOINT origin{};          // where it stands on the screen
     double scale_x = 1, scale_y = 1;  // pixels per window unit
     // The background bitmap (config.file_path) gives the window its size; its pixels are
     // decoded when the window is first drawn. false: Background_color fills the window.
@@ -122,9 +128,15 @@ class Panel : public ServiceHandler {
     const std::vector<std::shared_ptr<Module>>& modules() const { return modules_; }
     // True when a gauge was skipped because its module was not found.
     bool module_missing() const { return module_missing_; }
+    // Every file the panel was read from: the panel file (and the files whose
+    // alias= led to it), the background bitmaps, the modules (natively also
+    // their builds). A command writes over none of them.
+    std::vector<InputFile> input_files() const;
 
-    // One update of the simulation and of every gauge.
+    // One update of the simulation and of every gauge: the gauges read the
+    // variables (refresh_gauges), then the simulation moves on a tick.
     void update();
+    void refresh_gauges();
 
     SimState& sim() { return sim_; }
     const SimState& sim() const { return sim_; }
@@ -132,8 +144,19 @@ class Panel : public ServiceHandler {
     const std::vector<PanelWindow>& windows() const { return windows_; }
     int window_index(int number) const;     // [WindowNN] by NN; -1 if none
     int vcockpit_index(int number) const;   // [VCockpitNN] by NN; -1 if none
-    // Whether there is a 2D window: it is then windows()[0], the screen.
+    // Whether there is a 2D window: the 2D windows come first in windows().
     bool has_2d_window() const { return !windows_.empty() && !windows_[0].vcockpit(); }
+    // The simulator's screen (panel/screen.h): its size, given or taken from
+    // the main panel; changing it sizes and places the windows and their
+    // gauges anew.
+    void set_screen(const std::optional<ScreenSize>& screen);
+    const std::optional<ScreenSize>& screen_given() const { return screen_given_; }
+    ScreenSize screen() const { return layout_.screen; }
+    int main_window() const { return layout_.main; }  // index into windows(); -1: none
+    // The open windows as the screen shows them, bottom first (into *shown, which keeps
+    // its memory from call to call).
+    void screen_windows(std::vector<int>* shown) const;
+    std::vector<int> screen_windows() const;
     bool window_visible(int index) const;
     const PanelWindow* window_by_ident(uint32_t ident) const;  // nullptr if none
     // Shows or hides the window with this ident; false if there is none.
@@ -143,8 +166,7 @@ class Panel : public ServiceHandler {
 
     // Finds "SWland", "SWland#2" (second instance), "Tarvo5!SWland".
     GaugeInstance* find_instance(const std::string& ref) const;
-    // Where a window stands on the screen: the first window at (0, 0), the
-    // others placed over it by their position= (0 top left ... 8 bottom right).
+    // Where a window stands on the screen.
     PIXPOINT screen_origin(int window) const;
     // The topmost open window under a screen pixel, and the pixel on it; -1 if none.
     int window_at(int x, int y, int* wx, int* wy) const;
@@ -165,6 +187,25 @@ class Panel : public ServiceHandler {
     // The gauge and child that the last press took; nullptr when none.
     GaugeInstance* pressed_gauge() const { return pressed_.gauge; }
     const MouseChild* pressed_child() const { return pressed_.child; }
+
+    // Pointer input in screen pixels, as the live preview takes it: a press
+    // goes to the gauge under the pointer on the topmost open window (a press
+    // while another holds first ends that one); while pressed, moves and the
+    // release go to the pressed gauge, in its pixels wherever the pointer is.
+    std::vector<HostAction> press_at(int x, int y);
+    std::vector<HostAction> move_to(int x, int y);
+    std::vector<HostAction> release_at(int x, int y);
+    // The topmost gauge under a screen pixel and the pixel of it; nullptr if none.
+    GaugeInstance* instance_at_screen(int x, int y, int* gx, int* gy) const;
+    // A screen pixel in a gauge's own pixels, outside its box too.
+    void screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+
+    // The shortest name that find_instance takes for this instance:
+    // "SWland", "SWland#2", else its full name.
+    std::string instance_ref(const GaugeInstance& g) const;
+    // Every gauge starts afresh, as just placed: the next refresh puts each
+    // needle at its goal and shows a frozen element's value once.
+    void restart_gauges();
 
     // The same events in sequence: a click presses and releases, a drag
     // presses, moves in `steps` even steps and releases at the end, a hold
@@ -191,8 +232,16 @@ class Panel : public ServiceHandler {
 
   private:
     Module* find_module(const std::string& name, std::string* error, bool* not_found);
-    GaugeInstance* place_gauge(int window, const GaugePlacement& p, std::string* why, bool* module_not_found);
-    void skip_gauge(int window, const GaugePlacement& p, const std::string& why);
+    // module_failed: the gauge's module is not found or does not load.
+    GaugeInstance* place_gauge(int window, const GaugePlacement& p, std::string* why, bool* module_not_found,
+                               bool* module_failed = nullptr);
+    // Where a gauge stands on its window (px, py, pw, ph) at the window's scale; false, with
+    // *error, beyond the drawing limit.
+    bool gauge_box(GaugeInstance& g, const PanelWindow& w, std::string* error) const;
+    SkippedGauge skipped_box(SkippedGauge s) const;
+    void add_skipped(int window, const GaugePlacement& p, const std::string& why, const std::string& label);
+    void lay_out();
+    void fit_gauges(int window);
     void warn(int line, const std::string& what);
     void act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags);
 
@@ -202,12 +251,15 @@ class Panel : public ServiceHandler {
     std::map<std::string, Module*> module_by_name_;          // lower-case name as written
     std::map<std::string, std::pair<std::string, bool>> module_failures_;  // lower-case name: why, not found
     std::vector<PanelWindow> windows_;
+    std::optional<ScreenSize> screen_given_;
+    ScreenLayout layout_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::vector<HostAction> actions_;
     std::vector<SkippedGauge> skipped_;
     DiagnosticSink diagnostics_;
     bool module_missing_ = false;
     std::string panel_path_ = "panel";  // the panel file, for diagnostics
+    std::vector<std::string> alias_files_;  // the files whose [fltsim] alias= led to it
     std::string panel_folder_;          // its folder, searched first for modules
     std::string first_dir_;             // searched before the panel's folder
     std::string first_native_dir_;      // the native code of the modules found there

@@ -11,19 +11,13 @@
 #include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
+#include "base/text_encoding.h"
 #include "module/platform.h"
 
 namespace gh {
 namespace {
 
-// The window idents the format names. A row with a count stands for count
-// names, NAME1 to NAMEcount, numbered from its number up.
-struct IdentName {
-    const char* name;
-    uint32_t number;
-    uint32_t count;
-};
-constexpr IdentName kWindowIdentNames[] = {
+constexpr WindowIdentName kWindowIdentNames[] = {
     {"MAIN_PANEL", 0, 0},
     {"MAIN_PANEL_ALT", 1, 9},  // MAIN_PANEL_ALT1 .. MAIN_PANEL_ALT9: 1 .. 9
     {"THROTTLE_PANEL", 10, 0},
@@ -46,6 +40,16 @@ constexpr IdentName kWindowIdentNames[] = {
     {"MISC_POPUP_", 260, 10},  // MISC_POPUP_1 .. MISC_POPUP_10: 260 .. 269
 };
 static_assert(std::size(kWindowIdentNames) == 20);
+
+// The simulator creates windows window00 to window63 at most.
+constexpr int kMostWindows = 64;
+
+// "window04", "gauge12": a name with its number in two digits at least.
+std::string numbered_name(const char* stem, int number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    return stem + digits;
+}
 
 // The largest coordinate and size a gauge line may give, in window units.
 constexpr long long kMaxUnits = 100000;
@@ -99,52 +103,10 @@ bool parse_pair(const std::string& value, double* a, double* b) {
     return parts.size() == 2 && parse_number(trim(parts[0]), a) && parse_number(trim(parts[1]), b);
 }
 
-bool valid_utf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;  // continuation bytes
-        if (c >= 0xC2 && c <= 0xDF) n = 1;
-        else if (c >= 0xE0 && c <= 0xEF) n = 2;
-        else if (c >= 0xF0 && c <= 0xF4) n = 3;
-        else if (c >= 0x80) return false;
-        if (n > s.size() - i - 1) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-void append_utf8(std::string* out, uint32_t cp) {
-    if (cp < 0x80) {
-        *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out += static_cast<char>(0xC0 | (cp >> 6));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out += static_cast<char>(0xE0 | (cp >> 12));
-        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Windows-1252 to UTF-8. Bytes 0x80 to 0x9F are the code page's own letters;
-// the five it leaves open stand for the code points of the same number, as
-// Windows converts them. The rest is Latin-1.
-std::string windows1252_to_utf8(const std::string& s) {
-    static constexpr uint16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    for (unsigned char c : s) append_utf8(&out, c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c);
-    return out;
-}
-
 // The file's text as UTF-8: without a byte order mark, and from Windows-1252
 // when the bytes are not UTF-8.
 std::string file_text(const std::string& bytes) {
-    std::string text = starts_with(bytes, "\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    std::string text = starts_with(bytes, kUtf8ByteOrderMark) ? bytes.substr(3) : bytes;
     return valid_utf8(text) ? text : windows1252_to_utf8(text);
 }
 
@@ -220,6 +182,12 @@ class PanelReader {
     std::map<std::pair<int, int>, int> gauge_lines_;       // (window index, gauge number) -> line
     bool has_titles_ = false;
     std::vector<std::pair<int, int>> unknown_idents_;  // window index, line of its ident=
+    struct BadSize {
+        int line;
+        std::string entry;    // "pixel_size=0,0"
+        std::string warning;  // what is said when the section has a size all the same
+    };
+    std::map<int, std::vector<BadSize>> bad_sizes_;  // by the NN of [VCockpitNN]
 };
 
 void PanelReader::start_section(const std::string& name) {
@@ -289,9 +257,13 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         warn(key_text + ": " + what + "; skipped");
         return false;
     };
-    // Module!Gauge; the older Module.Gauge; a bare Module for its first gauge.
+    // Module!Gauge; the older Module.Gauge; a bare Module for its first gauge;
+    // for an HTML gauge, the path of its page.
     size_t bang = name.find('!');
-    if (bang != std::string::npos) {
+    if (g->html) {
+        if (name.empty()) return skip("names no HTML page");
+        g->module = name;
+    } else if (bang != std::string::npos) {
         g->module = trim(name.substr(0, bang));
         g->gauge = trim(name.substr(bang + 1));
         if (g->module.empty() || g->gauge.empty())
@@ -307,7 +279,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         }
         if (g->module.empty()) return skip("names no module");
     }
-    if (ends_with_nocase(g->module, ".gau")) g->module = g->module.substr(0, g->module.size() - 4);
+    if (!g->html && ends_with_nocase(g->module, ".gau")) g->module = g->module.substr(0, g->module.size() - 4);
     std::string shown = clipped(placement_name(*g));
     if (fields.size() < 3) return skip(shown + " needs x and y");
     // A coordinate with decimals is cut to its whole part, as the simulator reads it.
@@ -382,8 +354,14 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
     if (ok && parts.size() == 2) ok = parse_int(parts[1], &b) && b > 0 && b <= kMaxUnits;
     if (ok && key == "pixel_size" && parts.size() != 2) ok = false;
     if (!ok) {
-        warn(key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
-             "'width,height', positive whole numbers, got " + quoted(value) + "; ignored");
+        std::string what = key_text + ": expected " + (key == "size_mm" ? "'width' or " : "") +
+                           "'width,height', positive whole numbers, got " + quoted(value) + "; ignored";
+        // A section of the virtual cockpit sized 0,0 (as files of the newer format write the
+        // sections of their HTML gauges) gets one warning, when it is skipped.
+        if (w.vcockpit)
+            bad_sizes_[w.number].push_back({line_, key_text + "=" + value, what});
+        else
+            warn(what);
         return;
     }
     if (key == "size_mm") {
@@ -406,12 +384,15 @@ void PanelReader::read_position(const std::string&, const std::string& value) {
 }
 
 void PanelReader::read_window_place(const std::string& key_text, const std::string& value) {
-    // window_pos=left,top and window_size=width,height, fractions of the screen.
+    // window_pos=left,top and window_size=width,height, fractions of the screen; real files
+    // also give one, the left edge (the top then 0) or the width (the height then keeps the
+    // window's proportions).
     PanelWindowConfig& w = window();
     double a = 0, b = 0;
     bool pos = ascii_lower(key_text) == "window_pos";
-    bool ok = parse_pair(value, &a, &b) &&
-              (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && b > 0 && b <= 1);
+    bool one = split(value, ',').size() == 1 && parse_number(trim(value), &a);
+    bool ok = (one || parse_pair(value, &a, &b)) &&
+              (pos ? a >= 0 && a <= 1 && b >= 0 && b <= 1 : a > 0 && a <= 1 && (one || (b > 0 && b <= 1)));
     if (!ok) {
         warn(key_text + ": expected two fractions of the screen, " + (pos ? "0 to 1" : "above 0 and up to 1") +
              ", got " + quoted(value) + "; ignored");
@@ -470,44 +451,73 @@ void PanelReader::read_background_color(const std::string& key_text, const std::
 }
 
 void PanelReader::read_gauge_entry(const std::string& key_text, const std::string& value) {
+    // gaugeNN places a gauge of a module; htmlgaugeNN, of the newer format, an HTML gauge,
+    // which stands as a placeholder here.
     PanelWindowConfig& w = window();
-    const int n = key_number(ascii_lower(key_text), "gauge");
-    if (auto first = gauge_lines_.find({window_, n}); first != gauge_lines_.end()) {
+    const bool html = starts_with(ascii_lower(key_text), "htmlgauge");
+    const int n = key_number(ascii_lower(key_text), html ? "htmlgauge" : "gauge");
+    // The two kinds are numbered apart: htmlgauge00 beside gauge00.
+    const int slot = html ? -1 - n : n;
+    if (auto first = gauge_lines_.find({window_, slot}); first != gauge_lines_.end()) {
         warn(key_text + " appears twice in " + w.label() + " (first at line " + std::to_string(first->second) +
              "); this one is ignored");
         return;
     }
-    gauge_lines_[{window_, n}] = line_;
+    gauge_lines_[{window_, slot}] = line_;
     GaugePlacement g;
     g.number = n;
     g.line = line_;
     g.key = key_text;
+    g.html = html;
     if (read_gauge(key_text, value, &g)) w.gauges.push_back(g);
 }
 
 void PanelReader::finish() {
-    // Titles: windowNN in unbroken order from window00, one per 2D window.
+    // The simulator creates a window for each title from window00 on, until
+    // the numbering breaks or it reaches the last window it makes; only then
+    // does it read a [WindowNN] section, so a section that no title reaches
+    // is never created.
     std::vector<Title> sorted = titles_;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Title& a, const Title& b) { return a.number < b.number; });
     int expected = 0;
     for (const Title& t : sorted) {
-        if (t.number != expected) {
-            char missing[16];
-            std::snprintf(missing, sizeof missing, "window%02d", expected);
-            warn_at(t.line, "[Window Titles]: " + t.key + " breaks the numbering (no " + missing + " before it)");
-        }
+        if (t.number >= kMostWindows && expected == kMostWindows)
+            warn_at(t.line, "[Window Titles]: " + t.key + " comes after " + numbered_name("window", kMostWindows - 1) +
+                                ", the last window the simulator creates");
+        else if (t.number != expected)
+            warn_at(t.line, "[Window Titles]: " + t.key + " breaks the numbering (no " + numbered_name("window", expected) +
+                                " before it)");
         expected = t.number + 1;
     }
+    int created = 0;  // windows 00 to created - 1 are made
+    while (created < kMostWindows && title_index_.count(created)) ++created;
     for (const Title& t : titles_)
         if (!window_index_.count({false, t.number}))
             warn_at(t.line, "[Window Titles]: " + t.key + " names no window section");
-    bool any_2d = false;
-    for (PanelWindowConfig& w : config_.windows) {
-        if (w.vcockpit) continue;
-        if (auto t = title_index_.find(w.number); t != title_index_.end()) w.title = titles_[t->second].text;
-        if (w.title.empty() && has_titles_) warn_at(w.line, w.label() + " has no title in [Window Titles]");
-        if (!any_2d && !has_titles_) warn_at(w.line, "no [Window Titles] section: the windows have no titles");
-        any_2d = true;
+    std::string why_not_created = !has_titles_    ? "the file has no [Window Titles]"
+                                  : created == 0 ? "[Window Titles] has no window00"
+                                                 : "[Window Titles] stops at " + numbered_name("window", created - 1);
+    const bool any_window_section = !config_.windows.empty();
+    int not_created = 0;
+    {
+        std::vector<PanelWindowConfig> made;
+        std::vector<int> moved_to(config_.windows.size(), -1);  // old index -> new, -1: not created
+        for (size_t i = 0; i < config_.windows.size(); ++i) {
+            PanelWindowConfig& w = config_.windows[i];
+            if (!w.vcockpit && w.number >= created) {
+                warn_at(w.line, w.label() + " is not created: " + why_not_created);
+                ++not_created;
+                continue;
+            }
+            if (!w.vcockpit) w.title = titles_[title_index_[w.number]].text;
+            moved_to[i] = static_cast<int>(made.size());
+            made.push_back(std::move(w));
+        }
+        config_.windows = std::move(made);
+        std::vector<std::pair<int, int>> kept_idents;
+        for (const auto& [index, line] : unknown_idents_)
+            if (moved_to[static_cast<size_t>(index)] >= 0) kept_idents.push_back({moved_to[static_cast<size_t>(index)], line});
+        unknown_idents_ = std::move(kept_idents);
     }
 
     // Named idents the format does not know: the lowest free number of the
@@ -527,14 +537,24 @@ void PanelReader::finish() {
 
     // Sections with nothing to draw.
     std::vector<PanelWindowConfig> kept;
-    bool any_window_section = !config_.windows.empty();
     for (PanelWindowConfig& w : config_.windows) {
         if (w.vcockpit) {
+            const std::vector<BadSize>& bad = bad_sizes_[w.number];
             if (w.size_mm_x == 0 && w.pixel_size_x == 0) {
-                warn_at(w.line, w.label() + " has no size_mm and no pixel_size; skipped" +
-                                    (w.gauges.empty() ? std::string() : " with its gauges"));
+                const size_t n = w.gauges.size();
+                const std::string with_gauges =
+                    n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges");
+                if (bad.empty()) {
+                    warn_at(w.line, w.label() + " has no size_mm and no pixel_size; skipped" + with_gauges);
+                } else {
+                    std::string entries;
+                    for (const BadSize& b : bad)
+                        entries += (entries.empty() ? "" : ", ") + b.entry + " (line " + std::to_string(b.line) + ")";
+                    warn_at(w.line, w.label() + " has no size: " + entries + "; skipped" + with_gauges);
+                }
                 continue;
             }
+            for (const BadSize& b : bad) warn_at(b.line, b.warning);
             if (w.pixel_size_x == 0) {
                 w.pixel_size_x = w.size_mm_x;
                 w.pixel_size_y = w.size_mm_y;
@@ -571,8 +591,9 @@ void PanelReader::finish() {
 
     if (config_.windows.empty())
         sink_.add({Diagnostic::Severity::Error, config_.path, 0,
-                   any_window_section ? "nothing to show: every window section was skipped"
-                                      : "nothing to show: no [WindowNN] or [VCockpitNN] section"});
+                   !any_window_section ? "nothing to show: no [WindowNN] or [VCockpitNN] section"
+                   : not_created > 0   ? "nothing to show: no window section is created (" + why_not_created + ")"
+                                       : "nothing to show: every window section was skipped"});
     sink_.finish(config_.path);
     config_.diagnostics = sink_.take();
 }
@@ -638,6 +659,8 @@ const std::vector<PanelSectionRow>& panel_sections() {
         {"8 Bit Colors",   kPassedOverSection, "the colours of 8-bit displays",                            "read by the simulator, not used here"},
         {"VARIATION",      kPassedOverSection, "the newer format: how this panel varies a base aircraft's", "read by the simulator, not used here"},
         {"VPaintingNN",    kPassedOverSection, "the newer format: a painted texture of the model",         "read by the simulator, not used here"},
+        {"fltsim",         kPassedOverSection, "the aircraft's own settings; a file of it alone, with alias=, names another aircraft's panel",
+                                                                                                           "read: an alias= of a file that has nothing else is followed"},
     };
     return rows;
 }
@@ -669,19 +692,19 @@ const std::vector<PanelKeyRow>& panel_keys() {
          "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>},
         {W, "texture", "the texture of the cockpit model a [VCockpitNN] draws on", "read by the simulator, not used here",
          nullptr},
-        {W, "position", "where the window opens over the first: 0 top left, 1 top centre ... 8 bottom right",
+        {W, "position", "where the window opens on the screen: 0 top left, 1 top centre ... 8 bottom right",
          "read: where render and the preview draw it", handler<&R::read_position>},
         {W, "window_pos", "where the window opens, left,top in fractions of the screen (over position=)",
          "read: where render and the preview draw it", handler<&R::read_window_place>},
         {W, "window_size", "how large the window opens, width,height in fractions of the screen",
-         "read: the height of a window with a lone size_mm width and no background",
+         "read: the window's size on the screen (render --screen), and the height of a lone size_mm width",
          handler<&R::read_window_place>},
         {W, "window_size_ratio", "scales the window's size on the screen", "read by the simulator, not used here",
          nullptr},
         {W, "windowsize_ratio", "a spelling of window_size_ratio", "read by the simulator, not used here", nullptr},
         {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>},
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
-         "read: a named ident the format does not know takes a free number from 10000",
+         "read: a name the format does not know takes a free number, with a warning",
          handler<&R::read_ident>},
         {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
@@ -700,6 +723,8 @@ const std::vector<PanelKeyRow>& panel_keys() {
          "read", handler<&R::read_background_color>},
         {W, "gaugeNN", "a gauge: Module!Gauge, x, y[, w[, h]][, parameter]; also Module.Gauge and a bare Module",
          "read: the gauge is placed", handler<&R::read_gauge_entry>},
+        {W, "htmlgaugeNN", "the newer format: an HTML gauge, page.html, x, y, w, h", "read: drawn and listed as a placeholder",
+         handler<&R::read_gauge_entry>},
     };
     return rows;
 }
@@ -736,8 +761,13 @@ std::string PanelWindowConfig::label() const {
 
 std::string placement_name(const GaugePlacement& p) { return p.gauge.empty() ? p.module : p.module + "!" + p.gauge; }
 
+const std::vector<WindowIdentName>& window_ident_names() {
+    static const std::vector<WindowIdentName> rows(std::begin(kWindowIdentNames), std::end(kWindowIdentNames));
+    return rows;
+}
+
 long long window_ident_by_name(const std::string& name) {
-    for (const IdentName& row : kWindowIdentNames) {
+    for (const WindowIdentName& row : kWindowIdentNames) {
         std::string base = row.name;
         if (row.count == 0) {
             if (equal_nocase(name, base)) return row.number;
@@ -751,7 +781,70 @@ long long window_ident_by_name(const std::string& name) {
 
 PanelConfig parse_panel_config(const std::string& text, const std::string& path) { return PanelReader(path).read(text); }
 
-PanelConfig read_panel_config(const std::string& path) {
+namespace {
+
+// The [fltsim] alias= of a file that has nothing else: the panel folder of
+// another aircraft; nullptr when the file is not such a one.
+const PanelEntry* alias_entry(const PanelConfig& config) {
+    if (!config.windows.empty()) return nullptr;
+    const PanelEntry* alias = nullptr;
+    for (const PanelEntry& e : config.entries) {
+        const bool fltsim = equal_nocase(e.section, "fltsim");
+        const PanelSectionRow* row = fltsim ? nullptr : find_panel_section(e.section);
+        if (row && (row->kind == kWindowSection || row->kind == kVCockpitSection))
+            return nullptr;  // a window section of its own, though none is left
+        if (fltsim && equal_nocase(e.key, "alias") && !alias) alias = &e;
+    }
+    return alias;
+}
+
+// A file that is only [fltsim] with alias=FOLDER stands for the panel of
+// another aircraft: FOLDER names that aircraft's panel folder from the folder
+// that holds the aircraft folders, two above the panel file's own
+// (SimObjects/Airplanes/mine/panel/panel.cfg with alias=other\panel reads
+// SimObjects/Airplanes/other/panel/panel.cfg).
+constexpr int kMostAliases = 8;
+
+PanelConfig read_panel_file_once(const std::string& path);
+
+PanelConfig read_following_aliases(const std::string& path, int depth);
+
+// A file read from `path`, and where its [fltsim] alias= leads.
+PanelConfig follow_aliases(PanelConfig config, const std::string& path, int depth) {
+    const PanelEntry* alias = alias_entry(config);
+    if (!alias) return config;
+    const std::string entry = "[" + alias->section + "] " + alias->key + "=" + alias->value;
+    const int line = alias->line;
+    auto fail = [&](const std::string& what) {
+        PanelConfig failed;
+        failed.path = config.path;
+        failed.folder = config.folder;
+        failed.entries = std::move(config.entries);
+        failed.diagnostics.push_back({Diagnostic::Severity::Error, path, line, entry + ": " + what});
+        return failed;
+    };
+    if (depth >= kMostAliases)
+        return fail("one alias leads to another more than " + std::to_string(kMostAliases) + " times; nothing is loaded");
+    const std::string aircraft_folders = parent_folder(parent_folder(config.folder));
+    std::string relative = alias->value;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    std::string target = find_file_nocase(aircraft_folders, relative + "/panel.cfg");
+    if (target.empty())
+        return fail("names the panel of another aircraft, but there is no " + aircraft_folders + "/" + relative +
+                    "/panel.cfg");
+    PanelConfig followed = read_following_aliases(target, depth + 1);
+    followed.diagnostics.insert(followed.diagnostics.begin(),
+                                {Diagnostic::Severity::Note, path, line,
+                                 entry + ": the panel of another aircraft, " + target + ", is loaded"});
+    followed.alias_files.insert(followed.alias_files.begin(), path);
+    return followed;
+}
+
+PanelConfig read_following_aliases(const std::string& path, int depth) {
+    return follow_aliases(read_panel_file_once(path), path, depth);
+}
+
+PanelConfig read_panel_file_once(const std::string& path) {
     std::string why;
     auto bytes = read_file_bytes(path, &why, kMaxPanelFileBytes);
     if (!bytes) {
@@ -769,8 +862,12 @@ PanelConfig read_panel_config(const std::string& path) {
     return parse_panel_config(std::string(bytes->begin(), bytes->end()), path);
 }
 
+}  // namespace
+
+PanelConfig read_panel_config(const std::string& path) { return read_following_aliases(path, 0); }
+
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
-    return usable(parse_panel_config(text, path), error);
+    return usable(follow_aliases(parse_panel_config(text, path), path, 0), error);
 }
 
 std::string window_label(int number, const char* kind) {

@@ -52,6 +52,7 @@ struct GaugePlacement {
     std::optional<int> w, h;   // window units; absent: the gauge's default size
     std::string parameter;     // parameter text; empty: none
     std::string key;           // "gauge03", as written; "" for a gauge placed without a file
+    bool html = false;         // htmlgaugeNN: `module` is the page's path, and the host does not run it
 };
 
 // "Module!Gauge", or "Module" alone for its first gauge, as the file writes them.
@@ -137,6 +138,9 @@ struct PanelConfig {
     std::vector<PanelWindowConfig> windows;  // in file order
     std::vector<PanelEntry> entries;         // every section and key, in file order
     std::vector<Diagnostic> diagnostics;     // what the reading found, in line order
+    // The files of [fltsim] alias= that led to this one, the first read first; path is
+    // then the file the windows come from.
+    std::vector<std::string> alias_files;
 };
 
 // NN of [WindowNN], [VCockpitNN], windowNN= and gaugeNN=: one to four digits.
@@ -145,7 +149,8 @@ inline constexpr int kMostSectionNumber = 9999;
 // A panel file of at most kMaxPanelFileBytes is read.
 inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;
 
-// Reads a panel file; never stops at a bad entry. The diagnostics say what was
+// Reads a panel file; never stops at a bad entry. A file that is only
+// [fltsim] with alias= is read as the panel file it names, with a note. The diagnostics say what was
 // skipped or guessed, and hold an error when the file could not be used.
 PanelConfig read_panel_config(const std::string& path);
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
@@ -159,6 +164,15 @@ std::optional<PanelConfig> read_panel_file(const std::string& path, std::string*
 // with kind "VCockpit" a section of the virtual cockpit, "[VCockpit01]".
 std::string window_label(int number, const char* kind = "Window");
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
+
+// The window idents the format names. A row with a count stands for count
+// names, NAME1 to NAMEcount, numbered from its number up.
+struct WindowIdentName {
+    const char* name;
+    uint32_t number;
+    uint32_t count;
+};
+const std::vector<WindowIdentName>& window_ident_names();
 
 // The window number a named ident stands for (MAIN_PANEL 0, GPS_PANEL 225,
 // MISC_POPUP_3 262, ...), letter case aside; -1 when it is no such name.

@@ -106,8 +106,20 @@ const EventRecord& SimState::log(EventRecord record) {
     return event_log_.back();
 }
 
+void SimState::set_clock(double hours, double minutes, double seconds, int ticks) {
+    set(kVarClockHours, hours);
+    set(kVarClockMinutes, minutes);
+    set(kVarClockSeconds, seconds);
+    sub_second_ticks_ = ticks >= 0 && ticks < kUpdatesPerSecond ? ticks : 0;
+}
+
 void SimState::tick() {
     if (!frozen_) advance_aircraft(*this);
+    advance_clock();
+    if (driver_) driver_->drive(*this);
+}
+
+void SimState::advance_clock() {
     if (++sub_second_ticks_ < kUpdatesPerSecond) return;
     sub_second_ticks_ = 0;
     int h = clock_field(get(kVarClockHours));

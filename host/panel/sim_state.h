@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,17 +46,27 @@ const EventRow* find_event(uint32_t id);
 std::string event_keyword(const EventRow& row);
 const EventRow* find_event(const std::string& keyword);
 
-// A variable the sim state gives meaning to, with its value at start.
+// A variable the sim state gives meaning to: one row per variable, which
+// the sim state (the value at start), `vars`, the preview's sliders, the
+// reference and the aircraft model read.
 struct HostVariable {
     int token;
     const char* name;     // as options and scenarios write it: "left_tank_fuel_gal"
-    const char* unit;     // the unit the host delivers
+    std::string unit;     // the unit the host delivers
     double default_value;
-    const char* meaning;
+    // The range the preview's slider offers, from below a dial's first mark to
+    // past its last, and the slider's step; where `travel` is set, the range
+    // is what the variable sweeps in use, and the reference draws an element
+    // at both of its ends.
+    double low, high, step;
+    bool travel;
+    std::string meaning;
 };
 const std::vector<HostVariable>& host_variables();
 const HostVariable* find_variable(int token);  // nullptr for a token the host gives no meaning
 const HostVariable* find_variable(const std::string& name);
+// The row of a variable with a travel; nullptr if none.
+const HostVariable* find_travel(int token);
 
 // Failure keys by name ("electrical_panels" for 20).
 struct FailureKeyName {
@@ -83,15 +94,6 @@ struct SequenceName {
 const std::vector<SequenceName>& sequence_names();
 const char* sequence_name(int seq);  // nullptr if unknown
 
-// The range a variable sweeps in use, for the pictures of an element at both
-// ends of its travel. Only variables with such a range have a row.
-struct VariableTravel {
-    int token;
-    double low, high;
-};
-const std::vector<VariableTravel>& variable_travel();
-const VariableTravel* find_travel(int token);  // nullptr if none
-
 // The selection sequences the voltmeter's halves step through, in order;
 // 0 (nothing selected) stands before the first.
 const std::vector<int>& selection_cycle();
@@ -99,11 +101,24 @@ const std::vector<int>& selection_cycle();
 // Updates per simulated second: the clock's seconds advance once every
 // kUpdatesPerSecond updates.
 constexpr int kUpdatesPerSecond = 18;
+// The most updates one command asks for: --updates N, a scenario's update N.
+constexpr int kMostUpdatesAsked = 1000000;
 
 struct EventRecord {
     uint32_t id = 0;
     int32_t value = 0;
     std::string effect;  // what the host did, for transcripts
+};
+
+class SimState;
+
+// What drives variables from outside as the updates go by (a replayed
+// flight): it runs at the end of every tick, after the aircraft model and the
+// clock, and pins what it drives with hold(). Copies of a sim state share it.
+class SimDriver {
+  public:
+    virtual ~SimDriver() = default;
+    virtual void drive(SimState& sim) = 0;
 };
 
 class SimState {
@@ -144,18 +159,29 @@ class SimState {
     }
     void release(int token) { held_.erase(token); }
     bool held(int token) const { return held_.count(token) != 0; }
+    const std::set<int>& held_tokens() const { return held_; }
 
     // Frozen: the aircraft model stands still and every variable keeps its
     // value but the clock's.
     void freeze() { frozen_ = true; }
     bool frozen() const { return frozen_; }
 
-    // One update of the simulation: the aircraft moves (unless frozen) and
-    // the clock ticks.
+    // The clock as it stands: hours, minutes, seconds, and the updates
+    // counted into the current second (0 to kUpdatesPerSecond - 1). Setting
+    // clock_seconds starts its second afresh; set_clock gives all four.
+    int clock_ticks() const { return sub_second_ticks_; }
+    void set_clock(double hours, double minutes, double seconds, int ticks);
+
+    // One update of the simulation: the aircraft moves (unless frozen), the
+    // clock ticks, and the driver (if any) has its turn.
     void tick();
+
+    void set_driver(std::shared_ptr<SimDriver> driver) { driver_ = std::move(driver); }
+    SimDriver* driver() const { return driver_.get(); }
 
   private:
     void step_selection(int direction);
+    void advance_clock();
     double get_outside(int token) const;
     const EventRecord& log(EventRecord record);
 
@@ -172,6 +198,7 @@ class SimState {
     int sub_second_ticks_ = 0;
     std::deque<EventRecord> event_log_;
     uint64_t events_dropped_ = 0;
+    std::shared_ptr<SimDriver> driver_;
 };
 
 }  // namespace gh

@@ -2,7 +2,9 @@
 // names, units and default values, and the failure keys by name.
 #include <cstring>
 
+#include "base/json.h"
 #include "panel/sim_state.h"
+#include "units.h"
 
 namespace gh {
 
@@ -24,8 +26,8 @@ const std::vector<EventRow>& event_table() {
         {kEventThrottleSet,            "throttle set",           EventKind::SetToValue,        kVarThrottleLever,       0, 0, 0},      // Acelerador
         {kEventPropellerSet,           "propeller set",          EventKind::SetToValue,        kVarPropellerLever,      0, 0, 0},      // Prop
         {kEventMixtureSet,             "mixture set",            EventKind::SetToValue,        kVarMixtureLever,        0, 0, 0},      // Mescla
-        {kEventFlapsDownNotch,         "flaps down a notch",     EventKind::Step,              kVarFlapHandle,          8192, 0, 16384},   // Flap, upper box
-        {kEventFlapsUpNotch,           "flaps up a notch",       EventKind::Step,              kVarFlapHandle,          -8192, 0, 16384},  // Flap, lower box
+        {kEventFlapsDownNotch,         "flaps down a notch",     EventKind::Step,              kVarFlapHandle,          kFlapNotch, 0, kFlapHandleDown},   // Flap, upper box
+        {kEventFlapsUpNotch,           "flaps up a notch",       EventKind::Step,              kVarFlapHandle,          -kFlapNotch, 0, kFlapHandleDown},  // Flap, lower box
         {kEventClockHoursDown,         "clock hours down",       EventKind::ClockHourDown,     kVarClockHours,          0, 0, 0},      // Clock
         {kEventClockHoursUp,           "clock hours up",         EventKind::ClockHourUp,       kVarClockHours,          0, 0, 0},      // Clock
         {kEventClockMinutesDown,       "clock minutes down",     EventKind::ClockMinuteDown,   kVarClockMinutes,        0, 0, 0},      // Clock
@@ -42,42 +44,50 @@ const std::vector<HostVariable>& host_variables() {
     // at half throttle: masters, avionics and beacon on, landing and taxi
     // lights off. These values are the aircraft model's operating point
     // (aircraft.cpp): its curves pass through them, so this state stands
-    // still but for the fuel the engine burns and the clock.
+    // still but for the fuel the engine burns and the clock. The ranges of
+    // the temperatures and pressures are the dials' in the host's units:
+    // Rankine is Fahrenheit + 459.67, a pound per square foot 1/144 psi and
+    // 1/70.73 inHg, and a gallon of fuel weighs 6 pounds (framework/units.h).
+    const std::string lever = "0-" + std::to_string(kLeverFull);
+    const std::string lever_range = "0 to " + std::to_string(kLeverFull);
+    const std::string flap = "0-" + std::to_string(kFlapHandleDown);
+    const std::string flap_positions =
+        "0 / " + std::to_string(kFlapNotch) + " / " + std::to_string(kFlapHandleDown);
     static const std::vector<HostVariable> rows = {
-        // token                    name                      unit       default  meaning
-        {kVarClockHours,           "clock_hours",            "h",       14,      "clock hours"},
-        {kVarClockMinutes,         "clock_minutes",          "min",     5,       "clock minutes"},
-        {kVarClockSeconds,         "clock_seconds",          "s",       9,       "clock seconds"},
-        {kVarPanelLights,          "panel_lights",           "on/off",  0,       "panel lights"},
-        {kVarStrobeLights,         "strobe_lights",          "on/off",  0,       "strobe lights"},
-        {kVarPitotHeat,            "pitot_heat",             "on/off",  0,       "pitot heat"},
-        {kVarLandingLight,         "landing_light",          "on/off",  0,       "landing light"},
-        {kVarTurnBall,             "turn_ball",              "host units", 0,    "turn coordinator ball"},
-        {kVarTurnRate,             "turn_rate",              "host units", 0,    "turn rate (546 a standard-rate turn)"},
-        {kVarThrottleLever,        "throttle_lever",         "0-16383", 8192,    "throttle lever, 0 to 16383"},
-        {kVarPropellerLever,       "propeller_lever",        "0-16383", 16383,   "propeller lever, 0 to 16383"},
-        {kVarMixtureLever,         "mixture_lever",          "0-16383", 12288,   "mixture lever, 0 to 16383"},
-        {kVarTurnFlag,             "turn_flag",              "state",   0,       "turn coordinator flag"},
-        {kVarRightTankFuelGal,     "right_tank_fuel_gal",    "gal",     28,      "right tank fuel, gallons"},
-        {kVarLeftTankFuelGal,      "left_tank_fuel_gal",     "gal",     32,      "left tank fuel, gallons"},
-        {kVarFlapHandle,           "flap_handle",            "0-16384", 0,       "flap handle, 0 / 8192 / 16384"},
-        {kVarBusVolts,             "bus_volts",              "V",       28,      "bus voltage, volts"},
-        {kVarAmmeter,              "ammeter",                "host units", 131.07, "ammeter (655.35 full charge)"},
-        {kVarSuctionInHg,          "suction_inhg",           "inHg",    5,       "suction, inches of mercury"},
-        {kVarMasterBattery,        "master_battery",         "on/off",  1,       "master switch A"},
-        {kVarMasterAlternator,     "master_alternator",      "on/off",  1,       "master switch B"},
-        {kVarFuelPump,             "fuel_pump",              "on/off",  0,       "fuel pump"},
-        {kVarBeaconLight,          "beacon_light",           "on/off",  1,       "beacon"},
-        {kVarTaxiLight,            "taxi_light",             "on/off",  0,       "taxi light"},
-        {kVarManifoldPressurePsf,  "manifold_pressure_psf",  "psf",     1414.4,  "manifold pressure, pounds per square foot (about 20 inHg)"},
-        {kVarEgtRankine,           "egt_rankine",            "Rankine", 1789.67, "exhaust gas temperature, Rankine (1330 F)"},
-        {kVarChtRankine,           "cht_rankine",            "Rankine", 815.67,  "cylinder head temperature, Rankine (180 C)"},
-        {kVarOilTempRankine,       "oil_temp_rankine",       "Rankine", 635.67,  "oil temperature, Rankine (80 C)"},
-        {kVarOilPressurePsf,       "oil_pressure_psf",       "psf",     8640,    "oil pressure, pounds per square foot (60 psi)"},
-        {kVarFuelFlowPph,          "fuel_flow_pph",          "lb/h",    60,      "fuel flow, pounds per hour (10 gal/h)"},
-        {kVarNavLights,            "nav_lights",             "on/off",  1,       "navigation lights"},
-        {kVarAvionicsMaster,       "avionics_master",        "on/off",  1,       "avionics master"},
-        {kVarGps,                  "gps",                    "on/off",  1,       "GPS"},
+        // token                    name                      unit          default  low     high        step  travel  meaning
+        {kVarClockHours,           "clock_hours",            "h",          14,      0,      23,         1,    false,  "clock hours"},
+        {kVarClockMinutes,         "clock_minutes",          "min",        5,       0,      59,         1,    false,  "clock minutes"},
+        {kVarClockSeconds,         "clock_seconds",          "s",          9,       0,      59,         1,    false,  "clock seconds"},
+        {kVarPanelLights,          "panel_lights",           "on/off",     0,       0,      1,          1,    false,  "panel lights"},
+        {kVarStrobeLights,         "strobe_lights",          "on/off",     0,       0,      1,          1,    false,  "strobe lights"},
+        {kVarPitotHeat,            "pitot_heat",             "on/off",     0,       0,      1,          1,    false,  "pitot heat"},
+        {kVarLandingLight,         "landing_light",          "on/off",     0,       0,      1,          1,    false,  "landing light"},
+        {kVarTurnBall,             "turn_ball",              "host units", 0,       -64,    64,         1,    true,   "turn coordinator ball"},  // either end of its tube
+        {kVarTurnRate,             "turn_rate",              "host units", 0,       -1000,  1000,       1,    false,  "turn rate (546 a standard-rate turn)"},  // 900: the stop
+        {kVarThrottleLever,        "throttle_lever",         lever,        8192,    0,      kLeverFull, 1,    true,   "throttle lever, " + lever_range},
+        {kVarPropellerLever,       "propeller_lever",        lever,        kLeverFull, 0,   kLeverFull, 1,    true,   "propeller lever, " + lever_range},
+        {kVarMixtureLever,         "mixture_lever",          lever,        12288,   0,      kLeverFull, 1,    true,   "mixture lever, " + lever_range},
+        {kVarTurnFlag,             "turn_flag",              "state",      0,       0,      1,          1,    false,  "turn coordinator flag"},
+        {kVarRightTankFuelGal,     "right_tank_fuel_gal",    "gal",        28,      0,      45,         0.1,  false,  "right tank fuel, gallons"},  // the gauge reads to 40
+        {kVarLeftTankFuelGal,      "left_tank_fuel_gal",     "gal",        32,      0,      45,         0.1,  false,  "left tank fuel, gallons"},
+        {kVarFlapHandle,           "flap_handle",            flap,         0,       0,      kFlapHandleDown, 1, true, "flap handle, " + flap_positions},
+        {kVarBusVolts,             "bus_volts",              "V",          28,      0,      32,         0.01, false,  "bus voltage, volts"},
+        {kVarAmmeter,              "ammeter",                "host units", 131.07,  -800,   800,        0.01, false,  "ammeter (" + format_double(units::kAmmeterFullScale) + " full charge)"},
+        {kVarSuctionInHg,          "suction_inhg",           "inHg",       5,       0,      10,         0.1,  false,  "suction, inches of mercury"},  // the dial: 2 to 8
+        {kVarMasterBattery,        "master_battery",         "on/off",     1,       0,      1,          1,    false,  "master switch A"},
+        {kVarMasterAlternator,     "master_alternator",      "on/off",     1,       0,      1,          1,    false,  "master switch B"},
+        {kVarFuelPump,             "fuel_pump",              "on/off",     0,       0,      1,          1,    false,  "fuel pump"},
+        {kVarBeaconLight,          "beacon_light",           "on/off",     1,       0,      1,          1,    false,  "beacon"},
+        {kVarTaxiLight,            "taxi_light",             "on/off",     0,       0,      1,          1,    false,  "taxi light"},
+        {kVarManifoldPressurePsf,  "manifold_pressure_psf",  "psf",        1414.4,  0,      2600,       1,    false,  "manifold pressure, pounds per square foot (about 20 inHg)"},  // 10 to 35 inHg on the dial
+        {kVarEgtRankine,           "egt_rankine",            "Rankine",    1789.67, 800,    2300,       1,    false,  "exhaust gas temperature, Rankine (1330 F)"},  // 500 to 1700 F
+        {kVarChtRankine,           "cht_rankine",            "Rankine",    815.67,  491.67, 1000,       1,    false,  "cylinder head temperature, Rankine (180 C)"},  // 50 to 250 C
+        {kVarOilTempRankine,       "oil_temp_rankine",       "Rankine",    635.67,  459.67, 800,        1,    false,  "oil temperature, Rankine (80 C)"},  // 0 to 125 C
+        {kVarOilPressurePsf,       "oil_pressure_psf",       "psf",        8640,    0,      16000,      1,    false,  "oil pressure, pounds per square foot (60 psi)"},  // 0 to 100 psi
+        {kVarFuelFlowPph,          "fuel_flow_pph",          "lb/h",       60,      0,      180,        0.1,  false,  "fuel flow, pounds per hour (10 gal/h)"},  // 4 to 24 gal/h
+        {kVarNavLights,            "nav_lights",             "on/off",     1,       0,      1,          1,    false,  "navigation lights"},
+        {kVarAvionicsMaster,       "avionics_master",        "on/off",     1,       0,      1,          1,    false,  "avionics master"},
+        {kVarGps,                  "gps",                    "on/off",     1,       0,      1,          1,    false,  "GPS"},
     };
     return rows;
 }
@@ -166,22 +176,9 @@ const char* sequence_name(int seq) {
     return nullptr;
 }
 
-const std::vector<VariableTravel>& variable_travel() {
-    static const std::vector<VariableTravel> rows = {
-        // token               low    high
-        {kVarThrottleLever,    0,     16383},
-        {kVarPropellerLever,   0,     16383},
-        {kVarMixtureLever,     0,     16383},
-        {kVarFlapHandle,       0,     16384},
-        {kVarTurnBall,         -64,   64},     // the ball at either end of its tube
-    };
-    return rows;
-}
-
-const VariableTravel* find_travel(int token) {
-    for (const VariableTravel& row : variable_travel())
-        if (row.token == token) return &row;
-    return nullptr;
+const HostVariable* find_travel(int token) {
+    const HostVariable* row = find_variable(token);
+    return row && row->travel ? row : nullptr;
 }
 
 const EventRow* find_event(uint32_t id) {

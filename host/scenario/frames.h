@@ -19,10 +19,13 @@ class ScenarioFrames {
     // Either may be empty. The folder is made if missing.
     ScenarioFrames(std::string frames_dir, std::string apng_path);
 
-    // The screen after scenario line `line` (its text for the index).
-    bool capture(const Panel& panel, int line, const std::string& text, std::string* error);
+    // The screen after scenario line `line` (its text for the index), at
+    // night or by day. Nothing is written over one of `inputs` (the
+    // scenarios, the panel's files).
+    bool capture(const Panel& panel, bool night, int line, const std::string& text,
+                 const std::vector<InputFile>& inputs, std::string* error);
     // Writes the animation and the index; *summary says what was written.
-    bool finish(std::string* summary, std::string* error);
+    bool finish(const std::vector<InputFile>& inputs, std::string* summary, std::string* error);
 
   private:
     std::string frames_dir_, apng_path_;

@@ -1,16 +1,20 @@
 #include "scenario/scenario.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "base/paths.h"
+#include "module/platform.h"
 #include "describe/describe.h"
 #include "describe/host_numbers.h"
 #include "scenario/frames.h"
@@ -84,7 +88,7 @@ class Runner;
 struct ScenarioCommand {
     const char* name;
     const char* arguments;
-    const char* summary;
+    std::string summary;
     size_t fewest, most;
     int (Runner::*run)(const std::string& name, const Words& args);
 };
@@ -110,6 +114,15 @@ class Runner {
     int cmd_event(const std::string&, const Words& a);
     int cmd_click_at(const std::string&, const Words& a);
     int cmd_pointer(const std::string& name, const Words& a);
+    int cmd_screen_pointer(const std::string& name, const Words& a);
+    int cmd_repeat(const std::string&, const Words& a);
+    int cmd_refresh(const std::string&, const Words& a);
+    int cmd_put(const std::string&, const Words& a);
+    int cmd_clock(const std::string&, const Words& a);
+    int cmd_window(const std::string&, const Words& a);
+    int cmd_night(const std::string&, const Words& a);
+    int cmd_replay(const std::string&, const Words& a);
+    int cmd_seek(const std::string&, const Words& a);
     int cmd_render(const std::string&, const Words& a);
     int cmd_state(const std::string&, const Words& a);
     int expect_number(const std::string& name, const Words& a);
@@ -147,11 +160,21 @@ class Runner {
     int expectations_ = 0, failed_ = 0;
     std::vector<HostAction> last_actions_;
     std::unique_ptr<ScenarioFrames> frames_;
+    // What the run reads, which nothing it writes may replace.
+    std::vector<InputFile> inputs() const;
     std::string line_text_;
     bool frames_failed_ = false;
+    bool night_ = false;
+    uint64_t updates_ = 0;
+    std::shared_ptr<FlightReplay> replay_;
+    int start_replay(const std::string& path, const FlightOptions& options, int64_t from);
 };
 
 constexpr size_t kAny = 1000000;
+// The drag reports of a drag and the repeats of a hold.
+constexpr int kMostPointerReports = 10000;
+// Gauge and screen pixels lie within (-kPixelRange, kPixelRange).
+constexpr int kPixelRange = 100000;
 
 const ScenarioCommand kScenarioCommands[] = {
     {"gauges", "DIR", "folder of the .gau files (relative to the file)", 1, 1, &Runner::cmd_gauges},
@@ -166,20 +189,43 @@ const ScenarioCommand kScenarioCommands[] = {
     {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
     {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
     {"select", "SEQ", "selection sequence (0: none)", 1, 1, &Runner::cmd_select},
-    {"update", "[N]", "N updates (default 1)", 0, 1, &Runner::cmd_update},
+    {"update", "[N]", "N updates (default 1, at most " + std::to_string(kMostUpdatesAsked) + ")", 0, 1,
+     &Runner::cmd_update},
     {"event", "ID [VALUE]", "perform a host event, as a key press would (ID: number or name)", 1, 2,
      &Runner::cmd_event},
     {"click at", "X Y [window NN]",
      "left click at a screen pixel (the topmost open window), or a pixel of window NN", 2, 4,
      &Runner::cmd_click_at},
     {"click", "GAUGE X Y", "left click at a gauge pixel", 3, 3, &Runner::cmd_pointer},
-    {"drag", "GAUGE X0 Y0 X1 Y1 [STEPS]", "press, drag reports (default 4, 1 to 10000), release", 5, 6,
+    {"drag", "GAUGE X0 Y0 X1 Y1 [STEPS]",
+     "press, STEPS drag reports (default 4, 1 to " + std::to_string(kMostPointerReports) + "), release", 5, 6,
      &Runner::cmd_pointer},
-    {"hold", "GAUGE X Y REPEATS", "press and hold: repeats (0 to 10000) for MOUSE_DOWN_REPEAT boxes", 4, 4,
-     &Runner::cmd_pointer},
+    {"hold", "GAUGE X Y REPEATS",
+     "press and hold: REPEATS repeats (0 to " + std::to_string(kMostPointerReports) + ") for MOUSE_DOWN_REPEAT boxes",
+     4, 4, &Runner::cmd_pointer},
     {"hover", "GAUGE X Y", "print tooltip and cursor", 3, 3, &Runner::cmd_pointer},
-    {"render", "FILE.png [window NN | vc NN] [night]",
-     "the screen (first window and open ones over it), one window, or a virtual cockpit's section", 1, 4,
+    {"press at", "X Y", "press the pointer at a screen pixel: the gauge under it takes the press", 2, 2,
+     &Runner::cmd_screen_pointer},
+    {"move to", "X Y", "move the pressed pointer to a screen pixel: a drag report to the pressed gauge", 2, 2,
+     &Runner::cmd_screen_pointer},
+    {"release at", "X Y", "release the pointer at a screen pixel", 2, 2, &Runner::cmd_screen_pointer},
+    {"repeat", "[N]", "N repeat reports (default 1, up to 10000) to the pressed gauge", 0, 1, &Runner::cmd_repeat},
+    {"refresh", "", "the gauges read the variables as they stand: an update without the simulation moving on", 0, 0,
+     &Runner::cmd_refresh},
+    {"put", "TOKEN VALUE", "give a variable a value that the aircraft model drives on from (set holds it)", 2, 2,
+     &Runner::cmd_put},
+    {"clock", "H M S [TICKS]", "set the clock, TICKS updates into its second (0 to 17; default 0)", 3, 4,
+     &Runner::cmd_clock},
+    {"window", "IDENT open|close", "open or close a panel window", 2, 2, &Runner::cmd_window},
+    {"night", "on|off", "draw at night from here on (render, the pictures)", 1, 1, &Runner::cmd_night},
+    {"replay", "FILE.csv [from SECONDS] [interpolate] [lenient]",
+     "play a flight table (relative to the file): its columns drive their variables from here on", 1, 5,
+     &Runner::cmd_replay},
+    {"seek", "SECONDS", "move the replayed flight to SECONDS from its first row", 1, 1, &Runner::cmd_seek},
+    {"render", "FILE.png [window NN | vc NN] [screen WxH] [night]",
+     "the screen (every open window, the main panel at the bottom; on a screen of WxH pixels), one window, or a "
+     "virtual cockpit's section",
+     1, 6,
      &Runner::cmd_render},
     {"state", "[json]", "print what every placed gauge shows", 0, 1, &Runner::cmd_state},
     {"expect value", "GAUGE ELEMENT NUMBER [TOLERANCE]", "the element's value", 3, 4, &Runner::expect_number},
@@ -236,7 +282,9 @@ int Runner::run(std::string* transcript) {
     std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string raw;
     int status = 0;
-    while (std::getline(in, raw)) {
+    if (!options_.replay_path.empty() && start_replay(options_.replay_path, options_.replay_options, 0) == 2)
+        status = 2;
+    while (status != 2 && std::getline(in, raw)) {
         ++line_;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         Words words;
@@ -273,7 +321,7 @@ int Runner::run(std::string* transcript) {
     if (frames_failed_) status = 2;
     if (frames_) {
         std::string error;
-        if (!frames_->finish(&frames_summary, &error)) {
+        if (!frames_->finish(inputs(), &frames_summary, &error)) {
             stop(error);
             status = 2;
         }
@@ -324,7 +372,16 @@ int Runner::check(bool ok, const std::string& expected, const std::string& got) 
 
 GaugeInstance* Runner::gauge(const std::string& ref, std::string* error) {
     GaugeInstance* g = panel_->find_instance(ref);
-    if (!g) *error = "no placed gauge '" + ref + "'";
+    if (!g) {
+        *error = "no placed gauge '" + ref + "'";
+        std::vector<std::string> names;
+        for (const auto& placed : panel_->instances())
+            if (std::find(names.begin(), names.end(), placed->placement.gauge) == names.end() &&
+                !placed->placement.gauge.empty())
+                names.push_back(placed->placement.gauge);
+        std::vector<std::string> near = nearest_names(ref, names);
+        if (!near.empty()) *error += " (nearest: " + names_list(near) + ")";
+    }
     return g;
 }
 
@@ -378,6 +435,8 @@ int Runner::cmd_gauges(const std::string&, const Words& a) {
 int Runner::cmd_panel(const std::string&, const Words& a) {
     if (!panel_->windows().empty()) return stop("panel must come before any place and any other panel");
     std::string error;
+    if (options_.trace && same_file(options_.trace->path(), join_path(folder_, a[0])))
+        return stop(a[0] + " is the table this run writes: it cannot be the panel");
     PanelConfig config = read_panel_config(join_path(folder_, a[0]));
     bool loaded = panel_->load(config, &error);
     // What the load found, named by the file's own name: the transcript reads
@@ -436,15 +495,19 @@ int Runner::cmd_place(const std::string&, const Words& a) {
 int Runner::cmd_set(const std::string&, const Words& a) {
     int token = 0;
     double v = 0;
-    bool ok = a.size() == 1 ? parse_token_value(a[0], &token, &v) : parse_token(a[0], &token) && number(a[1], &v);
-    if (!ok) return -1;
+    std::string why;
+    if (a.size() == 1 ? !parse_token_value(a[0], &token, &v, &why) : !parse_token(a[0], &token, &why)) return stop(why);
+    if (a.size() == 2 && !number(a[1], &v)) return stop("not a number: '" + a[1] + "'");
     panel_->sim().hold(token, v);
+    if (std::string outside = value_outside_range(token, v); !outside.empty())
+        note("warning: " + variable_label(token) + ": " + outside);
     return 0;
 }
 
 int Runner::cmd_release(const std::string&, const Words& a) {
     int token = 0;
-    if (!parse_token(a[0], &token)) return -1;
+    std::string why;
+    if (!parse_token(a[0], &token, &why)) return stop(why);
     panel_->sim().release(token);
     return 0;
 }
@@ -456,7 +519,8 @@ int Runner::cmd_frozen(const std::string&, const Words&) {
 
 int Runner::cmd_fail(const std::string& name, const Words& a) {
     int key = 0;
-    if (!parse_failure_key(a[0], &key)) return -1;
+    std::string why;
+    if (!parse_failure_key(a[0], &key, &why)) return stop(why);
     if (name == std::string("fail"))
         panel_->sim().fail(key);
     else
@@ -473,18 +537,32 @@ int Runner::cmd_select(const std::string&, const Words& a) {
 
 int Runner::cmd_update(const std::string&, const Words& a) {
     int count = 1;
-    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 1000000)) return -1;
+    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > kMostUpdatesAsked)) return -1;
+    const int every = options_.frame_every < 1 ? 1 : options_.frame_every;
+    if (options_.trace && updates_ == 0 && count > 0) {
+        if (!options_.trace->has_columns()) options_.trace->set_columns(trace_tokens(*panel_));
+        options_.trace->row(panel_->sim(), 0);
+    }
     for (int i = 0; i < count; ++i) {
         panel_->update();
-        picture();
+        ++updates_;
+        if (options_.trace) options_.trace->row(panel_->sim(), updates_);
+        if ((i + 1) % every == 0 || i + 1 == count) picture();
     }
     return 0;
+}
+
+std::vector<InputFile> Runner::inputs() const {
+    std::vector<InputFile> files = panel_->input_files();
+    files.push_back({path_, "a scenario"});
+    for (const std::string& f : options_.scenario_files) files.push_back({f, "a scenario"});
+    return files;
 }
 
 void Runner::picture() {
     if (!frames_) return;
     std::string error;
-    if (!frames_->capture(*panel_, line_, line_text_, &error)) {
+    if (!frames_->capture(*panel_, night_, line_, line_text_, inputs(), &error)) {
         stop(error);
         frames_failed_ = true;
         frames_.reset();  // one message is enough
@@ -494,7 +572,9 @@ void Runner::picture() {
 int Runner::cmd_event(const std::string&, const Words& a) {
     uint32_t id = 0;
     int value = 0;
-    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    std::string why;
+    if (!parse_event_id(a[0], &id, &why)) return stop(why);
+    if (a.size() == 2 && !integer(a[1], &value)) return -1;
     const EventRecord& r = panel_->sim().perform(id, value);
     note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
     return 0;
@@ -536,9 +616,9 @@ int Runner::cmd_click_at(const std::string&, const Words& a) {
 int Runner::cmd_pointer(const std::string& name, const Words& a) {
     int v[5] = {0, 0, 0, 0, 4};
     for (size_t i = 1; i < a.size(); ++i)
-        if (!integer(a[i], &v[i - 1]) || v[i - 1] <= -100000 || v[i - 1] >= 100000) return -1;
-    if (name == std::string("drag") && !(v[4] >= 1 && v[4] <= 10000)) return -1;
-    if (name == std::string("hold") && !(v[2] >= 0 && v[2] <= 10000)) return -1;
+        if (!integer(a[i], &v[i - 1]) || v[i - 1] <= -kPixelRange || v[i - 1] >= kPixelRange) return -1;
+    if (name == std::string("drag") && !(v[4] >= 1 && v[4] <= kMostPointerReports)) return -1;
+    if (name == std::string("hold") && !(v[2] >= 0 && v[2] <= kMostPointerReports)) return -1;
     std::string error;
     GaugeInstance* g = gauge(a[0], &error);
     if (!g) return stop(error);
@@ -549,14 +629,158 @@ int Runner::cmd_pointer(const std::string& name, const Words& a) {
     return 0;
 }
 
-int Runner::cmd_render(const std::string&, const Words& a) {
-    bool night = false, vcockpit = false;
-    int number = -1;
+int Runner::cmd_screen_pointer(const std::string& name, const Words& a) {
+    int x = 0, y = 0;
+    if (!integer(a[0], &x) || !integer(a[1], &y) || x <= -100000 || x >= 100000 || y <= -100000 || y >= 100000)
+        return -1;
+    if (!panel_->has_2d_window()) return stop("the panel has no 2D window to point at");
+    std::vector<HostAction> actions;
+    if (name == std::string("press at")) {
+        if (GaugeInstance* held = panel_->pressed_gauge()) note("the press on " + held->name + " ends");
+        int gx = 0, gy = 0;
+        GaugeInstance* g = panel_->instance_at_screen(x, y, &gx, &gy);
+        if (g)
+            note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy) + ": " + hit_text(*g, gx, gy));
+        else
+            note("no gauge there");
+        actions = panel_->press_at(x, y);
+    } else {
+        GaugeInstance* g = panel_->pressed_gauge();
+        if (!g) {
+            note("nothing is pressed");
+            last_actions_.clear();
+            return 0;
+        }
+        int gx = 0, gy = 0;
+        panel_->screen_to_gauge(*g, x, y, &gx, &gy);
+        note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy));
+        actions = name == std::string("move to") ? panel_->move_to(x, y) : panel_->release_at(x, y);
+    }
+    print_actions(actions);
+    return 0;
+}
+
+int Runner::cmd_repeat(const std::string&, const Words& a) {
+    int count = 1;
+    if (a.size() == 1 && (!integer(a[0], &count) || count < 0 || count > 10000)) return -1;
+    if (!panel_->pressed_gauge()) {
+        note("nothing is pressed");
+        last_actions_.clear();
+        return 0;
+    }
+    std::vector<HostAction> actions;
+    for (int i = 0; i < count; ++i)
+        for (HostAction& h : panel_->repeat()) actions.push_back(std::move(h));
+    print_actions(actions);
+    return 0;
+}
+
+int Runner::cmd_refresh(const std::string&, const Words&) {
+    panel_->refresh_gauges();
+    return 0;
+}
+
+int Runner::cmd_put(const std::string&, const Words& a) {
+    int token = 0;
+    double v = 0;
+    if (!parse_token(a[0], &token) || !number(a[1], &v)) return -1;
+    panel_->sim().set(token, v);
+    return 0;
+}
+
+int Runner::cmd_clock(const std::string&, const Words& a) {
+    int h = 0, m = 0, sec = 0, ticks = 0;
+    if (!integer(a[0], &h) || !integer(a[1], &m) || !integer(a[2], &sec) || (a.size() == 4 && !integer(a[3], &ticks)))
+        return -1;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59 || ticks < 0 || ticks >= kUpdatesPerSecond)
+        return stop("the clock runs 0 to 23 hours, 0 to 59 minutes and seconds, 0 to " +
+                    std::to_string(kUpdatesPerSecond - 1) + " updates into a second");
+    panel_->sim().set_clock(h, m, sec, ticks);
+    return 0;
+}
+
+int Runner::cmd_window(const std::string&, const Words& a) {
+    int ident = 0;
+    if (!integer(a[0], &ident) || (a[1] != "open" && a[1] != "close")) return -1;
+    const PanelWindow* w = panel_->window_by_ident(static_cast<uint32_t>(ident));
+    if (!w) return stop("no window with ident " + std::to_string(ident));
+    if (w->visible != (a[1] == "open")) panel_->toggle_window(static_cast<uint32_t>(ident));
+    note(window_label(w->number) + (w->visible ? " open" : " closed"));
+    return 0;
+}
+
+int Runner::cmd_night(const std::string&, const Words& a) {
+    if (a[0] != "on" && a[0] != "off") return -1;
+    night_ = a[0] == "on";
+    return 0;
+}
+
+int Runner::start_replay(const std::string& path, const FlightOptions& options, int64_t from) {
+    if (options_.trace && same_file(options_.trace->path(), path))
+        return stop(file_name(path) + " is the table this run writes: it cannot replay it");
+    auto replay = std::make_shared<FlightReplay>();
+    Diagnostic problem;
+    bool opened = replay->open(path, options, &problem);
+    // Named by the file's own name, as the panel's messages are.
+    for (Diagnostic d : replay->warnings()) {
+        d.file = file_name(d.file);
+        note(d.text());
+    }
+    if (!opened) {
+        problem.file = file_name(problem.file);
+        return stop(problem.text());
+    }
+    replay->seek(from);
+    replay->apply(panel_->sim());
+    panel_->sim().set_driver(replay);
+    replay_ = replay;
+    note(file_name(path) + ": " + std::to_string(replay->rows()) + " rows, " + std::to_string(replay->tokens().size()) +
+         " variables, " + format_double(replay->duration()) + " s" +
+         (from > 0 ? ", from " + format_double(flight_seconds(from)) + " s" : std::string()) +
+         (options.interpolate ? ", interpolated" : ", held between rows"));
+    return 0;
+}
+
+int Runner::cmd_replay(const std::string&, const Words& a) {
+    FlightOptions options;
+    double from = 0;
     for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] == "interpolate")
+            options.interpolate = true;
+        else if (a[i] == "lenient")
+            options.lenient = true;
+        else if (a[i] == "from" && i + 1 < a.size() && number(a[i + 1], &from) && from >= 0 && std::isfinite(from))
+            ++i;
+        else
+            return -1;
+    }
+    return start_replay(join_path(folder_, a[0]), options, flight_updates(from));
+}
+
+int Runner::cmd_seek(const std::string&, const Words& a) {
+    double seconds = 0;
+    if (!number(a[0], &seconds) || !(seconds >= 0) || !std::isfinite(seconds)) return -1;
+    if (!replay_) return stop("no flight is replayed (replay FILE first)");
+    replay_->seek(flight_updates(seconds));
+    replay_->apply(panel_->sim());
+    note("at " + format_double(flight_seconds(replay_->position())) + " s of " + format_double(replay_->duration()) +
+         " s");
+    return 0;
+}
+
+int Runner::cmd_render(const std::string&, const Words& a) {
+    bool night = night_, vcockpit = false;
+    int number = -1;
+    std::optional<ScreenSize> screen;
+    for (size_t i = 1; i < a.size(); ++i) {
+        ScreenSize size;
         if (a[i] == "night") {
             night = true;
         } else if ((a[i] == "window" || a[i] == "vc") && i + 1 < a.size() && integer(a[i + 1], &number)) {
             vcockpit = a[i] == "vc";
+            ++i;
+        } else if (a[i] == "screen" && i + 1 < a.size() && parse_screen_size(a[i + 1], &size)) {
+            screen = size;
             ++i;
         } else {
             return -1;
@@ -565,10 +789,16 @@ int Runner::cmd_render(const std::string&, const Words& a) {
     int window = number < 0 ? 0 : vcockpit ? panel_->vcockpit_index(number) : panel_->window_index(number);
     if (window < 0 || window >= static_cast<int>(panel_->windows().size())) return stop("no such window");
     if (number < 0 && !panel_->has_2d_window()) return stop("the panel has no 2D window to draw");
+    const std::string path = join_path(options_.output_dir, a[0]);
+    // A screen given for this picture only: the windows and gauges go back to theirs after.
+    const std::optional<ScreenSize> kept = panel_->screen_given();
+    if (screen) panel_->set_screen(screen);
     RenderOptions options = render_options_for(*panel_, night);
     Image image = number < 0 ? render_screen(*panel_, options) : render_window(*panel_, window, options);
+    if (screen) panel_->set_screen(kept);
     std::string error;
-    if (!write_png(image, join_path(options_.output_dir, a[0]), &error)) return stop(error);
+    const std::vector<InputFile> read = inputs();
+    if (!write_png(image, path, &error, &read)) return stop(error);
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pixel_hash(image)));
     note(a[0] + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) + " pixel_hash " + hash);
@@ -651,7 +881,8 @@ int Runner::expect_var(const std::string&, const Words& a) {
     double want = 0, tol = 0;
     if (!parse_token(a[0], &token) || !number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
     double got = panel_->sim().get(token);
-    return check(std::fabs(got - want) <= tol, token_text(token) + " = " + format_double(want), format_double(got));
+    bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
+    return check(ok, token_text(token) + " = " + format_double(want), format_double(got));
 }
 
 int Runner::expect_event(const std::string&, const Words& a) {
@@ -662,7 +893,9 @@ int Runner::expect_event(const std::string&, const Words& a) {
     if (a.size() == 1 && a[0] == "none") return check(got == "none", "no event", got);
     uint32_t id = 0;
     int value = 0;
-    if (!parse_event_id(a[0], &id) || (a.size() == 2 && !integer(a[1], &value))) return -1;
+    std::string why;
+    if (!parse_event_id(a[0], &id, &why)) return stop(why);
+    if (a.size() == 2 && !integer(a[1], &value)) return -1;
     // The last event the action performed.
     const HostAction* last = nullptr;
     for (const HostAction& h : last_actions_)
@@ -710,16 +943,32 @@ int run_scenario(const std::string& path, const ScenarioOptions& options, std::s
     return runner.run(transcript);
 }
 
+std::vector<ScenarioCommandText> scenario_commands() {
+    std::vector<ScenarioCommandText> out;
+    for (const ScenarioCommand& c : kScenarioCommands)
+        out.push_back({std::string(c.name) + (c.arguments[0] ? " " : "") + c.arguments, c.summary});
+    return out;
+}
+
 std::string scenario_commands_help() {
+    constexpr size_t kSummaryColumn = 37;
     std::string out;
-    for (const ScenarioCommand& c : kScenarioCommands) {
-        constexpr size_t kSummaryColumn = 37;
-        std::string head = std::string("  ") + c.name + " " + c.arguments;
+    for (const ScenarioCommandText& c : scenario_commands()) {
+        std::string head = "  " + c.usage;
         if (head.size() < kSummaryColumn) head.resize(kSummaryColumn, ' ');
         else head += "\n" + std::string(kSummaryColumn, ' ');
         out += head + wrap_words(c.summary, kSummaryColumn, kSummaryColumn);
     }
     return out;
+}
+
+std::string scenario_words_help() {
+    return "GAUGE: a gauge name (its first instance), NAME#2 for its second instance, or Module!Gauge. ELEMENT: an "
+           "index in tree order (0 = the root) or a kind with its place among the gauge's elements of that kind: "
+           "static, needle#2, icon, slider, string#2 (#1 if left out). TOKEN, KEY and ID: a number or a name "
+           "(left_tank_fuel_gal, electrical_panels, landing_lights_toggle). X and Y: gauge pixels, or with click at "
+           "screen pixels (the topmost open window there takes the click) or, with window NN, pixels of that "
+           "window.\n";
 }
 
 }  // namespace gh

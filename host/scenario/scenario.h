@@ -1,50 +1,29 @@
 // Scenario files: a line-based script that drives the host the way a pilot
-// and a panel designer would, with expectations checked along the way.
+// and a panel designer would, with expectations checked along the way. One
+// command a line ('#' starts a comment, also after a command; a text in
+// double quotes is one word):
 //
-//   # comment (also after a command)
-//   gauges DIR                       folder of the .gau files (relative to the scenario)
-//   panel FILE.cfg                   load a panel file (relative to the scenario); what the
-//                                    load found wrong is noted as FILE:LINE: warning: ...
-//   place Module!Gauge [X Y [W H]] [param TEXT...]
-//                                    place a gauge on the scratch window
-//   set TOKEN VALUE | TOKEN=VALUE    set a host variable (by token or name: 304, left_tank_fuel_gal)
-//   fail KEY / restore KEY           put a failure in force / end it (20 or electrical_panels)
-//   select SEQ                       current selection sequence (0: none)
-//   update [N]                       N updates (default 1)
-//   event ID [VALUE]                 perform a host event, as a key press would (65751 or
-//                                    landing_lights_toggle)
-//   click GAUGE X Y                  left click at gauge pixel (X, Y)
-//   click at X Y [window NN]         left click at a screen pixel (the first window with
-//                                    the open ones over it), or a pixel of window NN
-//   drag GAUGE X0 Y0 X1 Y1 [STEPS]   press, STEPS drag reports (default 4), release
-//   hold GAUGE X Y REPEATS           press and hold for REPEATS repeat reports
-//   hover GAUGE X Y                  print tooltip and cursor
-//   render FILE.png [window NN | vc NN] [night]
-//                                    the screen, one window, or a [VCockpitNN] section
-//   state [json]                     print what every placed gauge shows
-//   expect value|angle|goal GAUGE ELEMENT NUMBER [TOLERANCE]
-//   expect state GAUGE ELEMENT N     icon state
-//   expect offset GAUGE ELEMENT DX DY
-//   expect text GAUGE ELEMENT "TEXT"
-//   expect highlight GAUGE ELEMENT FIRST LAST | none
-//   expect drawn GAUGE ELEMENT yes|no
-//   expect var TOKEN NUMBER [TOLERANCE]
-//   expect event ID [VALUE] | none   what the last click, drag or hold performed
-//   expect tooltip GAUGE X Y ID|none
-//   expect cursor GAUGE X Y NAME     none, normal, uparrow, downarrow, hand, ...
-//   expect window IDENT visible|hidden
-//   expect selection SEQ
+//   panel ../../panels/tarvo/panel.cfg
+//   set left_tank_fuel_gal 40
+//   update 15
+//   click SWland 30 30
+//   expect var landing_light 1
+//   expect angle fuelL needle 42.40 0.01
 //
-// The commands are the rows of kScenarioCommands in scenario.cpp.
-// GAUGE is a gauge name (its first instance), NAME#k for the k-th instance,
-// or Module!Gauge. ELEMENT is an index in tree order (0 = the root) or a kind
-// with an ordinal: static, needle#2, icon, slider, string#2 (#1 if omitted).
+// The commands are the rows of kScenarioCommands in scenario.cpp, each with
+// its words and what it does; `gaugehost run --help` and the manual's
+// scenarios page list them. GAUGE is a gauge name (its first instance),
+// NAME#k for the k-th instance, or Module!Gauge. ELEMENT is an index in tree
+// order (0 = the root) or a kind with an ordinal: static, needle#2, icon,
+// slider, string#2 (#1 if omitted).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "scenario/flight.h"
 
 namespace gh {
 
@@ -53,9 +32,14 @@ class Module;
 struct ScenarioOptions {
     std::string output_dir = ".";  // where `render` writes
     std::vector<std::string> gauge_dirs;  // folders of the .gau files, before the scenario's own
-    std::string frames_dir;  // pictures of the screen after each step (scenario_frames.h); "" none
+    std::string frames_dir;  // pictures of the screen after each step (scenario/frames.h); "" none
     std::string apng_path;   // the same as one animated PNG; "" none
     std::vector<std::shared_ptr<Module>> modules;  // loaded already: used instead of a fresh load
+    std::vector<std::string> scenario_files;  // every scenario of the run: nothing is written over one
+    int frame_every = 1;  // with frames or an animation: a picture every K-th update of `update N`
+    std::string replay_path;      // a flight replayed from the start of every scenario; "" none
+    FlightOptions replay_options;
+    FlightWriter* trace = nullptr;  // given: a row of the sim state at the start and after every update
 };
 
 // The longest scenario file read.
@@ -65,7 +49,16 @@ inline constexpr uint64_t kMaxScenarioBytes = uint64_t(16) << 20;
 // every expectation held, 1 if one failed, 2 if the file could not be run.
 int run_scenario(const std::string& path, const ScenarioOptions& options, std::string* transcript);
 
+// The commands as people read them: "drag GAUGE X0 Y0 X1 Y1 [STEPS]" and
+// what it does, in the order of kScenarioCommands.
+struct ScenarioCommandText {
+    std::string usage;
+    std::string summary;
+};
+std::vector<ScenarioCommandText> scenario_commands();
 // One line per command: its words and what it does, for --help.
 std::string scenario_commands_help();
+// What the words GAUGE, ELEMENT, TOKEN, ... of the commands stand for.
+std::string scenario_words_help();
 
 }  // namespace gh

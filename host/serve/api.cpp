@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/geometry.h"
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "panel/panel_file.h"
@@ -15,9 +16,7 @@ namespace gh {
 extern const unsigned char kPreviewPage[];
 extern const unsigned long kPreviewPageSize;
 
-namespace {
-
-ApiReply json_reply(const Json& j, int status = 200) {
+ApiReply json_reply(const Json& j, int status) {
     ApiReply r;
     r.status = status;
     r.body = j.dump(-1) + "\n";
@@ -29,6 +28,8 @@ ApiReply error_reply(int status, const std::string& message) {
     j.set("error", message);
     return json_reply(j, status);
 }
+
+namespace {
 
 // A POST's answer carries the revision that shows its change, so that the
 // page can tell an older picture of the state from a newer one.
@@ -126,6 +127,24 @@ class Body {
         return v->get<bool>();
     }
 
+    // A list of texts.
+    std::vector<std::string> strings(const char* name) {
+        std::vector<std::string> out;
+        const nlohmann::json* v = field(name);
+        if (!v) return out;
+        bool ok = v->is_array();
+        if (ok)
+            for (const nlohmann::json& item : *v) {
+                if (!item.is_string()) {
+                    ok = false;
+                    break;
+                }
+                out.push_back(item.get<std::string>());
+            }
+        if (!ok) fail("'" + std::string(name) + "' must be a list of texts, got " + v->dump());
+        return out;
+    }
+
     // One of a few words.
     std::string word(const char* name, std::initializer_list<const char*> words) {
         const nlohmann::json* v = field(name);
@@ -180,21 +199,6 @@ class Body {
     std::string error_;
 };
 
-// GET routes take no query but the ones they name.
-bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
-    for (const auto& [key, value] : request.query) {
-        bool known = false;
-        for (const char* n : names) known = known || key == n;
-        if (!known) {
-            std::string list;
-            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
-            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
-                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
-            return false;
-        }
-    }
-    return true;
-}
 
 // ?window=NN: a window's number, as [WindowNN] gives it.
 bool window_query(const ApiRequest& request, int* window, ApiReply* reply) {
@@ -342,6 +346,21 @@ ApiReply post_set(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("token", token);
     j.set("value", value);
+    // Past its end the value still stands: a designer may want to see what a gauge does there.
+    const std::string outside = value_outside_range(token, value);
+    j.set("warning", outside.empty() ? Json(nullptr) : Json(variable_label(token) + ": " + outside));
+    return done(session, j);
+}
+
+ApiReply post_release(Session& session, const ApiRequest& request) {
+    Body body(request, {"token"});
+    int token = static_cast<int>(
+        body.number_or_name("token", 1, 0x7FFFFFFF, "a variable's token (1 or more) or name", token_text));
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    session.release_variable(token);
+    Json j = Json::object();
+    j.set("token", token);
     return done(session, j);
 }
 
@@ -428,19 +447,118 @@ ApiReply post_speed(Session& session, const ApiRequest& request) {
 }
 
 ApiReply post_window(Session& session, const ApiRequest& request) {
-    Body body(request, {"ident", "open"});
-    uint32_t ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
+    // By ident, as a window button asks, or by the NN of its [WindowNN] section: two
+    // windows may share one ident.
+    Body body(request, {"ident", "window", "open"});
+    const bool by_section = body.has("window");
+    if (by_section && body.has("ident")) return error_reply(400, "give 'ident' or 'window', not both");
+    uint32_t ident = 0;
+    int number = 0;
+    if (by_section)
+        number = static_cast<int>(body.integer("window", 0, kMostSectionNumber));
+    else
+        ident = static_cast<uint32_t>(body.integer("ident", 0, 0xFFFFFFFFLL));
     bool open = body.boolean("open");
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
-    if (!session.set_window(ident, open)) return error_reply(400, "the panel has no window with ident " + std::to_string(ident));
     Json j = Json::object();
-    j.set("ident", ident);
+    if (by_section) {
+        if (!session.set_window_section(number, open))
+            return error_reply(400, "the panel has no " + window_label(number));
+        j.set("window", number);
+    } else {
+        if (!session.set_window(ident, open))
+            return error_reply(400, "the panel has no window with ident " + std::to_string(ident));
+        j.set("ident", ident);
+    }
     j.set("open", open);
     return done(session, j);
 }
 
+ApiReply post_screen(Session& session, const ApiRequest& request) {
+    Body body(request, {"width", "height"});
+    int width = static_cast<int>(body.integer("width", 0, kMaxDrawSide));
+    int height = static_cast<int>(body.integer("height", 0, kMaxDrawSide));
+    if (!body.ok()) return body.error();
+    std::optional<ScreenSize> screen;
+    if (width != 0 || height != 0) {
+        if (!drawable_size(width, height))
+            return error_reply(400, "the screen must be 1 to " + std::to_string(kMaxDrawSide) +
+                                        " pixels a side and at most " + std::to_string(kMaxDrawPixels) +
+                                        " in all, or 0 by 0 for the main panel's size");
+        screen = ScreenSize{width, height};
+    }
+    session.set_screen(screen);
+    Json j = Json::object();
+    j.set("width", width);
+    j.set("height", height);
+    return done(session, j);
+}
+
+ApiReply post_record(Session& session, const ApiRequest& request) {
+    Body body(request, {"on"});
+    bool on = body.boolean("on");
+    if (!body.ok()) return body.error();
+    if (on && !session.has_panel()) return no_panel(session);
+    session.set_recording(on);
+    Json j = Json::object();
+    j.set("recording", session.recording());
+    j.set("actions", static_cast<uint64_t>(session.recorder() ? session.recorder()->actions() : 0));
+    return done(session, j);
+}
+
+ApiReply get_recording(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {"folder"}, &r)) return r;
+    if (!session.recorder()) return error_reply(409, "nothing is recorded yet: POST /api/record {\"on\": true} first");
+    std::string folder;
+    for (const auto& [key, value] : request.query)
+        if (key == "folder") folder = value;
+    r.content_type = "text/plain; charset=utf-8";
+    r.body = session.recording_text(folder);
+    return r;
+}
+
+ApiReply post_mark(Session& session, const ApiRequest& request) {
+    Body body(request, {"gauges", "tolerance"});
+    std::vector<std::string> gauges = body.has("gauges") ? body.strings("gauges") : std::vector<std::string>{};
+    double tolerance = body.has("tolerance") ? body.number("tolerance", 0, 360) : kMarkToleranceDeg;
+    if (!body.ok()) return body.error();
+    if (!session.has_panel()) return no_panel(session);
+    std::string error;
+    if (!session.mark(gauges, tolerance, &error)) return error_reply(session.recording() ? 400 : 409, error);
+    Json j = Json::object();
+    j.set("marks", static_cast<uint64_t>(session.recorder()->marks()));
+    return done(session, j);
+}
+
+ApiReply post_seek(Session& session, const ApiRequest& request) {
+    Body body(request, {"seconds"});
+    double seconds = body.number("seconds", 0, 1e12);
+    if (!body.ok()) return body.error();
+    if (!session.replay()) return error_reply(409, "no flight is replayed (gaugehost serve --replay FLIGHT.csv)");
+    session.seek(seconds);
+    Json j = Json::object();
+    j.set("seconds", flight_seconds(session.replay()->position()));
+    return done(session, j);
+}
+
 }  // namespace
+
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply) {
+    for (const auto& [key, value] : request.query) {
+        bool known = false;
+        for (const char* n : names) known = known || key == n;
+        if (!known) {
+            std::string list;
+            for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
+            *reply = error_reply(400, "unknown query parameter '" + key + "'" +
+                                          (list.empty() ? " (this request takes none)" : " (this request takes " + list + ")"));
+            return false;
+        }
+    }
+    return true;
+}
 
 const std::vector<ApiRoute>& api_routes() {
     static const std::vector<ApiRoute> routes = {
@@ -449,16 +567,17 @@ const std::vector<ApiRoute>& api_routes() {
         {"GET", "/api/state", "", "what every placed gauge shows: the JSON of `state --json`", get_state},
         {"GET", "/api/screen.png", "", "the screen as the page shows it, PNG", get_screen},
         {"GET", "/api/live", "?since=REVISION",
-         "counters, controls, variables, failures, windows, newest events and messages; waits up to 25 s "
-         "for a revision after `since`",
+         "counters, controls, variables, failures, windows, newest events and messages; waits up to " +
+             std::to_string(kLongestWaitSeconds) + " s for a revision after `since`",
          get_live, true},
         {"GET", "/api/stream", "?window=NN",
          "the page's push stream (Server-Sent Events): each update's changed parts of the screen (or of "
          "window NN alone) as PNG tiles, a whole frame first, and the live state as /api/live gives it",
          get_stream},
         {"GET", "/api/panel", "",
-         "what changes only with a load: windows, variables read with their ranges, failure keys, gauges "
-         "with their mouse regions, needle calibration and element boxes",
+         "what changes only with a load: windows, variables read with their ranges, the panel lights' token, "
+         "the CSS cursor of each cursor, failure keys, gauges with their mouse regions, needle calibration and "
+         "element boxes",
          get_panel},
         {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release","window":NN})",
          "pointer input in screen pixels (with window: in window NN's own, open or not); answers the "
@@ -471,11 +590,35 @@ const std::vector<ApiRoute>& api_routes() {
          post_event},
         {"POST", "/api/night", R"({"on":true|false})", "draw at night", post_night},
         {"POST", "/api/pause", R"({"on":true|false})", "stop or start the real-time updates", post_pause},
-        {"POST", "/api/step", R"({"updates":N})", "run N updates now (1 to 10000)", post_step},
-        {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (0.125 to 8)", post_speed},
-        {"POST", "/api/window", R"({"ident":IDENT,"open":true|false})", "open or close a panel window", post_window},
+        {"POST", "/api/step", R"({"updates":N})", "run N updates now (1 to " + std::to_string(kMaxStepUpdates) + ")",
+         post_step},
+        {"POST", "/api/speed", R"({"factor":F})", "updates at F times real time (" + number_text(kMinSpeed) + " to " + number_text(kMaxSpeed) + ")",
+         post_speed},
+        {"POST", "/api/window", R"({"ident":IDENT|"window":NN,"open":true|false})",
+         "open or close a panel window, by ident or by its [WindowNN]", post_window},
+        {"POST", "/api/screen", R"({"width":W,"height":H})",
+         "the simulator's screen in pixels (0 by 0: the main panel's size)", post_screen},
+        {"POST", "/api/release", R"({"token":TOKEN|"name"})", "let the aircraft model drive a variable set holds",
+         post_release},
+        {"POST", "/api/record", R"({"on":true|false})",
+         "start recording the session as a scenario file (from the state as it stands), or stop", post_record},
+        {"GET", "/api/recording.scn", "?folder=DIR",
+         "the recording (so far): a scenario that `gaugehost run` replays; with `folder`, the panel named "
+         "relative to DIR",
+         get_recording},
+        {"POST", "/api/mark", R"({"gauges":["name",...],"tolerance":DEGREES})",
+         "add expectations of what the gauges (all when left out) show now to the recording; needle angles "
+         "within the tolerance (default 0.5)",
+         post_mark},
+        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
     };
-    return routes;
+    // The editor's routes follow the others.
+    static const std::vector<ApiRoute> all = [] {
+        std::vector<ApiRoute> list = routes;
+        for (const ApiRoute& r : edit_routes()) list.push_back(r);
+        return list;
+    }();
+    return all;
 }
 
 bool wait_since(const ApiRequest& request, uint64_t* since) {

@@ -4,12 +4,15 @@
 // 200 is {"error": "what is wrong"}: 400 for a body that is not JSON, an
 // unknown field, a missing one, a value of the wrong type or out of range;
 // 404 for an unknown path, 405 for a known path with another method, 415 for
-// a POST body of another type, 503 while no panel is loaded.
+// a POST body of another type, 409 for what the session's state does not
+// allow now (a recording before one is made, a seek without a flight), 503
+// while no panel is loaded.
 //
 // The routes are the rows of api_routes(), each with what it takes and does;
 // `gaugehost serve --help` prints them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +44,24 @@ struct ApiRoute {
     const char* method;
     const char* path;
     const char* takes;    // the body or query it takes, as the user writes it
-    const char* summary;
+    std::string summary;
     ApiReply (*run)(Session& session, const ApiRequest& request);
     bool waits_for_change = false;  // the server holds it until revision > since
 };
 
 const std::vector<ApiRoute>& api_routes();
+
+// The longest a route that waits holds its request.
+constexpr int kLongestWaitSeconds = 25;
+// The editor's routes (serve/edit_api.cpp), the last rows of api_routes().
+const std::vector<ApiRoute>& edit_routes();
+
+// Answers in the API's form: a JSON body with its status, or {"error": message}.
+ApiReply json_reply(const Json& j, int status = 200);
+ApiReply error_reply(int status, const std::string& message);
+// GET routes take no query but the ones they name: false with the 400 in *reply.
+bool query_ok(const ApiRequest& request, std::initializer_list<const char*> names, ApiReply* reply);
+
 // The routes as `serve --help` lists them: per route its method, path and
 // what it takes, then its summary, in lines of at most 80 columns.
 std::string api_routes_help();

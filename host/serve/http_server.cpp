@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kLongestWait = std::chrono::seconds(25);
+constexpr auto kLongestWait = std::chrono::seconds(kLongestWaitSeconds);
 constexpr int kMaxWaiting = 32;
 constexpr int kMaxConnections = 128;
 constexpr int kMaxStreams = 32;
@@ -60,6 +61,8 @@ constexpr auto kIdleLimit = std::chrono::seconds(5);
 constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
 constexpr auto kStallLimit = std::chrono::seconds(10);
 constexpr auto kLingerLimit = std::chrono::seconds(1);  // reading what a closing client still sends
+constexpr auto kLongestRoundPastTick = std::chrono::milliseconds(250);
+constexpr auto kMostCatchUp = std::chrono::seconds(5);  // of ticks missed; beyond (a suspended machine) they are dropped
 constexpr auto kWatchEvery = std::chrono::seconds(1);
 constexpr auto kTrimEvery = std::chrono::seconds(10);
 constexpr size_t kReadChunk = 64 * 1024;
@@ -107,7 +110,16 @@ class Loop {
                 if (tasks_.empty() || stop_requested()) return;
                 round.swap(tasks_);
             }
-            for (auto& task : round) task();
+            for (auto it = round.begin(); it != round.end(); ++it) {
+                // A round of long requests (steps of many updates) makes way
+                // for the tick; what is left runs first in the next round.
+                if (Clock::now() >= until + kLongestRoundPastTick) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    tasks_.insert(tasks_.begin(), std::make_move_iterator(it), std::make_move_iterator(round.end()));
+                    break;
+                }
+                (*it)();
+            }
             publish(session);  // at once: a click's frame does not wait for the tick
             if (Clock::now() >= until) return;
         }
@@ -695,9 +707,21 @@ int run_preview_server(const ServeConfig& config) {
         return 1;
     }
     Session session(panel_path, config.gauge_dirs);
+    session.set_screen(config.screen);
     if (!session.open(&error)) {
         std::fprintf(stderr, "gaugehost serve: %s\n", error.c_str());
         return 1;
+    }
+    if (!config.replay_path.empty()) {
+        Diagnostic problem;
+        bool replaying = session.start_replay(config.replay_path, config.replay_options, &problem);
+        if (session.replay())
+            for (const Diagnostic& d : session.replay()->warnings()) std::fprintf(stderr, "%s\n", d.text().c_str());
+        if (!replaying) {
+            std::fprintf(stderr, "%s\ngaugehost serve: the flight %s does not replay\n", problem.text().c_str(),
+                         config.replay_path.c_str());
+            return 1;
+        }
     }
 
     install_stop_handler();
@@ -734,12 +758,12 @@ int run_preview_server(const ServeConfig& config) {
                      "gaugehost serve: warning: listening on %s, beyond this machine: other machines reach the panel "
                      "with the access key in the address below\n",
                      address.c_str());
-    } else if (address != "127.0.0.1") {
-        std::fprintf(stderr, "gaugehost serve: warning: listening on %s, not only on this machine's 127.0.0.1\n",
-                     address.c_str());
+    } else if (address != kDefaultServeAddress) {
+        std::fprintf(stderr, "gaugehost serve: warning: listening on %s, not only on this machine's %s\n",
+                     address.c_str(), kDefaultServeAddress);
     }
     const bool wildcard = address == "0.0.0.0" || address == "::";
-    std::string url = url_for(address == "0.0.0.0" ? "127.0.0.1" : address == "::" ? "::1" : address, bound);
+    std::string url = url_for(address == "0.0.0.0" ? kDefaultServeAddress : address == "::" ? "::1" : address, bound);
     // The address with the key is the one the user opens: it is printed,
     // and kept nowhere else.
     std::string keyed;
@@ -773,7 +797,7 @@ int run_preview_server(const ServeConfig& config) {
         auto now = Clock::now();
         // Every tick that is due runs, so that a request that took long
         // (a step of many updates) leaves the rate of updates as it was.
-        if (now - next_tick > std::chrono::seconds(1)) next_tick = now;  // fell far behind: start afresh
+        if (now - next_tick > kMostCatchUp) next_tick = now;  // fell far behind: start afresh
         while (now >= next_tick) {
             session.tick();
             next_tick += period;

@@ -10,7 +10,6 @@
 #include "base/paths.h"
 #include "describe/describe.h"
 #include "serve/platform.h"
-#include "serve/ranges.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
@@ -74,10 +73,11 @@ const ModuleBitmap* bitmap_of(const GaugeInstance& g, ID id) {
     return id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;
 }
 
-int floor_div(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return static_cast<int>(q);
+// A path as a recording names it: absolute, in forward slashes.
+std::string absolute_path(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().generic_string();
 }
 
 }  // namespace
@@ -124,6 +124,7 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
     modules_.clear();
     auto panel = std::make_unique<Panel>();
     for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
+    panel->set_screen(screen_);
     std::string folder = reuse;
     if (folder.empty() && !copies_.empty()) folder = copies_ + "/load-" + std::to_string(++loads_);
     const std::string native = native_module_dir();
@@ -188,13 +189,21 @@ void Session::forget_loads_but(const std::string& keep) {
 }
 
 bool Session::open(std::string* error) {
-    auto config = read_panel_file(panel_path_, error);
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes) {
+        read_panel_file(panel_path_, error);  // says why
+        return false;
+    }
+    history_.start(std::string(bytes->begin(), bytes->end()));
+    auto config = parse_panel_text(history_.text(), panel_path_, error);
     if (!config) return false;
     std::string folder;
     auto panel = load(*config, error, "", &folder);
     if (!panel) return false;
     sim_kept_ = panel->sim();
     adopt(std::move(panel), *config, folder);
+    shown_serial_ = history_.serial();
     return true;
 }
 
@@ -204,6 +213,8 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, con
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(user_names(d.text()));
     fresh->sim() = sim_kept_;
+    if (panel_ == nullptr && recording() && generation_ > 0)
+        recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
     last_good_ = config;
     good_folder_ = folder;
@@ -234,6 +245,7 @@ void Session::watch(const PanelConfig& config) {
         files.push_back(f);
     };
     add(config.path, false);
+    for (const std::string& alias : config.alias_files) add(alias, false);
     for (const PanelWindowConfig& w : config.windows)
         if (!w.file_path.empty()) add(w.file_path, false);
     for (const std::string& module : modules_) {
@@ -242,6 +254,15 @@ void Session::watch(const PanelConfig& config) {
         if (!native.empty()) add(native + "/" + file_stem(module) + ".so", true);
     }
     watched_ = std::move(files);
+}
+
+void Session::refresh_panel_stamp() {
+    // The file as this session wrote it is no change from outside.
+    for (WatchedFile& f : watched_)
+        if (f.path == panel_path_) {
+            f.seen = stamp_of(f.path);
+            f.pending = false;
+        }
 }
 
 void Session::watch_files() {
@@ -264,6 +285,7 @@ void Session::watch_files() {
     if (!changed_on_disk || !settled) return;
     for (WatchedFile& f : watched_)
         if (f.pending) {
+            if (f.module) catalog_.reset();  // the gauge picker reads the modules anew
             f.seen = f.pending_stamp;
             f.pending = false;
         }
@@ -271,8 +293,30 @@ void Session::watch_files() {
 }
 
 void Session::reload() {
+    // The panel file: what is on disk is shown unless the text holds unsaved
+    // edits, which then stay.
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (!bytes && !history_.dirty()) {
+        std::string error;
+        read_panel_file(panel_path_, &error);
+        messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        changed();
+        return;
+    }
+    std::string disk = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    if (disk != history_.disk() || !bytes) {
+        if (history_.dirty())
+            changed_on_disk_ = true;
+        else
+            history_.take_disk(disk);
+    }
+    show_text();
+}
+
+void Session::show_text() {
     std::string error;
-    auto config = read_panel_file(panel_path_, &error);
+    auto config = parse_panel_text(history_.text(), panel_path_, &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
         changed();
@@ -282,13 +326,15 @@ void Session::reload() {
     // user changed stays: the sim state, and each window opened or closed,
     // unless the file now says otherwise for it.
     struct WindowRecord {
-        uint32_t ident;
+        int number;  // by its section: two windows may share one ident
+        bool vcockpit;
         bool visible, file_visible;
     };
     std::vector<WindowRecord> windows;
     if (panel_) {
         sim_kept_ = panel_->sim();
-        for (const PanelWindow& w : panel_->windows()) windows.push_back({w.ident, w.visible, w.config.visible});
+        for (const PanelWindow& w : panel_->windows())
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
     }
     panel_.reset();
     auto load_keeping_windows = [&](const PanelConfig& c, std::string* why, const std::string& reuse, std::string* folder) {
@@ -296,13 +342,15 @@ void Session::reload() {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.ident == w.ident && r.file_visible == w.config.visible) w.visible = r.visible;
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                        w.visible = r.visible;
         return p;
     };
 
     std::string folder;
     if (auto fresh = load_keeping_windows(*config, &error, "", &folder)) {
         adopt(std::move(fresh), *config, folder);
+        shown_serial_ = history_.serial();
         return;
     }
     std::vector<std::string> messages = {error};
@@ -342,15 +390,23 @@ void Session::run_updates(int count) {
         panel_->update();
         ++updates_;
     }
+    if (recording()) recorder_->updates(static_cast<uint64_t>(count));
     // Nothing here reads the service log; a long-running host keeps it short.
     clear_service_calls();
 }
 
 void Session::tick() {
+    moved_this_tick_ = false;
+    take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
         int past = held_ticks_ - kRepeatDelayTicks;
-        if (past >= 0 && past % kRepeatEveryTicks == 0) panel_->repeat();
+        if (past >= 0 && past % kRepeatEveryTicks == 0) {
+            // Only a repeating child takes repeats: the others' are not written.
+            if (recording() && (static_cast<uint32_t>(panel_->pressed_child()->rect->mouse_flags) & MOUSE_DOWN_REPEAT))
+                recorder_->repeat();
+            panel_->repeat();
+        }
     }
     if (!paused_) {
         update_credit_ += speed_;
@@ -369,26 +425,41 @@ void Session::step(int updates) {
 void Session::set_paused(bool on) {
     paused_ = on;
     update_credit_ = 0;
+    if (recording()) recorder_->paused(on);
     changed();
 }
 
 void Session::set_speed(double factor) {
     speed_ = factor;
+    if (recording()) recorder_->speed(factor);
     changed();
 }
 
 void Session::set_night(bool on) {
     night_ = on;
+    if (recording()) recorder_->night(on);
     changed();
 }
 
 void Session::set_variable(int token, double value) {
-    if (panel_) panel_->sim().set(token, value);
+    if (panel_) {
+        if (recording()) recorder_->set(token, value);
+        panel_->sim().hold(token, value);
+    }
+    changed();
+}
+
+void Session::release_variable(int token) {
+    if (panel_ && panel_->sim().held(token) && !(replay_ && replay_->drives(token))) {
+        if (recording()) recorder_->release_variable(token);
+        panel_->sim().release(token);
+    }
     changed();
 }
 
 void Session::set_failure(int key, bool on) {
     if (panel_) {
+        if (recording()) recorder_->failure(key, on);
         if (on)
             panel_->sim().fail(key);
         else
@@ -398,13 +469,19 @@ void Session::set_failure(int key, bool on) {
 }
 
 void Session::select(int seq) {
-    if (panel_) panel_->sim().select(seq);
+    if (panel_) {
+        if (recording()) recorder_->select(seq);
+        panel_->sim().select(seq);
+    }
     changed();
 }
 
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
-    if (panel_) r = panel_->sim().perform(id, value);
+    if (panel_) {
+        if (recording()) recorder_->event(id, value);
+        r = panel_->sim().perform(id, value);
+    }
     changed();
     return r;
 }
@@ -413,6 +490,7 @@ bool Session::set_window(uint32_t ident, bool open) {
     if (!panel_) return false;
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
+    if (recording()) recorder_->window(ident, open);
     if (w->visible != open) panel_->toggle_window(ident);
     changed();
     return true;
@@ -421,15 +499,12 @@ bool Session::set_window(uint32_t ident, bool open) {
 GaugeInstance* Session::gauge_at(int x, int y, int window, int* gx, int* gy) const {
     // x, y in screen pixels; window: the index of the window they are in, or
     // -1 for the topmost open one there.
-    int wx = 0, wy = 0;
     if (window < 0) {
-        window = panel_->window_at(x, y, &wx, &wy);
-        return window < 0 ? nullptr : panel_->instance_at(window, wx, wy, gx, gy);
+        return panel_->instance_at_screen(x, y, gx, gy);
     }
     // A page of the window alone: its gauges, open on the screen or not.
     PIXPOINT o = panel_->screen_origin(window);
-    wx = x - o.x;
-    wy = y - o.y;
+    const int wx = x - o.x, wy = y - o.y;
     const PanelWindow& w = panel_->windows()[static_cast<size_t>(window)];
     if (wx < 0 || wy < 0 || wx >= w.width || wy >= w.height) return nullptr;
     return panel_->instance_at(window, wx, wy, gx, gy, true);
@@ -453,16 +528,112 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
     return &picture;
 }
 
-void Session::to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
-    PIXPOINT o = panel_->screen_origin(g.window);
-    *gx = floor_div(static_cast<long long>(x - o.x - g.px) * g.native_w, g.pw);
-    *gy = floor_div(static_cast<long long>(y - o.y - g.py) * g.native_h, g.ph);
+bool Session::set_window_section(int number, bool open) {
+    if (!panel_) return false;
+    const int index = panel_->window_index(number);
+    if (index < 0) return false;
+    PanelWindow& w = panel_->windows()[static_cast<size_t>(index)];
+    // A recording names the window by its ident, as scenarios do.
+    if (recording() && w.visible != open) recorder_->window(w.ident, open);
+    w.visible = open;
+    changed();
+    return true;
+}
+
+void Session::set_screen(const std::optional<ScreenSize>& screen) {
+    screen_ = screen;
+    if (panel_) panel_->set_screen(screen);
+    ++generation_;  // the page reads the windows' and gauges' places anew
+    changed();
+}
+
+bool Session::start_replay(const std::string& path, const FlightOptions& options, Diagnostic* problem) {
+    auto replay = std::make_shared<FlightReplay>();
+    if (!replay->open(path, options, problem)) return false;
+    for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    replay_ = replay;
+    sim_kept_.set_driver(replay_);
+    if (panel_) {
+        panel_->sim().set_driver(replay_);
+        replay_->apply(panel_->sim());
+    }
+    changed();
+    return true;
+}
+
+bool Session::seek(double seconds) {
+    if (!replay_) return false;
+    const int64_t updates = flight_updates(seconds);
+    if (recording()) recorder_->seek(updates);
+    replay_->seek(updates);
+    if (panel_) replay_->apply(panel_->sim());
+    changed();
+    return true;
+}
+
+bool Session::set_recording(bool on) {
+    if (!on) {
+        if (recording()) {
+            const Image screen = render_screen(*panel_, render_options_for(*panel_, night_));
+            recorder_->finish(night_, pixel_hash(screen));
+        }
+        changed();
+        return true;
+    }
+    if (!panel_) return false;
+    // The recording starts with nothing pressed and with the gauges as a
+    // fresh host's stand: started afresh and shown.
+    waiting_move_.reset();
+    if (panel_->pressed_gauge()) panel_->release(0, 0);
+    panel_->restart_gauges();
+    panel_->refresh_gauges();
+    RecordingStart start;
+    start.panel_path = absolute_path(panel_path_);
+    start.night = night_;
+    start.replay = replay_.get();
+    if (replay_) start.replay_path = absolute_path(replay_->path());
+    recorder_ = std::make_unique<ScenarioRecorder>(*panel_, start);
+    changed();
+    return true;
+}
+
+std::string Session::recording_text(const std::string& folder) const {
+    if (!recorder_) return "";
+    if (folder.empty()) return recorder_->text();
+    const std::filesystem::path base = absolute_path(folder);
+    return recorder_->text([&](const std::string& path) {
+        std::string relative = std::filesystem::path(path).lexically_relative(base).generic_string();
+        return relative.empty() ? path : relative;
+    });
+}
+
+bool Session::mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error) {
+    if (!recording() || !panel_) {
+        *error = "not recording: Record first";
+        return false;
+    }
+    bool ok = recorder_->mark(*panel_, gauges, tolerance_deg, error);
+    changed();
+    return ok;
+}
+
+void Session::apply_move(int x, int y) {
+    moved_this_tick_ = true;
+    if (recording()) recorder_->move(x, y);
+    last_move_actions_ = panel_->move_to(x, y);
+}
+
+void Session::take_waiting_move() {
+    if (!waiting_move_) return;
+    auto [x, y] = *waiting_move_;
+    waiting_move_.reset();
+    if (panel_ && panel_->pressed_gauge()) apply_move(x, y);
 }
 
 PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     PointerAnswer answer;
     if (!panel_) return answer;
-    // A window's own pixels as screen pixels.
+    // A window's own pixels (a page of that window alone) as screen pixels.
     int index = -1;
     if (window >= 0) {
         index = panel_->window_index(window);
@@ -471,16 +642,38 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
         x += o.x;
         y += o.y;
     }
-    GaugeInstance* pressed = panel_->pressed_gauge();
-    int gx = 0, gy = 0;
-    if (action == PointerAction::Press) {
-        if (pressed) panel_->release(0, 0);  // a press without its release: the old one ends
-        GaugeInstance* g = gauge_at(x, y, index, &gx, &gy);
-        if (g) answer.actions = panel_->press(*g, gx, gy);
-        held_ticks_ = 0;
-    } else if (pressed) {
-        to_gauge_pixels(*pressed, x, y, &gx, &gy);
-        answer.actions = action == PointerAction::Move ? panel_->move(gx, gy) : panel_->release(gx, gy);
+    if (action == PointerAction::Move) {
+        // A move without a press does nothing; of the rest, one per tick.
+        if (panel_->pressed_gauge()) {
+            if (moved_this_tick_) {
+                waiting_move_ = {x, y};
+            } else {
+                apply_move(x, y);
+                answer.actions = std::move(last_move_actions_);
+            }
+        }
+    } else {
+        last_move_actions_.clear();
+        take_waiting_move();
+        answer.actions = std::move(last_move_actions_);
+        std::vector<HostAction> more;
+        if (action == PointerAction::Press) {
+            if (recording()) recorder_->press(*panel_, x, y);
+            if (index < 0) {
+                more = panel_->press_at(x, y);
+            } else {
+                // The window's own gauges, open on the screen or not.
+                if (panel_->pressed_gauge()) more = panel_->release(0, 0);
+                int gx = 0, gy = 0;
+                if (GaugeInstance* g = gauge_at(x, y, index, &gx, &gy))
+                    for (HostAction& h : panel_->press(*g, gx, gy)) more.push_back(std::move(h));
+            }
+            held_ticks_ = 0;
+        } else if (panel_->pressed_gauge()) {
+            if (recording()) recorder_->release(x, y);
+            more = panel_->release_at(x, y);
+        }
+        for (HostAction& h : more) answer.actions.push_back(std::move(h));
     }
     // What lies under the pointer now.
     int hx = 0, hy = 0;
@@ -525,6 +718,9 @@ uint64_t Session::screen_signature() const {
 uint64_t Session::page_signature() const {
     Signature s;
     s.add(screen_signature_);
+    s.add(history_.serial());
+    s.add(history_.dirty());
+    s.add(changed_on_disk_);
     s.add(paused_);
     s.add(speed_);
     s.add(updates_);
@@ -546,6 +742,14 @@ uint64_t Session::page_signature() const {
         s.add(log.back().effect);
     }
     s.add(panel_->pressed_gauge());
+    for (int token : sim.held_tokens()) s.add(token);
+    s.add(recording());
+    if (recorder_) {
+        s.add(recorder_->actions());
+        s.add(recorder_->marks());
+        s.add(recorder_->finished());
+    }
+    if (replay_) s.add(replay_->position());
     return s.h;
 }
 
@@ -596,8 +800,35 @@ Json Session::live() const {
     Json messages = Json::array();
     for (const std::string& m : messages_) messages.push(m);
     j.set("messages", messages);
+    j.set("edit", edit_status());
+    Json recording = Json::object();
+    recording.set("on", this->recording());
+    recording.set("kept", recorder_ != nullptr);  // a recording to fetch
+    recording.set("actions", static_cast<uint64_t>(recorder_ ? recorder_->actions() : 0));
+    recording.set("marks", static_cast<uint64_t>(recorder_ ? recorder_->marks() : 0));
+    recording.set("updates", recorder_ ? recorder_->total_updates() : 0);
+    j.set("recording", recording);
+    if (replay_) {
+        Json r = Json::object();
+        r.set("file", file_name(replay_->path()));
+        r.set("rows", replay_->rows());
+        r.set("seconds", flight_seconds(replay_->position()));  // into the flight
+        r.set("duration", replay_->duration());
+        r.set("interpolate", replay_->options().interpolate);
+        j.set("replay", r);
+    } else {
+        j.set("replay", nullptr);
+    }
     if (!panel_) return j;
     const SimState& sim = panel_->sim();
+    Json held = Json::array();
+    for (int token : sim.held_tokens())
+        if (!(replay_ && replay_->drives(token))) held.push(token);
+    j.set("held", held);
+    Json replayed = Json::array();
+    if (replay_)
+        for (int token : replay_->tokens()) replayed.push(token);
+    j.set("replayed", replayed);
     j.set("pressed", panel_->pressed_gauge() ? Json(panel_->pressed_gauge()->name) : Json(nullptr));
     j.set("selection", sim.selection());
     Json failures = Json::array();
@@ -605,6 +836,7 @@ Json Session::live() const {
     j.set("failures", failures);
     Json windows = Json::array();
     for (const PanelWindow& w : panel_->windows()) {
+        if (w.vcockpit()) continue;
         Json wj = Json::object();
         wj.set("number", w.number);
         wj.set("ident", w.ident);
@@ -640,18 +872,23 @@ Json Session::description() const {
     if (!panel_) return j;
     const Panel& panel = *panel_;
     Json screen = Json::object();
-    screen.set("width", panel.windows().empty() ? 0 : panel.windows()[0].width);
-    screen.set("height", panel.windows().empty() ? 0 : panel.windows()[0].height);
+    screen.set("width", panel.screen().width);
+    screen.set("height", panel.screen().height);
+    screen.set("given", panel.screen_given().has_value());
     j.set("screen", screen);
 
+    // The 2D windows; the sections of the virtual cockpit are no windows of the screen.
     Json windows = Json::array();
     for (size_t i = 0; i < panel.windows().size(); ++i) {
         const PanelWindow& w = panel.windows()[i];
+        if (w.vcockpit()) continue;
         PIXPOINT o = panel.screen_origin(static_cast<int>(i));
         Json wj = Json::object();
         wj.set("number", w.number);
+        wj.set("section", w.config.label());
         wj.set("ident", w.ident);
         wj.set("title", w.config.title);
+        wj.set("main", static_cast<int>(i) == panel.main_window());
         wj.set("box", describe_box(o.x, o.y, w.width, w.height));
         windows.push(wj);
     }
@@ -671,15 +908,15 @@ Json Session::description() const {
     Json variables = Json::array();
     for (int token : ordered) {
         const HostVariable* v = find_variable(token);
-        VariableRange range = variable_range(token);
         Json vj = Json::object();
         vj.set("token", token);
         vj.set("name", v ? v->name : ("token_" + std::to_string(token)).c_str());
         vj.set("unit", v ? v->unit : "");
         vj.set("meaning", v ? v->meaning : "a variable this host gives no meaning (reads 0 until set)");
-        vj.set("low", range.low);
-        vj.set("high", range.high);
-        vj.set("step", range.step);
+        // A token the host gives no meaning: 0 to 100 in any step.
+        vj.set("low", v ? v->low : 0);
+        vj.set("high", v ? v->high : 100);
+        vj.set("step", v ? v->step : 0);
         Json readers = Json::array();
         for (const auto& g : panel.instances()) {
             bool reads = false;
@@ -693,6 +930,17 @@ Json Session::description() const {
         variables.push(vj);
     }
     j.set("variables", variables);
+    // What the page's own controls stand for: the variable of its panel
+    // lights switch, and the CSS cursor of each cursor a mouse box names.
+    j.set("panel_lights_token", kVarPanelLights);
+    Json cursors = Json::object();
+    for (const CursorRow& c : cursor_rows()) {
+        Json cj = Json::object();
+        cj.set("css", c.css);
+        cj.set("pressed", c.css_pressed);
+        cursors.set(c.name, cj);
+    }
+    j.set("cursors", cursors);
 
     // Failure keys: the host's, then any other an element names.
     std::vector<int> keys;

@@ -8,8 +8,20 @@
 //
 // Pointer: a press goes to the gauge under the pointer on the topmost open
 // window; while pressed, moves and the release go to the pressed gauge, in
-// its pixels wherever the pointer is. A press held on a repeating child
-// repeats after kRepeatDelayTicks, then every kRepeatEveryTicks.
+// its pixels wherever the pointer is. At most one move goes through per tick:
+// a move that follows another in the same tick waits for the next one (the
+// newest replacing it), or for a press or release, which take it first. A
+// press held on a repeating child repeats after kRepeatDelayTicks, then every
+// kRepeatEveryTicks.
+//
+// Variables set here are held, as `--set` and a scenario's `set` hold them,
+// until released. A replayed flight (scenario/flight.h) drives its columns
+// as the updates run; seek moves it.
+//
+// Recording (scenario/recorder.h): from the press of Record on, everything
+// the session does is kept as a scenario file, which `gaugehost run`
+// replays to the same transcript and picture; Mark adds expectations for
+// what gauges show.
 //
 // Reload: the panel file, each window's background bitmap and each module's
 // .gau (natively also its .so) are watched, and a file counts as changed once
@@ -24,6 +36,14 @@
 // what is wrong until a load succeeds. A load that succeeds shows its
 // warnings there (a gauge skipped, a value guessed), as the simulator would
 // load such a file.
+//
+// Editing: the panel shown is read from the session's text of the panel
+// file, which edits change (serve/edit_history.h keeps every step to undo and
+// redo) and save() writes back. While the text holds unsaved edits a change of
+// the file on disk does not replace them: changed_on_disk() says so, and
+// save() refuses unless forced, or revert() takes the file as it is on disk
+// (a step that can be undone too). Without unsaved edits, a change on disk is
+// what is shown, as before.
 //
 // Counters for the page: revision() grows with every change that the page
 // shows, frame() with every change of the screen's pixels, generation() with
@@ -41,7 +61,12 @@
 #include "base/json.h"
 #include "draw/raster.h"
 #include "panel/panel.h"
+#include "panel/panel_edit.h"
 #include "panel/panel_file.h"
+#include "scenario/flight.h"
+#include "scenario/recorder.h"
+#include "serve/edit_history.h"
+#include "serve/gauge_catalog.h"
 
 namespace gh {
 
@@ -50,6 +75,7 @@ constexpr int kRepeatEveryTicks = 3;                      // then six a second
 constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
 constexpr int kNewestEvents = 40;  // of the event log, on the page
+constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
 
 enum class PointerAction { Press, Move, Release };
 
@@ -96,7 +122,8 @@ class Session {
     // its gauges whether it is open on the screen or not.
     PointerAnswer pointer(int x, int y, PointerAction action, int window = -1);
     bool has_window(int number) const;
-    void set_variable(int token, double value);
+    void set_variable(int token, double value);  // held until released
+    void release_variable(int token);
     void set_failure(int key, bool on);
     void select(int seq);
     EventRecord perform_event(uint32_t id, int32_t value);
@@ -105,6 +132,29 @@ class Session {
     void set_speed(double factor);
     void step(int updates);
     bool set_window(uint32_t ident, bool open);  // false: no window with that ident
+    bool set_window_section(int number, bool open);  // [WindowNN] by NN; false: none
+    // The simulator's screen the panel is drawn on (panel/screen.h); nullopt:
+    // the main panel's size. Kept across loads.
+    void set_screen(const std::optional<ScreenSize>& screen);
+    const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // A flight replayed from its start as the updates run; false with
+    // *problem when the file will not replay (its warnings go to messages()).
+    bool start_replay(const std::string& path, const FlightOptions& options, Diagnostic* problem);
+    const FlightReplay* replay() const { return replay_.get(); }
+    bool seek(double seconds);  // false: no flight is replayed
+
+    // Recording. Starting needs a panel (false otherwise); starting again
+    // begins a new recording, stopping keeps the last one for
+    // recording_text(). The `panel` line names the panel file by its
+    // absolute path, or relative to `folder` where one is given.
+    bool set_recording(bool on);
+    bool recording() const { return recorder_ != nullptr && !recorder_->finished(); }
+    const ScenarioRecorder* recorder() const { return recorder_.get(); }
+    std::string recording_text(const std::string& folder = "") const;
+    // Expectations for what the named gauges (or all) show now; false with
+    // *error when not recording or a gauge is not placed.
+    bool mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error);
 
     bool paused() const { return paused_; }
     bool night() const { return night_; }
@@ -134,6 +184,37 @@ class Session {
     // geometry (mouse regions and children, needle calibration, element boxes).
     Json description() const;
 
+    // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
+    // step; false with *error when one is refused, nothing then changed.
+    bool edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error);
+    bool undo();  // false: nothing to undo
+    bool redo();
+    enum class SaveResult { Saved, ChangedOnDisk, Failed };
+    // Writes the text to the panel file (the file as it was kept as FILE.bak),
+    // unless the file changed on disk since it was read or saved and not forced.
+    SaveResult save(bool force, std::string* error);
+    // The file as it is on disk becomes the text, as a step of its own.
+    bool revert(std::string* error);
+    const EditHistory& history() const { return history_; }
+    bool changed_on_disk() const { return changed_on_disk_; }
+    // What the page shows of the editing: unsaved edits, steps to undo and
+    // redo, a change on disk.
+    Json edit_status() const;
+    // The file's window sections and gauge lines as the editor edits them:
+    // keys as written, sizes and positions in window units, where they stand.
+    Json layout() const;
+    // What `gaugehost lint` finds in the text, with the load's warnings.
+    Json lint() const;
+    // The gauges of the modules the panel's search path finds (built when
+    // first asked for, anew when a module changes on disk).
+    const GaugeCatalog& catalog();
+    // One window (or VC section) alone, as PNG; empty with *error when the
+    // panel has no such window.
+    std::vector<uint8_t> window_png(const std::string& section, std::string* error);
+    // The bitmaps of the panel's folder that a window's file= may name.
+    std::vector<std::string> backgrounds() const;
+    EditContext edit_context();
+
   private:
     struct WatchedFile {
         std::string path;
@@ -149,13 +230,17 @@ class Session {
     std::string user_names(std::string text) const;
     void forget_loads_but(const std::string& keep);
     void watch(const PanelConfig& config);
+    // Loads the panel from the session's text of its file.
+    void show_text();
+    void refresh_panel_stamp();
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     std::vector<int> tokens_read() const;
     GaugeInstance* gauge_at(int x, int y, int window, int* gx, int* gy) const;
-    void to_gauge_pixels(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+    void apply_move(int x, int y);
+    void take_waiting_move();
 
     std::string panel_path_;
     std::vector<std::string> gauge_dirs_;
@@ -169,13 +254,24 @@ class Session {
     std::vector<WatchedFile> watched_;
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
+    EditHistory history_;
+    bool changed_on_disk_ = false;
+    uint64_t shown_serial_ = 0;  // the text's serial that the panel was loaded from
+    std::unique_ptr<GaugeCatalog> catalog_;
 
+    std::optional<ScreenSize> screen_;
     bool paused_ = false;
     bool night_ = false;
     double speed_ = 1;
     double update_credit_ = 0;
     int held_ticks_ = 0;
     uint64_t updates_ = 0;
+    bool moved_this_tick_ = false;
+    std::vector<HostAction> last_move_actions_;
+    std::optional<std::pair<int, int>> waiting_move_;  // a move for the next tick, screen pixels
+
+    std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<ScenarioRecorder> recorder_;
 
     uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
     uint64_t screen_signature_ = 0, page_signature_ = 0;

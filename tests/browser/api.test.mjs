@@ -81,3 +81,32 @@ test("Ctrl-C stops the server cleanly", async () => {
   assert.match(other.output().stdout, /stopping\n.*stopped\n$/s);
   assert.ok([200, 503, "dropped"].includes(await waiting));
 });
+
+test("the screen can be set, the windows follow it, and it is kept", async () => {
+  const before = (await json(server.url, "/api/panel")).body;
+  assert.deepEqual(before.screen, { width: 1600, height: 1000, given: false });
+  assert.ok(before.windows.find((w) => w.ident === 10000).main);
+  const set = await json(server.url, "/api/screen", { width: 1920, height: 1080 });
+  assert.equal(set.status, 200);
+  const wide = (await json(server.url, "/api/panel")).body;
+  assert.deepEqual(wide.screen, { width: 1920, height: 1080, given: true });
+  // The main panel as wide as the screen, at the bottom (position 7); the sub panel scaled
+  // as it is, at the top right (position 2).
+  assert.deepEqual(wide.windows.find((w) => w.ident === 10000).box, [0, -120, 1920, 1200]);
+  assert.deepEqual(wide.windows.find((w) => w.ident === 10001).box, [1200, 0, 720, 480]);
+  const png = Buffer.from(await (await fetch(new URL("/api/screen.png", server.url))).arrayBuffer());
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1920, 1080]);
+  assert.equal((await json(server.url, "/api/screen", { width: 0, height: 0 })).status, 200);
+  assert.deepEqual((await json(server.url, "/api/panel")).body.screen, { width: 1600, height: 1000, given: false });
+});
+
+test("a window opens by its section, and a value past a variable's range is set with a warning", async () => {
+  const opened = await json(server.url, "/api/window", { window: 1, open: true });
+  assert.equal(opened.status, 200);
+  assert.ok((await json(server.url, "/api/live")).body.windows.find((w) => w.number === 1).visible);
+  await json(server.url, "/api/window", { window: 1, open: false });
+  const set = await json(server.url, "/api/set", { token: "throttle_lever", value: 99999 });
+  assert.equal(set.status, 200);
+  assert.equal(set.body.warning, "128 throttle_lever (0-16383): 99999 is outside its range, 0 to 16383 (set all the same)");
+  assert.equal((await json(server.url, "/api/set", { token: "throttle_lever", value: 8192 })).body.warning, null);
+});

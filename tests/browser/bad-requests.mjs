@@ -23,6 +23,11 @@ export const badRequests = [
   ["step too many",          "POST", "/api/step",      { updates: 10001 },                        400, "'updates' must be from 1 to 10000"],
   ["speed too fast",         "POST", "/api/speed",     { factor: 100 },                           400, "'factor' must be from 0.125 to 8"],
   ["window unknown",         "POST", "/api/window",    { ident: 4242, open: true },               400, "no window with ident 4242"],
+  ["section unknown",        "POST", "/api/window",    { window: 7, open: true },                 400, "the panel has no [Window07]"],
+  ["ident and section",      "POST", "/api/window",    { ident: 10001, window: 1, open: true },   400, "give 'ident' or 'window', not both"],
+  ["screen half given",      "POST", "/api/screen",    { width: 1920, height: 0 },                400, "or 0 by 0 for the main panel's size"],
+  ["screen too large",       "POST", "/api/screen",    { width: 16384, height: 16384 },           400, "at most 16777216 in all"],
+  ["screen side too long",   "POST", "/api/screen",    { width: 20000, height: 10 },              400, "'width' must be from 0 to 16384"],
   ["since not a number",     "GET",  "/api/live?since=soon", undefined,                           400, "'since' must be a revision number"],
   ["unknown query",          "GET",  "/api/state?all=1", undefined,                               400, "unknown query parameter 'all'"],
   ["unknown path",           "GET",  "/api/nothing",   undefined,                                 404, "no such path: /api/nothing"],
@@ -30,6 +35,9 @@ export const badRequests = [
   ["wrong method",           "GET",  "/api/pointer",   undefined,                                 405, "this path takes POST"],
   ["post to a get path",     "POST", "/api/state",     {},                                        405, "this path takes GET"],
   ["not sent as json",       "POST", "/api/pause",     "{\"on\": true}",                          415, "application/json", "text/plain"],
+  ["recording before one",   "GET",  "/api/recording.scn", undefined,                             409, "nothing is recorded yet"],
+  ["seek without a flight",  "POST", "/api/seek",      { seconds: 3 },                            409, "no flight is replayed"],
+  ["mark gauges not a list", "POST", "/api/mark",      { gauges: "SWland" },                      400, "'gauges' must be a list of texts"],
 ];
 
 // Sends one row; resolves to { status, body }.

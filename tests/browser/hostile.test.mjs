@@ -139,8 +139,10 @@ test("real-time updates keep their rate while clients ask for many updates at on
   }));
   const elapsed = (Date.now() - started) / 1000;
   const realTime = (await json(u, "/api/live")).body.updates - before - stepped;
-  // 18 a second; half of that is a generous floor (starved, it was 0.1 a second).
-  assert.ok(realTime >= 9 * elapsed, `${realTime} real-time updates in ${elapsed} s`);
+  // Not a measure of speed (the load benchmark is): the ticks go on between the
+  // rounds of steps. 18 come a second on an idle machine; starved, a tick came
+  // once in ten seconds, so one a second is a floor that a busy machine keeps.
+  assert.ok(realTime >= elapsed, `${realTime} real-time updates in ${elapsed} s`);
 });
 
 test("a second server on a busy port says so and exits 1", async () => {

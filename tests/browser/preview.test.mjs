@@ -109,7 +109,7 @@ test("SWToggle opens and closes the fuel sub panel", async () => {
   await clickAt(toggle[0] + toggle[2] / 2, toggle[1] + toggle[3] / 2);
   await until("the sub panel open", async () => (await live()).windows.find((w) => w.ident === 10001).visible);
   await pixelsChange(sub.box, before);
-  await until("its box ticked", () => page.locator("#win-10001").isChecked());
+  await until("its box ticked", () => page.locator("#win-1").isChecked());
   // The sub panel's own SWToggle closes it again.
   const close = desc.gauges.filter((g) => g.name === "Tarvo5!SWToggle" && g.window === sub.number)[0].box;
   const open = await pixels(sub.box);

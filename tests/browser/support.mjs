@@ -1,8 +1,8 @@
 // What the browser tests share: starting gaugehost serve on a free port of
 // 127.0.0.1, Debian's Chromium driven by playwright-core (never a browser of
 // Playwright's own), and small waits that poll until a condition holds.
-import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, existsSync, accessSync, constants } from "node:fs";
+import { spawn } from "node:child_process";
+import { cpSync, mkdtempSync, rmSync, accessSync, constants } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, delimiter } from "node:path";
 import { chromium } from "playwright-core";
@@ -84,4 +84,21 @@ export async function until(what, probe, ms = 20000) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+// A copy of a panel's folder (the default panel's unless named) in a
+// temporary folder, so that a test may edit its file.
+export function panelCopy(prefix, from = join(sourceDir, "panels/tarvo")) {
+  const folder = mkdtempSync(join(tmpdir(), prefix));
+  cpSync(from, folder, { recursive: true });
+  return { folder, panelFile: join(folder, "panel.cfg"), remove: () => rmSync(folder, { recursive: true, force: true }) };
+}
+
+// The page of a server in a fresh browser, once it shows its first frame.
+export async function openPage(url) {
+  const browser = await launchBrowser();
+  const page = await browser.newPage();
+  await page.goto(url);
+  await until("the first frame", () => page.evaluate(() => document.getElementById("screen").dataset.frame));
+  return { browser, page };
 }

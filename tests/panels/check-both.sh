@@ -16,8 +16,8 @@ status=0
 
 # Relative names, so that the findings read the same from every checkout.
 cd "$here"
-"$native" lint *.cfg --gauges "$fixtures" --gauges "$win32_dir" > "$work/lint-native.txt" 2> "$work/lint-native.err"
-"$wine_run" "$win32_dir/gaugehost.exe" lint *.cfg --gauges "$fixtures" > "$work/lint-wine.txt" 2> "$work/lint-wine.err"
+"$native" lint *.cfg aircraft/*/panel/panel.cfg --gauges "$fixtures" --gauges "$win32_dir" > "$work/lint-native.txt" 2> "$work/lint-native.err"
+"$wine_run" "$win32_dir/gaugehost.exe" lint *.cfg aircraft/*/panel/panel.cfg --gauges "$fixtures" > "$work/lint-wine.txt" 2> "$work/lint-wine.err"
 if [ "$accept" = "--accept" ]; then
   cp "$work/lint-native.txt" "$here/lint.expected"
   echo "accepted the native findings into lint.expected"

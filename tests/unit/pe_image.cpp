@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "test_support.h"
+
 namespace test_pe {
 namespace {
 
@@ -179,7 +181,7 @@ std::vector<uint8_t> bmp_file(int width, int height, int bits_per_pixel) {
 }
 
 std::string write_fixture(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::filesystem::path file = std::filesystem::absolute("hostile-fixtures/" + name);
+    const std::filesystem::path file = std::filesystem::path(::test_output_folder("hostile-fixtures")) / name;
     std::filesystem::create_directories(file.parent_path());
     const std::string path = file.generic_string();
     std::FILE* f = std::fopen(path.c_str(), "wb");

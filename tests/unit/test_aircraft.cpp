@@ -8,6 +8,7 @@
 
 #include "panel/aircraft.h"
 #include "panel/sim_state.h"
+#include "units.h"
 
 namespace {
 
@@ -68,11 +69,11 @@ TEST(Aircraft, WhenTheEngineRuns) {
         gh::EngineGoals g = gh::engine_goals(sim);
         EXPECT_EQ(g.running, r.running) << r.mixture << " " << r.left << " " << r.right;
         if (!r.running) {
-            EXPECT_NEAR(g.manifold_pressure_psf * 0.014139, 29.92, 0.01);  // the air outside, in inHg
+            EXPECT_NEAR(g.manifold_pressure_psf * units::kInHgPerPsf, 29.92, 0.01);  // the air outside, in inHg
             EXPECT_EQ(g.fuel_flow_pph, 0);
             EXPECT_EQ(g.oil_pressure_psf, 0);
             EXPECT_EQ(g.suction_inhg, 0);
-            EXPECT_NEAR(g.egt_rankine - 459.67, 59, 0.01);  // 15 C
+            EXPECT_NEAR(g.egt_rankine - units::kRankineAtZeroFahrenheit, 59, 0.01);  // 15 C
         }
     }
 }
@@ -89,7 +90,9 @@ TEST(Aircraft, TheThrottleRaisesPressureFlowAndHeat) {
             sim.set(kVarThrottleLever, throttle + 4095);
             gh::EngineGoals hi = gh::engine_goals(sim);
             EXPECT_LE(hi.manifold_pressure_psf, 2116.22);
-            if (propeller > 0) EXPECT_GT(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;
+            if (propeller > 0) {
+                EXPECT_GT(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;
+            }
             EXPECT_GE(hi.manifold_pressure_psf, lo.manifold_pressure_psf) << throttle;  // full coarse meets the air outside
             EXPECT_GT(hi.fuel_flow_pph, lo.fuel_flow_pph) << throttle;
             EXPECT_GT(hi.egt_rankine, lo.egt_rankine) << throttle;
@@ -102,8 +105,8 @@ TEST(Aircraft, TheThrottleRaisesPressureFlowAndHeat) {
     sim.set(kVarPropellerLever, 16383);
     sim.set(kVarThrottleLever, 16383);
     gh::EngineGoals full = gh::engine_goals(sim);
-    EXPECT_NEAR(full.manifold_pressure_psf * 0.014139, 28.9, 0.05);
-    EXPECT_NEAR(full.fuel_flow_pph / 6, 22.6, 0.1);
+    EXPECT_NEAR(full.manifold_pressure_psf * units::kInHgPerPsf, 28.9, 0.05);
+    EXPECT_NEAR(full.fuel_flow_pph / units::kFuelPoundsPerGallon, 22.6, 0.1);
 }
 
 // EGT peaks at one mixture, a third of the lever up, and falls on either
@@ -122,7 +125,7 @@ TEST(Aircraft, EgtPeaksAndFallsOnEitherSide) {
         last_flow = g.fuel_flow_pph;
     }
     EXPECT_NEAR(peak_lever, 16383.0 / 3, 64);
-    EXPECT_NEAR(peak_egt - 459.67, 1430, 1);
+    EXPECT_NEAR(peak_egt - units::kRankineAtZeroFahrenheit, 1430, 1);
     for (double lever : {1024.0, 16383.0}) {
         sim.set(kVarMixtureLever, lever);
         EXPECT_LT(gh::engine_goals(sim).egt_rankine, peak_egt - 40) << lever;
@@ -150,7 +153,7 @@ TEST(Aircraft, ElectricsFollowTheMasters) {
         gh::Electrics e = gh::electrics(sim, r.running);
         SCOPED_TRACE(testing::Message() << r.battery << r.alternator << r.running);
         EXPECT_NEAR(e.bus_volts, r.volts, 1e-9);
-        EXPECT_NEAR(e.ammeter, r.amps * 655.35 / 60, 1e-9);
+        EXPECT_NEAR(e.ammeter, r.amps * units::kAmmeterFullScale / 60, 1e-9);
     }
 }
 
@@ -222,8 +225,11 @@ TEST(Aircraft, HeldReleasedAndFrozen) {
     frozen.perform(kEventMixtureSet, 0);
     auto before = frozen.variables();
     for (int i = 0; i < gh::kUpdatesPerSecond; ++i) frozen.tick();
-    for (const auto& [token, value] : frozen.variables())
-        if (!is_clock(token)) EXPECT_EQ(value, before[token]) << token;
+    for (const auto& [token, value] : frozen.variables()) {
+        if (!is_clock(token)) {
+            EXPECT_EQ(value, before[token]) << token;
+        }
+    }
     EXPECT_EQ(frozen.get(kVarClockSeconds), before[kVarClockSeconds] + 1);
 }
 

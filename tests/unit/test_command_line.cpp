@@ -2,10 +2,15 @@
 // a mistake says, what a good line sets, and the help written from the rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "cli/commands.h"
+#include "cli/manual.h"
 #include "cli/options.h"
+#include "panel/panel_file.h"
+#include "scenario/scenario.h"
+#include "serve/api.h"
 
 namespace {
 
@@ -27,7 +32,13 @@ TEST(CommandLine, MistakesSayWhatIsWrong) {
         {{"render", "p.cfg", "-o"}, "gaugehost render: -o needs a file name\n"},
         {{"render", "p.cfg", "--set"}, "gaugehost render: --set needs a value (see --help)\n"},
         {{"render", "p.cfg", "--set", "x"},
-         "gaugehost render: --set expects TOKEN=VALUE, e.g. 304=40 or left_tank_fuel_gal=40, got 'x'\n"},
+         "gaugehost render: --set x: expected TOKEN=VALUE, e.g. 304=40 or left_tank_fuel_gal=40, got 'x'\n"},
+        {{"render", "p.cfg", "--set", "landing_lite=1"},
+         "gaugehost render: --set landing_lite=1: unknown variable 'landing_lite' (nearest: landing_light)\n"},
+        {{"render", "p.cfg", "--set", "landing_light=on"}, "gaugehost render: --set landing_light=on: not a number: 'on'\n"},
+        {{"render", "p.cfg", "--screen", "1920"},
+         "gaugehost render: --screen expects WIDTHxHEIGHT in pixels, e.g. 1920x1080 (at most 16384 pixels a side, "
+         "16777216 in all), got '1920'\n"},
         {{"render", "p.cfg", "--bogus"}, "gaugehost render: unknown option '--bogus' (see --help)\n"},
         {{"render", "p.cfg", "q.cfg", "-o", "x.png"}, "gaugehost render: one panel file at a time ('q.cfg' is extra)\n"},
         {{"render", "p.cfg", "-o", "x.png", "--scale", "9"}, "gaugehost render: --scale expects a factor from 0.05 to 4\n"},
@@ -37,10 +48,12 @@ TEST(CommandLine, MistakesSayWhatIsWrong) {
         {{"state", "p.cfg", "--window", "x"}, "gaugehost state: --window expects a window number NN, got 'x'\n"},
         {{"state", "p.cfg", "--vc", "10000"},
          "gaugehost state: --vc expects a section number NN of [VCockpitNN], got '10000'\n"},
-        {{"vars", "--fail", "nope"},
-         "gaugehost vars: --fail expects a failure key, e.g. 20 or electrical_panels, got 'nope'\n"},
+        {{"vars", "--fail", "nope"}, "gaugehost vars: --fail nope: unknown failure key 'nope'\n"},
+        {{"vars", "--fail", "electrical_panel"},
+         "gaugehost vars: --fail electrical_panel: unknown failure key 'electrical_panel' (nearest: electrical_panels)\n"},
         {{"vars", "--select", "-3"}, "gaugehost vars: --select expects a sequence number, got '-3'\n"},
-        {{"vars", "--show", "x"}, "gaugehost vars: --show expects a window ident, got 'x'\n"},
+        {{"vars", "--show", "x"},
+         "gaugehost vars: --show expects a window ident, a number or a name such as RADIO_STACK_PANEL, got 'x'\n"},
         {{"inspect"}, "usage: gaugehost inspect MODULE.gau [--json] (see --help)\n"},
         {{"inspect", "a", "b"}, "gaugehost inspect: one module at a time ('b' is extra)\n"},
         {{"inspect", "--x"}, "gaugehost inspect: unknown option '--x' (see --help)\n"},
@@ -67,7 +80,8 @@ TEST(CommandLine, GoodLinesSetTheirFields) {
     gh::CommandLine line;
     ASSERT_EQ(parse({"render", "p.cfg", "--set", "left_tank_fuel_gal=40", "--output", "x.png", "--fail", "20",
                      "--overlay", "mouse", "--overlay", "boxes", "--scale", "0.5", "--gauges", "a", "--gauges", "b",
-                     "--night", "--strict", "--no-strict", "--show", "10001", "--updates", "0"},
+                     "--night", "--strict", "--no-strict", "--show", "10001", "--show", "RADIO_STACK_PANEL",
+                     "--screen", "1920x1080", "--updates", "0"},
                     &line)
                   .outcome,
               ParseOutcome::Run);
@@ -82,7 +96,10 @@ TEST(CommandLine, GoodLinesSetTheirFields) {
     EXPECT_EQ(line.gauge_dirs, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(line.panel.night);
     EXPECT_FALSE(line.panel.strict);  // the last of --strict and --no-strict holds
-    EXPECT_EQ(line.panel.show, std::vector<uint32_t>{10001});
+    EXPECT_EQ(line.panel.show, (std::vector<uint32_t>{10001, 50}));  // a name as ident= takes it
+    ASSERT_TRUE(line.panel.screen);
+    EXPECT_EQ(line.panel.screen->width, 1920);
+    EXPECT_EQ(line.panel.screen->height, 1080);
     EXPECT_EQ(line.panel.updates, 0);
 
     gh::CommandLine many;
@@ -133,6 +150,35 @@ TEST(CommandLine, GoldenEntryOptions) {
     EXPECT_EQ(error, "'extra.cfg' is no option");
     EXPECT_FALSE(gh::parse_options(rows, {"-o", "x.png"}, &line, &error));
     EXPECT_EQ(error, "unknown option '-o' (see --help)");
+}
+
+// A text as a Markdown table cell writes it.
+std::string cell(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out;
+}
+
+// The manual's pages hold every row they are written from.
+TEST(Manual, PagesHoldEveryRow) {
+    std::map<std::string, std::string> pages;
+    for (const gh::ManualPage& page : gh::manual_pages()) pages[page.path] = page.text;
+    const std::string& commands = pages["commands.md"];
+    for (const gh::CommandSpec* c : gh::command_table()) {
+        EXPECT_NE(commands.find(std::string("\n## ") + c->name + "\n"), std::string::npos) << c->name;
+        for (const gh::Option& row : c->options)
+            EXPECT_NE(commands.find("| `" + gh::option_text(row) + "` | "), std::string::npos)
+                << c->name << " " << row.flag;
+    }
+    for (const gh::ApiRoute& r : gh::api_routes())
+        EXPECT_NE(pages["api.md"].find(std::string("`") + r.method + " " + r.path + "`"), std::string::npos) << r.path;
+    for (const gh::ScenarioCommandText& c : gh::scenario_commands())
+        EXPECT_NE(pages["scenarios.md"].find("`" + cell(c.usage) + "`"), std::string::npos) << c.usage;
+    for (const gh::PanelKeyRow& row : gh::panel_keys())
+        EXPECT_NE(pages["panel-file.md"].find(std::string("| `") + row.name + "` |"), std::string::npos) << row.name;
+    for (const gh::PanelSectionRow& row : gh::panel_sections())
+        EXPECT_NE(pages["panel-file.md"].find(std::string("| `[") + row.name + "]` |"), std::string::npos) << row.name;
+    EXPECT_FALSE(pages["limits.md"].empty());
 }
 
 }  // namespace

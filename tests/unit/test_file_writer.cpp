@@ -6,6 +6,7 @@
 #include <string>
 
 #include "module/platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ size_t entries_in(const fs::path& dir) {
 class FileWriter : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Relative to the test's working folder, the build tree (a Unix path
-        // means nothing to the Windows build's file functions).
-        dir_ = fs::absolute("file-writer") /
+        dir_ = fs::path(test_output_folder("file-writer")) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -61,6 +60,41 @@ TEST_F(FileWriter, AFailedWriteKeepsWhatStoodThere) {
     EXPECT_FALSE(gh::write_file_bytes(nowhere, "x", 1, &error));
     EXPECT_EQ(error, "cannot open " + nowhere + " for writing");
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+TEST_F(FileWriter, AWriterInPiecesReplacesTheFileOnlyAtItsCommit) {
+    const std::string path = (dir_ / "flight.csv").string();
+    ASSERT_TRUE(gh::write_file_bytes(path, "old\n", 4, nullptr));
+    {
+        gh::FileWriter writer;
+        ASSERT_TRUE(writer.open(path, nullptr));
+        writer.write("time,");
+        writer.write(std::string("throttle_lever\n"));
+        EXPECT_EQ(read_text(path), "old\n");  // not yet
+        EXPECT_EQ(entries_in(dir_), 2u);        // beside it, its temporary file
+        std::string error;
+        ASSERT_TRUE(writer.commit(&error)) << error;
+    }
+    EXPECT_EQ(read_text(path), "time,throttle_lever\n");
+    EXPECT_EQ(entries_in(dir_), 1u);
+    {
+        gh::FileWriter abandoned;  // ends without a commit: the file stays
+        ASSERT_TRUE(abandoned.open(path, nullptr));
+        abandoned.write("half a ta");
+    }
+    EXPECT_EQ(read_text(path), "time,throttle_lever\n");
+    EXPECT_EQ(entries_in(dir_), 1u);
+}
+
+TEST_F(FileWriter, SameFileKnowsOneFileByAnyOfItsNames) {
+    const std::string path = (dir_ / "panel.cfg").string();
+    ASSERT_TRUE(gh::write_file_bytes(path, "x", 1, nullptr));
+    ASSERT_TRUE(gh::write_file_bytes((dir_ / "other.cfg").string(), "x", 1, nullptr));
+    EXPECT_TRUE(gh::same_file(path, path));
+    EXPECT_TRUE(gh::same_file(path, (dir_ / "." / "panel.cfg").string()));
+    EXPECT_TRUE(gh::same_file(path, (dir_ / ".." / dir_.filename() / "panel.cfg").string()));
+    EXPECT_FALSE(gh::same_file(path, (dir_ / "other.cfg").string()));
+    EXPECT_FALSE(gh::same_file(path, (dir_ / "missing.cfg").string()));  // to be written: not an input
 }
 
 }  // namespace

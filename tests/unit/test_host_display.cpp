@@ -334,7 +334,7 @@ TEST(HostPanel, WindowUnitsScaleToTheBackground) {
         "[Window00]\nfile=panel_main.bmp\nsize_mm=800\ngauge00=Tarvo5!SWland, 10, 20, 50, 40\n"
         "gauge01=Tarvo5!SWnav, 100, 20\n";
     std::string error;
-    auto config = gh::parse_panel_text(text, std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/test.cfg", &error);
+    auto config = gh::parse_panel_text(titled(text), std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/test.cfg", &error);
     ASSERT_TRUE(config) << error;
     gh::Panel panel;
     panel.add_gauge_dir(gauge_dir());
@@ -371,7 +371,7 @@ TEST(HostPanel, LoneWidthWithoutBackground) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        auto config = gh::parse_panel_text(row.text, "x/p.cfg", nullptr);
+        auto config = gh::parse_panel_text(titled(row.text), "x/p.cfg", nullptr);
         ASSERT_TRUE(config);
         gh::Panel panel;
         std::string error;

@@ -4,7 +4,12 @@
 // to show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "panel/panel_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -17,11 +22,13 @@ std::vector<std::string> texts(const std::vector<gh::Diagnostic>& diagnostics) {
 
 std::string fixture(const char* name) { return std::string(TARVO_SOURCE_DIR) + "/tests/panels/" + name; }
 
+
 const char* kGoodPanel =
     "// a comment\r\n"
     "[Window Titles]\r\n"
     "window00=Main Panel\r\n"
     "window01=Second\r\n"
+    "window02=Third\r\n"
     "\r\n"
     "[Window00]\r\n"
     "file=back.bmp\r\n"
@@ -75,11 +82,11 @@ TEST(PanelFile, ReadsWindowsGaugesAndParameters) {
         int line;
     };
     const Row rows[] = {
-        {"SWland", 10, 20, 0, 0, "", 14},
-        {"SWnav", 30, 40, 75, 0, "", 15},
-        {"SWToggle", 50, 60, 40, 41, "10001", 16},
-        {"SWToggle", 70, 80, 0, 0, "text, with, commas", 17},
-        {"SWToggle", 90, 100, 0, 0, "7", 18},
+        {"SWland", 10, 20, 0, 0, "", 15},
+        {"SWnav", 30, 40, 75, 0, "", 16},
+        {"SWToggle", 50, 60, 40, 41, "10001", 17},
+        {"SWToggle", 70, 80, 0, 0, "text, with, commas", 18},
+        {"SWToggle", 90, 100, 0, 0, "7", 19},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const gh::GaugePlacement& g = main.gauges[i];
@@ -97,9 +104,128 @@ TEST(PanelFile, ReadsWindowsGaugesAndParameters) {
     EXPECT_FALSE(config->windows[1].visible);
     EXPECT_EQ(config->windows[1].ident, 10001u);
     EXPECT_TRUE(config->windows[1].file_path.empty());
-    // Every window has a title but the last.
-    EXPECT_EQ(texts(config->diagnostics),
-              std::vector<std::string>{"dir/panel.cfg:26: warning: [Window02] has no title in [Window Titles]"});
+    EXPECT_EQ(config->windows[2].title, "Third");
+    EXPECT_TRUE(config->diagnostics.empty()) << testing::PrintToString(texts(config->diagnostics));
+}
+
+TEST(PanelFile, TheSimulatorCreatesTheWindowsItsTitlesReach) {
+    // 64 titles and 65 window sections: window64 is past the last window the simulator makes.
+    std::string sixty_five;
+    for (int n = 0; n <= 64; ++n) sixty_five += "[Window" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "]\nsize_mm=10,10\n";
+    sixty_five += "[Window Titles]\n";
+    for (int n = 0; n <= 64; ++n) sixty_five += "window" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "=W\n";
+    const struct Case {
+        const char* id;
+        std::string text;
+        std::vector<int> created;           // the NN of each window made, in file order
+        std::vector<std::string> warnings;  // every diagnostic, in line order
+    } cases[] = {
+        {"titles in order",
+         "[Window Titles]\nwindow00=Main\nwindow01=Sub\n[Window00]\nsize_mm=10,10\n[Window01]\nsize_mm=10,10\n",
+         {0, 1},
+         {}},
+        {"a gap in the titles",
+         "[Window Titles]\nwindow00=Main\nwindow02=Far\n[Window00]\nsize_mm=10,10\n[Window01]\nsize_mm=10,10\n"
+         "[Window02]\nsize_mm=10,10\n",
+         {0},
+         {"p.cfg:3: warning: [Window Titles]: window02 breaks the numbering (no window01 before it)",
+          "p.cfg:6: warning: [Window01] is not created: [Window Titles] stops at window00",
+          "p.cfg:8: warning: [Window02] is not created: [Window Titles] stops at window00"}},
+        {"a section no title reaches",
+         "[Window Titles]\nwindow00=Main\n[Window00]\nsize_mm=10,10\n[Window06]\nsize_mm=10,10\nident=RADIO_STACK_PANEL\n",
+         {0},
+         {"p.cfg:5: warning: [Window06] is not created: [Window Titles] stops at window00"}},
+        {"no titles, and a virtual cockpit",
+         "[Window00]\nsize_mm=10,10\n[VCockpit01]\nsize_mm=16,16\n",
+         {1},
+         {"p.cfg:1: warning: [Window00] is not created: the file has no [Window Titles]"}},
+        {"titles without window00",
+         "[Window Titles]\nwindow01=Sub\n[Window01]\nsize_mm=10,10\n[VCockpit01]\nsize_mm=16,16\n",
+         {1},
+         {"p.cfg:2: warning: [Window Titles]: window01 breaks the numbering (no window00 before it)",
+          "p.cfg:3: warning: [Window01] is not created: [Window Titles] has no window00"}},
+        {"64 titles and one more", sixty_five, {},
+         {"p.cfg:129: warning: [Window64] is not created: [Window Titles] stops at window63",
+          "p.cfg:196: warning: [Window Titles]: window64 comes after window63, the last window the simulator creates"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        gh::PanelConfig config = gh::parse_panel_config(c.text, "p.cfg");
+        std::vector<int> created;
+        for (const gh::PanelWindowConfig& w : config.windows) created.push_back(w.number);
+        if (std::string(c.id) == "64 titles and one more") {
+            ASSERT_EQ(created.size(), 64u);
+            EXPECT_EQ(created.back(), 63);
+        } else {
+            EXPECT_EQ(created, c.created);
+        }
+        EXPECT_EQ(texts(config.diagnostics), c.warnings);
+    }
+    // A file whose window sections are none of them created has nothing to show, and says why.
+    std::string error;
+    EXPECT_FALSE(gh::parse_panel_text("[Window00]\nsize_mm=10,10\n", "p.cfg", &error));
+    EXPECT_EQ(error, "p.cfg: error: nothing to show: no window section is created (the file has no [Window Titles])");
+}
+
+TEST(PanelFile, WhatRealFilesHoldIsNoError) {
+    // Keys the simulator reads and this host passes over, one-value window_pos and
+    // window_size, and the newer format's HTML gauges: no warning of the reading.
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[Window Titles]\nwindow00=Main\n"
+        "[Window00]\nsize_mm=100,100\nwindowsize_ratio=1.000\nsizeable=1\nfile_1024_night=n.bmp\n"
+        "window_pos=0.25\nwindow_size=0.5\n"
+        "htmlgauge00=NavSystems/GPS/AS530.html?Index=1, 10, 20, 30, 40\n"
+        "gauge00=Tarvo5!SWland, 1, 2\n",
+        "p.cfg");
+    EXPECT_TRUE(config.diagnostics.empty()) << testing::PrintToString(texts(config.diagnostics));
+    ASSERT_EQ(config.windows.size(), 1u);
+    const gh::PanelWindowConfig& w = config.windows[0];
+    EXPECT_TRUE(w.has_window_pos);
+    EXPECT_EQ(w.window_pos[0], 0.25);
+    EXPECT_EQ(w.window_pos[1], 0);  // the top
+    EXPECT_TRUE(w.has_window_size);
+    EXPECT_EQ(w.window_size[0], 0.5);
+    EXPECT_EQ(w.window_size[1], 0);  // the window's own proportions
+    ASSERT_EQ(w.gauges.size(), 2u);
+    EXPECT_TRUE(w.gauges[0].html);
+    EXPECT_EQ(w.gauges[0].module, "NavSystems/GPS/AS530.html?Index=1");
+    EXPECT_EQ(w.gauges[0].key, "htmlgauge00");
+    EXPECT_EQ(w.gauges[0].w.value_or(0), 30);
+    EXPECT_FALSE(w.gauges[1].html);
+
+    // A section of the virtual cockpit sized 0,0, as files of the newer format write them:
+    // one warning, naming both entries.
+    config = gh::parse_panel_config(
+        "[VCockpit01]\nsize_mm=0,0\npixel_size=0,0\ntexture=NO_TEXTURE\nhtmlgauge00=a.html, 0, 0, 10, 10\n"
+        "[VCockpit02]\nsize_mm=16,16\n",
+        "p.cfg");
+    EXPECT_EQ(texts(config.diagnostics),
+              std::vector<std::string>{"p.cfg:1: warning: [VCockpit01] has no size: size_mm=0,0 (line 2), "
+                                       "pixel_size=0,0 (line 3); skipped with its 1 gauge"});
+}
+
+TEST(PanelFile, AnAliasReadsTheOtherAircraftsPanel) {
+    // aircraft/alias_plane/panel/panel.cfg is [fltsim] alias=target_plane\panel.
+    gh::PanelConfig config = gh::read_panel_config(fixture("aircraft/alias_plane/panel/panel.cfg"));
+    ASSERT_FALSE(config.diagnostics.empty());
+    const gh::Diagnostic& note = config.diagnostics[0];
+    EXPECT_EQ(note.severity, gh::Diagnostic::Severity::Note);
+    EXPECT_EQ(note.file, fixture("aircraft/alias_plane/panel/panel.cfg"));
+    EXPECT_EQ(note.line, 4);
+    EXPECT_EQ(note.what, "[fltsim] alias=target_plane\\panel: the panel of another aircraft, " +
+                             fixture("aircraft/target_plane/panel/panel.cfg") + ", is loaded");
+    EXPECT_EQ(gh::count_warnings(config.diagnostics), 0u);
+    EXPECT_EQ(config.path, fixture("aircraft/target_plane/panel/panel.cfg"));
+    EXPECT_EQ(config.alias_files, std::vector<std::string>{fixture("aircraft/alias_plane/panel/panel.cfg")});
+    ASSERT_EQ(config.windows.size(), 1u);
+    EXPECT_EQ(config.windows[0].gauges.size(), 2u);
+
+    // An alias to nowhere says which file it looked for.
+    std::string error;
+    EXPECT_FALSE(gh::read_panel_file(fixture("aircraft/broken_alias/panel/panel.cfg"), &error));
+    EXPECT_EQ(error, fixture("aircraft/broken_alias/panel/panel.cfg") +
+                         ":4: error: [fltsim] alias=no_such_plane\\panel: names the panel of another aircraft, but "
+                         "there is no " + fixture("aircraft") + "/no_such_plane/panel/panel.cfg");
 }
 
 TEST(PanelFile, BadEntriesAreWarnedAndTheRestLoads) {
@@ -139,7 +265,7 @@ TEST(PanelFile, BadEntriesAreWarnedAndTheRestLoads) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         std::string error;
-        gh::PanelConfig config = gh::parse_panel_config(row.text, "p.cfg");
+        gh::PanelConfig config = gh::parse_panel_config(titled(row.text), "p.cfg");
         bool found = false;
         for (const std::string& t : texts(config.diagnostics))
             found = found || (t.rfind(std::string(row.where) + ": warning: ", 0) == 0 && t.find(row.what) != std::string::npos);
@@ -154,7 +280,8 @@ TEST(PanelFile, OnlyAFileWithNothingToShowIsAnError) {
     } rows[] = {
         {"[Views]\nx=1\n", "p.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section"},
         {"[WindowAB]\nsize_mm=1,1\n", "p.cfg: error: nothing to show: no [WindowNN] or [VCockpitNN] section"},
-        {"[Window00]\nvisible=1\n", "p.cfg: error: nothing to show: every window section was skipped"},
+        {"[Window00]\nvisible=1\n[Window Titles]\nwindow00=Main\n",
+         "p.cfg: error: nothing to show: every window section was skipped"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -164,7 +291,8 @@ TEST(PanelFile, OnlyAFileWithNothingToShowIsAnError) {
     }
     // One usable window is enough, whatever else is wrong.
     std::string error;
-    auto config = gh::parse_panel_text("[Window00]\nsize_mm=10\nvisible=x\ngauge00=?\n[Window01]\n", "p.cfg", &error);
+    auto config =
+        gh::parse_panel_text(titled("[Window00]\nsize_mm=10\nvisible=x\ngauge00=?\n[Window01]\n"), "p.cfg", &error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->windows.size(), 1u);
 }
@@ -189,7 +317,8 @@ TEST(PanelFile, GaugeLinesOfEveryForm) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
-        gh::PanelConfig config = gh::parse_panel_config(std::string("[Window00]\nsize_mm=100,100\ngauge00=") + row.value, "p.cfg");
+        gh::PanelConfig config =
+            gh::parse_panel_config(titled(std::string("[Window00]\nsize_mm=100,100\ngauge00=") + row.value), "p.cfg");
         ASSERT_EQ(config.windows.size(), 1u);
         ASSERT_EQ(config.windows[0].gauges.size(), 1u) << testing::PrintToString(texts(config.diagnostics));
         const gh::GaugePlacement& g = config.windows[0].gauges[0];
@@ -218,16 +347,16 @@ TEST(PanelFile, NamedIdents) {
     // A name the format does not know takes the lowest number of the user
     // range that no other window of the file has, in the file's order.
     gh::PanelConfig config = gh::parse_panel_config(
-        "[Window00]\nsize_mm=1,1\nident=MINE\n[Window01]\nsize_mm=1,1\nident=10000\n"
-        "[Window02]\nsize_mm=1,1\nident=Yours\n[Window03]\nsize_mm=1,1\nident=ANNUNCIATOR2_PANEL\n",
+        titled("[Window00]\nsize_mm=1,1\nident=MINE\n[Window01]\nsize_mm=1,1\nident=10000\n"
+               "[Window02]\nsize_mm=1,1\nident=Yours\n[Window03]\nsize_mm=1,1\nident=ANNUNCIATOR2_PANEL\n"),
         "p.cfg");
     ASSERT_EQ(config.windows.size(), 4u);
     EXPECT_EQ(config.windows[0].ident, 10001u);
     EXPECT_EQ(config.windows[1].ident, 10000u);
     EXPECT_EQ(config.windows[2].ident, 10002u);
     EXPECT_EQ(config.windows[3].ident, 150u);
-    ASSERT_EQ(config.diagnostics.size(), 3u);  // and no [Window Titles]
-    EXPECT_EQ(texts(config.diagnostics)[1],
+    ASSERT_EQ(config.diagnostics.size(), 2u);
+    EXPECT_EQ(texts(config.diagnostics)[0],
               "p.cfg:3: warning: ident: 'MINE' is neither a number nor a window name the format knows; [Window00] "
               "takes 10001");
 }

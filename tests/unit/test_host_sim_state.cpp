@@ -2,6 +2,9 @@
 // cycle and the panel windows.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "panel/gauge_uses.h"
 #include "panel/panel.h"
 #include "panel/display.h"
 #include "panel/sim_state.h"
@@ -169,34 +172,91 @@ TEST(HostPanel, WindowsToggleByIdent) {
 
 namespace {
 
-// Every variable a gauge of the modules reads, and every event a click box
-// sends, is one the host knows by name.
+// The host's tables against both modules: every number a gauge's records
+// name (variables, click-box events, tooltips, failure keys, selection
+// sequences) has its row, and every row of the variables, events, tooltips
+// and sequences is used by a gauge (the events that mouse functions send are
+// found by pressing each of their boxes on the default panel).
 TEST(HostSimState, KnowsEveryNumberTheModulesUse) {
+    std::set<int> variables, help_ids, sequences;
+    std::set<uint32_t> events;
     for (gh::Module* m : {&tarvo5(), &tarvo1()}) {
         for (GAUGEHDR* gauge : m->gauges()) {
             SCOPED_TRACE(gauge->gauge_name);
-            std::vector<ID> tokens;
-            for (const gh::ElementState& s : gh::collect_elements(root_of(gauge))) {
-                ELEMENT_HEADER* e = s.element;
-                switch (e->element_type) {
-                    case ELEMENT_TYPE_NEEDLE: tokens.push_back(reinterpret_cast<ELEMENT_NEEDLE*>(e)->source_var.id); break;
-                    case ELEMENT_TYPE_ICON: tokens.push_back(reinterpret_cast<ELEMENT_ICON*>(e)->source_var.id); break;
-                    case ELEMENT_TYPE_SLIDER:
-                        tokens.push_back(reinterpret_cast<ELEMENT_SLIDER*>(e)->source_var_x.id);
-                        tokens.push_back(reinterpret_cast<ELEMENT_SLIDER*>(e)->source_var_y.id);
-                        break;
-                    case ELEMENT_TYPE_STRING:
-                        for (const MODULE_VAR& v : reinterpret_cast<ELEMENT_STRING*>(e)->source_var) tokens.push_back(v.id);
-                        break;
-                    default: break;
-                }
+            const gh::GaugeUses uses = gh::gauge_uses(*gauge);
+            for (int token : uses.variables) {
+                EXPECT_NE(gh::find_variable(token), nullptr) << "token " << token;
+                variables.insert(token);
             }
-            for (ID token : tokens)
-                if (token != 0) { EXPECT_NE(gh::find_variable(token), nullptr) << "token " << token; }
-            for (const MOUSERECT* r = gauge->mouse_rect; r && r->rect_type != MOUSE_RECT_EOL; ++r)
-                if (r->event_id != 0) { EXPECT_NE(gh::find_event(static_cast<uint32_t>(r->event_id)), nullptr) << r->event_id; }
+            for (uint32_t id : uses.events) {
+                EXPECT_NE(gh::find_event(id), nullptr) << "event " << id;
+                events.insert(id);
+            }
+            for (int id : uses.help_ids) {
+                EXPECT_NE(gh::help_text(id), nullptr) << "tooltip " << id;
+                help_ids.insert(id);
+            }
+            for (int key : uses.failure_keys) EXPECT_NE(gh::failure_key_name(key), nullptr) << "failure key " << key;
+            for (int seq : uses.sequences) {
+                EXPECT_NE(gh::sequence_name(seq), nullptr) << "sequence " << seq;
+                sequences.insert(seq);
+            }
         }
     }
+    // What the mouse functions send: a press at the middle of each box.
+    std::unique_ptr<gh::Panel> panel = load_default_panel();
+    ASSERT_TRUE(panel);
+    for (const auto& g : panel->instances())
+        for (const gh::MouseChild& c : g->mouse.children) {
+            if (!c.rect->mouse_function) continue;
+            const size_t before = panel->sim().event_log().size();
+            panel->press(*g, c.box.x + c.box.size_x / 2, c.box.y + c.box.size_y / 2);
+            panel->release(-1, -1);
+            const auto& log = panel->sim().event_log();
+            for (size_t i = before; i < log.size(); ++i) {
+                EXPECT_NE(gh::find_event(log[i].id), nullptr) << g->name << " sends " << log[i].id;
+                events.insert(log[i].id);
+            }
+        }
+    for (const gh::HostVariable& v : gh::host_variables())
+        EXPECT_TRUE(variables.count(v.token)) << v.name << ": no gauge reads it";
+    for (const gh::EventRow& row : gh::event_table())
+        EXPECT_TRUE(events.count(row.id)) << row.name << ": no gauge sends it";
+    for (const gh::HelpText& row : gh::help_texts())
+        EXPECT_TRUE(help_ids.count(row.id)) << row.id << " " << row.text << ": no region shows it";
+    for (const gh::SequenceName& row : gh::sequence_names())
+        EXPECT_TRUE(sequences.count(row.seq)) << row.name << ": no string highlights it";
+}
+
+// Each variable's row: a default within its range, a step that divides it,
+// and a travel only where an element sweeps it.
+TEST(HostSimState, VariableRowsHoldTogether) {
+    for (const gh::HostVariable& v : gh::host_variables()) {
+        SCOPED_TRACE(v.name);
+        EXPECT_LT(v.low, v.high);
+        EXPECT_GE(v.default_value, v.low);
+        EXPECT_LE(v.default_value, v.high);
+        EXPECT_GT(v.step, 0);
+        EXPECT_FALSE(v.unit.empty());
+        EXPECT_FALSE(v.meaning.empty());
+    }
+    // The levers' and the flap handle's travel is the host's, as the modules
+    // use it: the top row of a lever sends kLeverFull, and a notch steps the
+    // handle to its ends.
+    for (int token : {kVarThrottleLever, kVarPropellerLever, kVarMixtureLever}) {
+        const gh::HostVariable* v = gh::find_travel(token);
+        ASSERT_NE(v, nullptr) << token;
+        EXPECT_EQ(v->high, kLeverFull);
+        EXPECT_EQ(v->low, 0);
+    }
+    const gh::HostVariable* flap = gh::find_travel(kVarFlapHandle);
+    ASSERT_NE(flap, nullptr);
+    gh::SimState sim;
+    sim.perform(kEventFlapsDownNotch, 0);
+    sim.perform(kEventFlapsDownNotch, 0);
+    sim.perform(kEventFlapsDownNotch, 0);
+    EXPECT_EQ(sim.get(kVarFlapHandle), flap->high);
+    EXPECT_EQ(gh::find_travel(kVarClockHours), nullptr);
 }
 
 }  // namespace

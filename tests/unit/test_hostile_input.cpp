@@ -390,7 +390,7 @@ TEST(HostileInput, ScaledPicturesBeyondTheDrawingLimitAreRefused) {
         bool written;
     };
     const std::string panel_file =
-        test_pe::write_fixture("scale/panel.cfg", std::string("[Window00]\nsize_mm=2048,2048\n"));
+        test_pe::write_fixture("scale/panel.cfg", titled("[Window00]\nsize_mm=2048,2048\n"));
     const Case cases[] = {{"4", false}, {"0.5", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -436,32 +436,40 @@ TEST(HostileInput, ManyTitlesWindowsAndGaugesLoadInOnePass) {
     std::string text = "[Window Titles]\n";
     constexpr int kWindows = 2000, kTitles = 100000, kGauges = 5000;
     for (int i = 0; i < kTitles; ++i) text += "window" + std::to_string(i % kWindows) + "=Title " + std::to_string(i) + "\n";
-    for (int w = 0; w < kWindows; ++w) text += "[Window" + std::to_string(w) + "]\nsize_mm=10,10\n";
+    // The sections from the last to the first: the gauges stand in [Window0], which is created.
+    for (int w = kWindows - 1; w >= 0; --w) text += "[Window" + std::to_string(w) + "]\nsize_mm=10,10\n";
     for (int g = 0; g < kGauges; ++g) text += "gauge" + std::to_string(g) + "=Tarvo5!SWland, 1, 2\n";
     std::string error;
     std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, "many.cfg", &error);
     ASSERT_TRUE(config) << error;
-    ASSERT_EQ(config->windows.size(), size_t(kWindows));
+    // The simulator creates 64 windows at most: window00 to window63.
+    constexpr int kCreated = 64;
+    ASSERT_EQ(config->windows.size(), size_t(kCreated));
     // The first title of a window holds; the later ones are named and passed over.
-    EXPECT_EQ(config->windows[0].title, "Title 0");
-    EXPECT_EQ(config->windows[kWindows - 1].title, "Title " + std::to_string(kWindows - 1));
-    EXPECT_EQ(config->windows[kWindows - 1].gauges.size(), size_t(kGauges));
+    EXPECT_EQ(config->windows.front().title, "Title " + std::to_string(kCreated - 1));
+    EXPECT_EQ(config->windows.back().title, "Title 0");
+    EXPECT_EQ(config->windows.back().gauges.size(), size_t(kGauges));
 
     // A repeated entry is still found, wherever it stands: passed over and
-    // counted (the warnings are past their limit by then).
-    EXPECT_EQ(config->diagnostics.back().what, "97000 more warnings are not listed (the first 1000 are)");
+    // counted (the warnings are past their limit by then). The warnings: a second title
+    // for each title past the first 2000, one for the title after window63, and one for
+    // each section not created.
+    const int warnings = (kTitles - kWindows) + 1 + (kWindows - kCreated);
+    EXPECT_EQ(config->diagnostics.back().what,
+              std::to_string(warnings - 1000) + " more warnings are not listed (the first 1000 are)");
     text += "gauge17=Tarvo5!SWnav, 1, 2\n";
     config = gh::parse_panel_text(text, "many.cfg", &error);
     ASSERT_TRUE(config) << error;
-    EXPECT_EQ(config->windows[kWindows - 1].gauges.size(), size_t(kGauges));
-    EXPECT_EQ(config->windows[kWindows - 1].gauges[17].gauge, "SWland");
-    EXPECT_EQ(config->diagnostics.back().what, "97001 more warnings are not listed (the first 1000 are)");
+    EXPECT_EQ(config->windows.back().gauges.size(), size_t(kGauges));
+    EXPECT_EQ(config->windows.back().gauges[17].gauge, "SWland");
+    EXPECT_EQ(config->diagnostics.back().what,
+              std::to_string(warnings + 1 - 1000) + " more warnings are not listed (the first 1000 are)");
 }
 
 // A file wrong on every line keeps the first warnings and counts the rest, in
 // the reader, the load and the lint alike.
 TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
-    std::string text = "[Window00]\nsize_mm=100,100\n";
+    std::string text = "[Window Titles]\nwindow00=Noisy\n[Window00]\nsize_mm=100,100\n";
     const size_t kBad = gh::kMaxDiagnostics + 500;
     for (size_t i = 0; i < kBad; ++i) text += "no equals sign\n";
     for (int g = 0; g < 1500; ++g) text += "gauge" + std::to_string(g) + "=Tarvo5!SWland, 1, 2\n";
@@ -469,7 +477,7 @@ TEST(HostileInput, WarningsAreKeptUpToTheirLimit) {
     std::optional<gh::PanelConfig> config = gh::parse_panel_text(text, "noisy.cfg", &error);
     ASSERT_TRUE(config) << error;
     ASSERT_EQ(config->diagnostics.size(), gh::kMaxDiagnostics + 1);
-    EXPECT_EQ(config->diagnostics.back().what, "501 more warnings are not listed (the first 1000 are)");
+    EXPECT_EQ(config->diagnostics.back().what, "500 more warnings are not listed (the first 1000 are)");
     EXPECT_EQ(config->windows[0].gauges.size(), 1500u);
 
     // 1500 gauges stacked on one spot lie over each other 1124250 times.

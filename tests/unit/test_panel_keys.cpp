@@ -67,6 +67,7 @@ const struct {
     {"ident", gh::kWindowSection, "ident=GPS_PANEL"},
     {"Background_color", gh::kVCockpitSection, "Background_color=1,2,3"},
     {"gaugeNN", gh::kWindowSection, "gauge00=Tarvo5!SWland, 0, 0"},
+    {"htmlgaugeNN", gh::kVCockpitSection, "htmlgauge00=NavSystems/AS1000/PFD.html, 0, 0, 8, 8"},
 };
 
 TEST(PanelKeys, EveryKeyTheReaderTakesHasARowAndChangesWhatIsRead) {
@@ -84,7 +85,9 @@ TEST(PanelKeys, EveryKeyTheReaderTakesHasARowAndChangesWhatIsRead) {
     }
     // Every row with a handler is one of those above: a new one gets its line.
     for (const gh::PanelKeyRow& row : gh::panel_keys())
-        if (row.read) EXPECT_TRUE(sampled.count(row.name)) << row.name << " has a handler but no line in kReadKeys";
+        if (row.read) {
+            EXPECT_TRUE(sampled.count(row.name)) << row.name << " has a handler but no line in kReadKeys";
+        }
 }
 
 TEST(PanelKeys, RowsWithoutAHandlerArePassedOverAndKnownToLint) {
@@ -111,7 +114,9 @@ TEST(PanelKeys, SectionsOfTheFormat) {
         EXPECT_TRUE(names.insert(gh::ascii_lower(row.name)).second) << row.name << " twice";
         std::string name = row.name;
         if (name.size() > 2 && name.compare(name.size() - 2, 2, "NN") == 0) name.replace(name.size() - 2, 2, "03");
-        const std::string text = file_with(0, "") + "[" + name + "]\nsize_mm=5,5\n";
+        // Titled up to window03, so that the simulator creates a [Window03].
+        const std::string text = file_with(0, "") + "[Window Titles]\nwindow01=B\nwindow02=C\nwindow03=D\n[" + name +
+                                 "]\nsize_mm=5,5\n";
         EXPECT_EQ(unknown_findings(text), "") << name;
         // Window sections make a window; the others are passed over.
         const size_t windows = gh::parse_panel_config(text, "p.cfg").windows.size();
@@ -142,7 +147,9 @@ TEST(PanelKeys, NamesAndNumbers) {
     std::set<std::pair<unsigned, std::string>> seen;
     for (const gh::PanelKeyRow& row : gh::panel_keys())
         for (unsigned bit = 1; bit <= gh::kVCockpitSection; bit <<= 1)
-            if (row.sections & bit) EXPECT_TRUE(seen.insert({bit, gh::ascii_lower(row.name)}).second) << row.name << " twice";
+            if (row.sections & bit) {
+                EXPECT_TRUE(seen.insert({bit, gh::ascii_lower(row.name)}).second) << row.name << " twice";
+            }
 }
 
 }  // namespace

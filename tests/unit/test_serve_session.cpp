@@ -1,7 +1,8 @@
 // The live preview's session without the HTTP server: pointer input in screen
-// pixels, repeats counted in ticks, what counts as a new frame, and loading
-// anew when the panel file, a background or a module changes, whatever the
-// change (a file still being written, cut short, empty, or not a file).
+// pixels, repeats counted in ticks, what counts as a new frame, loading anew
+// when the panel file, a background or a module changes, whatever the change
+// (a file still being written, cut short, empty, or not a file), and the
+// editor's text of the panel file with its saving.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,8 @@
 #endif
 
 #include "module/platform.h"
+#include "panel/mouse.h"
+#include "panel/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
 
@@ -212,6 +215,63 @@ TEST(ServeSession, AnEditedPanelFileLoadsAnewKeepingTheSimStateAndOpenWindows) {
     EXPECT_TRUE(windows[1].find("visible")->as_bool());
 }
 
+TEST(ServeSession, TheScreenIsSetKeptAcrossLoadsAndTheWindowsFollowIt) {
+    Fixture f("screen");
+    auto box_of = [&](int number) {
+        const gh::Json description = f.session->description();
+        for (const gh::Json& w : description.find("windows")->items())
+            if (w.find("number")->as_int() == number) return w.find("box")->dump(-1);
+        return std::string("none");
+    };
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
+    EXPECT_EQ(box_of(1), "[300, 200, 100, 100]");  // position 8: bottom right
+    const uint64_t generation = f.session->generation();
+    f.session->set_screen(gh::ScreenSize{800, 800});
+    EXPECT_GT(f.session->generation(), generation);  // the page reads the places anew
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");           // the main panel as wide as the screen
+    EXPECT_EQ(box_of(1), "[600, 600, 200, 200]");       // scaled as it is
+    EXPECT_EQ((*f.gauge("SWland").find("box")).dump(-1), "[20, 20, 180, 176]");
+    // Pointer input follows: the switch at its new place.
+    f.pointer("SWland", 40, 40, PointerAction::Press);
+    f.pointer("SWland", 40, 40, PointerAction::Release);
+    EXPECT_EQ(f.var(kVarLandingLight), 1);
+    // A load keeps the screen.
+    std::string moved = kPanel;
+    moved.replace(moved.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
+    f.write_panel(moved);
+    f.look_twice();
+    EXPECT_EQ(box_of(0), "[0, 0, 800, 600]");
+    f.session->set_screen(std::nullopt);
+    EXPECT_EQ(box_of(0), "[0, 0, 400, 300]");
+}
+
+TEST(ServeSession, WindowsOpenByTheirSectionAndAreKeptSoAcrossLoads) {
+    // Two windows with one ident: each opens and closes by its [WindowNN].
+    Fixture f("sections");
+    std::string twins = kPanel;
+    twins += "[Window02]\nsize_mm=100,100\nvisible=0\nident=2\n";
+    twins.replace(twins.find("window01=Clock\n"), 15, "window01=Clock\nwindow02=Twin\n");
+    f.write_panel(twins);
+    f.look_twice();
+    ASSERT_TRUE(f.session->messages().empty()) << f.session->messages()[0];
+    ASSERT_TRUE(f.session->set_window_section(2, true));
+    EXPECT_FALSE(f.session->set_window_section(3, true));
+    auto open = [&](int number) {
+        const gh::Json live = f.session->live();
+        for (const gh::Json& w : live.find("windows")->items())
+            if (w.find("number")->as_int() == number) return w.find("visible")->as_bool();
+        ADD_FAILURE() << "no window " << number;
+        return false;
+    };
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(open(2));
+    twins.replace(twins.find("10, 10, 90, 88"), 14, "100, 10, 90, 88");
+    f.write_panel(twins);
+    f.look_twice();
+    EXPECT_FALSE(open(1));
+    EXPECT_TRUE(open(2));
+}
+
 TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     Fixture f("broken");
     f.session->set_variable(kVarMixtureLever, 700);
@@ -362,5 +422,178 @@ TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
     }
 }
 #endif
+
+// What the page learns from /api/panel rather than knowing it itself: the
+// panel lights' token, the CSS cursor of each cursor, and each variable's
+// range and step, all from the host's rows.
+TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
+    Fixture f("rows");
+    const gh::Json d = f.session->description();
+    EXPECT_EQ(d.find("panel_lights_token")->as_int(), kVarPanelLights);
+    const gh::Json* cursors = d.find("cursors");
+    ASSERT_NE(cursors, nullptr);
+    for (const gh::CursorRow& row : gh::cursor_rows()) {
+        const gh::Json* c = cursors->find(row.name);
+        ASSERT_NE(c, nullptr) << row.name;
+        EXPECT_EQ(c->find("css")->as_string(), row.css);
+        EXPECT_EQ(c->find("pressed")->as_string(), row.css_pressed);
+    }
+    size_t checked = 0;
+    for (const gh::Json& v : d.find("variables")->items()) {
+        const gh::HostVariable* row = gh::find_variable(static_cast<int>(v.find("token")->as_int()));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(v.find("low")->as_double(), row->low) << row->name;
+        EXPECT_EQ(v.find("high")->as_double(), row->high) << row->name;
+        EXPECT_EQ(v.find("step")->as_double(), row->step) << row->name;
+        EXPECT_EQ(v.find("unit")->as_string(), row->unit) << row->name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+std::string file_text(const fs::path& path) {
+    auto bytes = gh::read_file_bytes(path.string(), nullptr);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
+}
+
+gh::PanelEdit move_edit(const char* gauge, int x, int y) {
+    gh::PanelEdit e;
+    e.op = gh::PanelEdit::Op::Move;
+    e.section = "Window00";
+    e.gauge = gauge;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+TEST(EditHistory, StepsUndoAndRedoAndTheOldestMakeWay) {
+    gh::EditHistory h;
+    h.start("a");
+    EXPECT_FALSE(h.dirty());
+    EXPECT_FALSE(h.undo());
+    h.push("b", "first");
+    h.push("c", "second");
+    EXPECT_TRUE(h.dirty());
+    EXPECT_EQ(h.undo_label(), "second");
+    ASSERT_TRUE(h.undo());
+    ASSERT_TRUE(h.undo());
+    EXPECT_EQ(h.text(), "a");
+    EXPECT_FALSE(h.dirty());
+    ASSERT_TRUE(h.redo());
+    EXPECT_EQ(h.text(), "b");
+    EXPECT_EQ(h.redo_label(), "second");
+    h.push("d", "third");  // a new step drops what could be redone
+    EXPECT_FALSE(h.redo());
+    h.saved();
+    EXPECT_FALSE(h.dirty());
+    EXPECT_EQ(h.disk(), "d");
+    // The file changing on disk is a step too: the text before it is one undo away.
+    h.take_disk("e");
+    EXPECT_EQ(h.text(), "e");
+    EXPECT_FALSE(h.dirty());
+    ASSERT_TRUE(h.undo());
+    EXPECT_EQ(h.text(), "d");
+    EXPECT_TRUE(h.dirty());
+    for (size_t i = 0; i < gh::kMaxUndoSteps + 5; ++i) h.push(std::to_string(i), "step");
+    EXPECT_EQ(h.undo_steps(), gh::kMaxUndoSteps);
+
+    // Past its bytes, the oldest steps go too.
+    gh::EditHistory small(100, 10);
+    small.start("0123");
+    for (const char* t : {"4567", "89ab", "cdef"}) small.push(t, "four bytes");
+    EXPECT_EQ(small.undo_steps(), 2u);  // 8 bytes kept, 12 would be too many
+    ASSERT_TRUE(small.undo());
+    ASSERT_TRUE(small.undo());
+    EXPECT_EQ(small.text(), "4567");
+    EXPECT_FALSE(small.undo());
+}
+
+TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost) {
+    Fixture f("edit");
+    const fs::path file = f.folder / "panel.cfg";
+    f.session->set_variable(kVarMixtureLever, 900);
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    std::string edited = kPanel;
+    edited.replace(edited.find("10, 10, 90, 88"), 14, "30, 20, 90, 88");
+    EXPECT_EQ(f.session->history().text(), edited);
+    EXPECT_EQ(file_text(file), kPanel);  // the file waits for a save
+    EXPECT_EQ((*f.gauge("SWland").find("box"))[0].as_int(), 30);
+    EXPECT_EQ(f.var(kVarMixtureLever), 900);  // the gauges ran on
+
+    // Looking at the files finds nothing new: the edit stays.
+    f.look_twice();
+    EXPECT_EQ(f.session->history().text(), edited);
+    ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
+    EXPECT_EQ(file_text(file), edited);
+    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), kPanel);
+    EXPECT_FALSE(f.session->history().dirty());
+    const uint64_t generation = f.session->generation();
+    f.look_twice();
+    EXPECT_EQ(f.session->generation(), generation);  // its own save is no change from outside
+
+    // An edit, and the file changed elsewhere meanwhile: the edit stays,
+    // a save is refused, and nothing of either is lost.
+    ASSERT_TRUE(f.session->edit({move_edit("gauge01", 210, 10)}, nullptr, &error)) << error;
+    const std::string mine = f.session->history().text();
+    const std::string theirs = edited + "// a line from elsewhere\n";
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
+    f.write_panel(theirs);
+    f.look_twice();
+    EXPECT_TRUE(f.session->changed_on_disk());
+    EXPECT_EQ(f.session->history().text(), mine);
+    EXPECT_EQ(f.session->save(false, &error), gh::Session::SaveResult::ChangedOnDisk);
+    EXPECT_NE(error.find("changed on disk since it was read"), std::string::npos) << error;
+    EXPECT_EQ(file_text(file), theirs);
+    ASSERT_TRUE(f.session->revert(&error)) << error;
+    EXPECT_EQ(f.session->history().text(), theirs);
+    EXPECT_FALSE(f.session->changed_on_disk());
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_EQ(f.session->history().text(), mine);
+    ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
+    EXPECT_EQ(file_text(file), mine);
+    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+}
+
+TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
+    Fixture f("picker");
+    // The panel's folder first: its Tarvo5 (the default folders may hold more modules).
+    const gh::GaugeCatalog& catalog = f.session->catalog();
+    ASSERT_FALSE(catalog.modules().empty());
+    EXPECT_EQ(catalog.modules()[0].name, "Tarvo5");
+    EXPECT_NE(catalog.modules()[0].path.find(f.folder.filename().string() + "/Tarvo5.gau"), std::string::npos)
+        << catalog.modules()[0].path;
+    EXPECT_EQ(catalog.modules()[0].error, "");
+    size_t tarvo5 = 0;
+    for (const gh::CatalogGauge& g : catalog.gauges()) tarvo5 += g.module == "Tarvo5" ? 1 : 0;
+    EXPECT_EQ(tarvo5, 20u);
+    const gh::CatalogGauge* toggle = catalog.find("tarvo5!swtoggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->window_button);
+    EXPECT_EQ(toggle->native_w, 50);
+    const gh::CatalogGauge* land = catalog.find("Tarvo5!SWland");
+    ASSERT_NE(land, nullptr);
+    EXPECT_EQ(land->variables, std::vector<int>{kVarLandingLight});
+    ASSERT_GT(land->png.size(), 8u);
+    EXPECT_EQ(land->png[1], 'P');
+
+    // An add names a gauge found; one that is not gets the nearest names.
+    gh::PanelEdit add;
+    add.op = gh::PanelEdit::Op::Add;
+    add.section = "Window00";
+    add.name = "Tarvo5!SWlnad";
+    std::string error;
+    EXPECT_FALSE(f.session->edit({add}, nullptr, &error));
+    EXPECT_EQ(error, "add: no module found has a gauge Tarvo5!SWlnad (nearest: Tarvo5!SWland, Tarvo5!SWnav or Tarvo5!SWgps)");
+    add.name = "Tarvo5!SWToggle";
+    add.parameter = "2";
+    std::vector<gh::EditOutcome> outcomes;
+    ASSERT_TRUE(f.session->edit({add}, &outcomes, &error)) << error;
+    EXPECT_EQ(outcomes[0].gauge, "gauge02");
+    EXPECT_NE(f.session->history().text().find("gauge02=Tarvo5!SWToggle, 0, 0, " + std::to_string(toggle->width_units) + ", " +
+                                                 std::to_string(toggle->height_units) + ", 2\n"),
+              std::string::npos);
+}
+
 
 }  // namespace

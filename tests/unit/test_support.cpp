@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,13 @@ std::string gauge_dir() {
 #else
     return TARVO_WIN32_DIR;
 #endif
+}
+
+std::string test_output_folder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(TARVO_BINARY_DIR) / "test-output" / name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder.generic_string();
 }
 
 namespace {
@@ -54,4 +64,21 @@ std::unique_ptr<gh::Panel> load_default_panel() {
     panel->add_gauge_dir(gauge_dir());
     EXPECT_TRUE(config && panel->load(*config, &error)) << error;
     return panel;
+}
+
+std::string titled(const std::string& text) {
+    int highest = -1;
+    for (size_t at = 0; (at = text.find('[', at)) != std::string::npos; ++at) {
+        std::string name;
+        for (size_t i = at + 1; i < text.size() && text[i] != ']' && text[i] != '\n'; ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (name.rfind("window", 0) != 0 || name.size() == 6 || name.find_first_not_of("0123456789", 6) != std::string::npos)
+            continue;
+        highest = std::max(highest, std::stoi(name.substr(6)));
+    }
+    std::string out = text;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += "[Window Titles]\n";
+    for (int n = 0; n <= highest; ++n) out += "window" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "=Title\n";
+    return out;
 }

@@ -14,6 +14,10 @@ std::string module_path(const char* file);
 // The folder of the .gau files, for a panel's gauge search.
 std::string gauge_dir();
 
+// A folder of the build tree for what a test writes (made if missing):
+// tests never write into the source tree or the folder they are run from.
+std::string test_output_folder(const std::string& name);
+
 namespace gh {
 class Panel;
 }
@@ -26,3 +30,8 @@ gh::Module& tarvo1();
 
 // The root element of a gauge: the single entry of its elements_list.
 PELEMENT_HEADER root_of(const GAUGEHDR* gauge);
+
+// A panel text with a [Window Titles] section added at its end (its lines keep
+// their numbers) that titles window00 up to the highest [WindowNN] it has, so
+// that the simulator creates each of its windows.
+std::string titled(const std::string& text);

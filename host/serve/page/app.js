@@ -1,8 +1,6 @@
 "use strict";
 const $ = (id) => document.getElementById(id);
 const SVG = "http://www.w3.org/2000/svg";
-const CURSORS = { none: "default", normal: "default", uparrow: "n-resize", downarrow: "s-resize",
-                  leftarrow: "w-resize", rightarrow: "e-resize", hand: "pointer", crosshair: "crosshair", grab: "grab" };
 
 let desc = null;          // GET /api/panel: what changes with a load
 let live = null;          // GET /api/live: what changes as the panel runs
@@ -82,9 +80,9 @@ async function pointerRequest(action, m) {
 
 function showPointer(a, action) {
   const stage = $("stage");
-  let cursor = CURSORS[a.cursor] || "default";
-  if (a.pressed && a.cursor === "grab") cursor = "grabbing";
-  stage.style.cursor = cursor;
+  // The host names the cursor; /api/panel says which CSS cursor shows it.
+  const shown = desc && desc.cursors ? desc.cursors[a.cursor] : undefined;
+  stage.style.cursor = shown ? (a.pressed ? shown.pressed : shown.css) : "default";
   stage.dataset.cursor = a.cursor;
   const tip = $("tooltip");
   if (a.under && a.under.tooltip && !a.pressed) {
@@ -104,19 +102,26 @@ function showPointer(a, action) {
 
 // Mouse, pen and touch alike; a second finger is ignored.
 const stage = $("stage");
+// In the editor's mode (editor.js) the pointer edits the layout instead.
+const inEditMode = () => document.body.classList.contains("editing");
 stage.addEventListener("pointerdown", (e) => {
-  if (e.button !== 0 || !e.isPrimary) return;
+  if (e.button !== 0 || !e.isPrimary || inEditMode()) return;
   stage.setPointerCapture(e.pointerId);
   e.preventDefault();
   sendPointer("press", screenPoint(e));
 });
-stage.addEventListener("pointermove", (e) => { if (e.isPrimary) sendPointer("move", screenPoint(e)); });
-stage.addEventListener("pointerup", (e) => { if (e.button === 0 && e.isPrimary) sendPointer("release", screenPoint(e)); });
-stage.addEventListener("pointercancel", (e) => { if (e.isPrimary) sendPointer("release", screenPoint(e)); });
+stage.addEventListener("pointermove", (e) => {
+  if (inEditMode() || !e.isPrimary) return;
+  const p = screenPoint(e);
+  showCrowdedLabels(p);
+  sendPointer("move", p);
+});
+stage.addEventListener("pointerup", (e) => { if (e.button === 0 && e.isPrimary && !inEditMode()) sendPointer("release", screenPoint(e)); });
+stage.addEventListener("pointercancel", (e) => { if (e.isPrimary && !inEditMode()) sendPointer("release", screenPoint(e)); });
 stage.addEventListener("pointerleave", () => { $("tooltip").style.display = "none"; });
 // A press must not outlive the page: the host would go on repeating it.
 let pressedNow = false;
-stage.addEventListener("pointerdown", (e) => { if (e.isPrimary) pressedNow = true; });
+stage.addEventListener("pointerdown", (e) => { if (e.isPrimary) pressedNow = !inEditMode(); });
 stage.addEventListener("pointerup", (e) => { if (e.isPrimary) pressedNow = false; });
 function releaseOnLeaving() {
   if (!pressedNow) return;
@@ -142,9 +147,38 @@ function gaugeMap(g) {
   return { x: (x) => g.box[0] + x * sx, y: (y) => g.box[1] + y * sy, w: (w) => w * sx, h: (h) => h * sy };
 }
 
+// Labels stand beside their box where there is room, never over another label;
+// one that finds no room shows while the pointer is over its box.
+const LABEL_HEIGHT = 11, LABEL_CHAR_WIDTH = 6.6;  // the overlay's font, in screen pixels
+let placedLabels = [], crowdedLabels = [];
+function overlaps(a, b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+function addLabel(group, cls, text, x, y, w, h) {
+  const width = text.length * LABEL_CHAR_WIDTH + 2;
+  // Below the box, above it, to its right, inside its top left corner.
+  const spots = [[x, y + h + LABEL_HEIGHT], [x, y - 2], [x + w + 2, y + LABEL_HEIGHT], [x + 2, y + LABEL_HEIGHT]];
+  for (const [lx, ly] of spots) {
+    const r = { x0: lx, y0: ly - LABEL_HEIGHT, x1: lx + width, y1: ly + 2 };
+    if (placedLabels.some((p) => overlaps(p, r))) continue;
+    placedLabels.push(r);
+    group.appendChild(el("text", { class: cls, x: lx, y: ly }, text));
+    return;
+  }
+  const t = el("text", { class: cls + " crowded", x: spots[0][0], y: spots[0][1] }, text);
+  crowdedLabels.push({ text: t, box: { x0: x, y0: y, x1: x + w, y1: y + h } });
+  group.appendChild(t);
+}
+function showCrowdedLabels(p) {
+  for (const c of crowdedLabels) {
+    const over = p.x >= c.box.x0 && p.x < c.box.x1 && p.y >= c.box.y0 && p.y < c.box.y1;
+    c.text.classList.toggle("near", over);
+  }
+}
+
 function drawOverlay() {
   const svg = $("overlay");
   svg.replaceChildren();
+  placedLabels = [];
+  crowdedLabels = [];
   if (!desc || !desc.screen || view.alone) return;
   svg.setAttribute("viewBox", `0 0 ${desc.screen.width} ${desc.screen.height}`);
   const showMouse = $("ov-mouse").checked, showNeedles = $("ov-needles").checked, showElements = $("ov-elements").checked;
@@ -175,7 +209,7 @@ function drawOverlay() {
         const rect = el("rect", { class: "mouse-region", x: m.x(r.box[0]), y: m.y(r.box[1]), width: m.w(r.box[2]), height: m.h(r.box[3]) });
         rect.appendChild(el("title", {}, `${g.name} region ${ri}: tooltip ${r.tooltip || "none"}${r.tooltip_text ? " (" + r.tooltip_text + ")" : ""}`));
         group.appendChild(rect);
-        if (r.tooltip) group.appendChild(el("text", { class: "mouse-region-label", x: m.x(r.box[0]) + 2, y: m.y(r.box[1] + r.box[3]) - 3 }, "tip " + r.tooltip));
+        if (r.tooltip) addLabel(group, "mouse-region-label", "tip " + r.tooltip, m.x(r.box[0]), m.y(r.box[1]), m.w(r.box[2]), m.h(r.box[3]));
       });
       g.children.forEach((c, ci) => {
         const b = c.active;
@@ -187,8 +221,8 @@ function drawOverlay() {
         rect.appendChild(el("title", {}, `${g.name} child ${ci}: cursor ${c.cursor}, tooltip ${tip || "none"}, ${what}, flags ${c.flags.join(" ") || "none"}` +
                                           (clipped ? " (cut to its region)" : "")));
         group.appendChild(rect);
-        group.appendChild(el("text", { class: "mouse-child-label", x: m.x(b[0]) + 2, y: m.y(b[1]) + 11 },
-                             `${c.cursor} ${c.event !== null ? c.event : (c.function ? "fn" : "")}`));
+        addLabel(group, "mouse-child-label", `${c.cursor} ${c.event !== null ? c.event : (c.function ? "fn" : "")}`,
+                 m.x(b[0]), m.y(b[1]), m.w(b[2]), m.h(b[3]));
       });
     }
     if (showNeedles) {
@@ -197,7 +231,7 @@ function drawOverlay() {
         for (const p of n.points) {
           group.appendChild(el("line", { class: "needle-ray", x1: px, y1: py, x2: m.x(p.x), y2: m.y(p.y) }));
           group.appendChild(el("circle", { class: "needle-point", cx: m.x(p.x), cy: m.y(p.y), r: 3 }));
-          group.appendChild(el("text", { class: "needle-label", x: m.x(p.x) + 4, y: m.y(p.y) - 4 }, String(p.value)));
+          addLabel(group, "needle-label", String(p.value), m.x(p.x) - 3, m.y(p.y) - 3, 6, 6);
         }
         group.appendChild(el("circle", { class: "needle-pivot", cx: px, cy: py, r: 4 }));
       }
@@ -211,7 +245,7 @@ function drawOverlay() {
                                   x: m.x(e.box[0] + off[0]), y: m.y(e.box[1] + off[1]), width: m.w(e.box[2]), height: m.h(e.box[3]) });
         rect.appendChild(el("title", {}, `${g.name} ${e.ref}`));
         group.appendChild(rect);
-        if (e.index > 0) group.appendChild(el("text", { class: "element-label", x: m.x(e.box[0] + off[0]) + 2, y: m.y(e.box[1] + off[1] + e.box[3]) - 2 }, e.ref));
+        if (e.index > 0) addLabel(group, "element-label", e.ref, m.x(e.box[0] + off[0]), m.y(e.box[1] + off[1]), m.w(e.box[2]), m.h(e.box[3]));
       }
     }
     svg.appendChild(group);
@@ -234,21 +268,20 @@ function keepWhileEditing(input) {
 function buildSide() {
   $("panel-path").textContent = desc.panel;
   document.title = "gaugehost preview: " + desc.panel;
+  // Each window by its section: two windows may share one ident.
   const windows = $("windows");
   windows.replaceChildren();
-  (desc.windows || []).forEach((w, i) => {
+  for (const w of desc.windows || []) {
     const row = document.createElement("div");
     row.className = "row";
-    row.innerHTML = `<label><input type="checkbox" id="win-${w.ident}"> [Window${String(w.number).padStart(2, "0")}] ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}</label>` +
+    row.innerHTML = `<label><input type="checkbox" id="win-${w.number}"> ${escapeHtml(w.section)} ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}${w.main ? " (main panel)" : ""}</label>` +
       `<a class="alone-link" href="/?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
     windows.appendChild(row);
-    const box = $("win-" + w.ident);
-    if (i === 0) {
-      box.disabled = true;  // the first window is the screen the others open over
-      box.title = "the first window is always drawn";
-    }
-    box.addEventListener("change", (e) => control(box, "/api/window", { ident: w.ident, open: e.target.checked }));
-  });
+    const box = $("win-" + w.number);
+    box.addEventListener("change", (e) => control(box, "/api/window", { window: w.number, open: e.target.checked }));
+  }
+  const screenSize = $("screen-size");
+  if (!editing.has(screenSize)) screenSize.value = desc.screen.given ? `${desc.screen.width}x${desc.screen.height}` : "";
   const vars = $("variables");
   vars.replaceChildren();
   for (const v of desc.variables || []) {
@@ -259,6 +292,7 @@ function buildSide() {
       `<input type="range" id="var-${v.token}" min="${v.low}" max="${v.high}" step="${v.step || "any"}">` +
       `<input type="number" id="var-${v.token}-num" step="${v.step || "any"}">`;
     vars.appendChild(box);
+    addReleaseButton(box, v);
     const range = $("var-" + v.token), num = $("var-" + v.token + "-num");
     keepWhileEditing(range);
     keepWhileEditing(num);
@@ -320,20 +354,32 @@ function setValue(input, value) {
 function updateSide() {
   $("status").textContent = `frame ${live.frame} · update ${live.updates}${live.paused ? " · paused" : ""}` +
     (live.speed !== 1 ? ` · ${live.speed}×` : "");
+  // The messages fold to a count, so that a file with many warnings keeps the panel in
+  // view; one that stops the load opens by itself.
   const messages = $("messages");
-  messages.textContent = live.messages.join("\n");
+  const warnings = live.messages.filter((m) => / warning: /.test(m)).length;
+  const others = live.messages.length - warnings;
+  $("messages-count").textContent = [others ? `${others} message${others === 1 ? "" : "s"}` : "",
+                                     warnings ? `${warnings} warning${warnings === 1 ? "" : "s"}` : ""]
+    .filter(Boolean).join(", ") + " of the panel file";
+  const text = live.messages.join("\n");
+  if ($("messages-list").textContent !== text) {
+    $("messages-list").textContent = text;
+    messages.open = !live.loaded || others > 0;
+  }
   messages.classList.toggle("shown", live.messages.length > 0);
   setValue($("pause"), live.paused);
   setValue($("night"), live.night);
   setValue($("speed"), String(live.speed));
   if (!live.loaded) return;
-  setValue($("lights"), live.variables["10"] !== 0);
+  setValue($("lights"), live.variables[String(desc.panel_lights_token)] !== 0);
   setValue($("selection"), String(live.selection));
-  for (const w of live.windows) setValue($("win-" + w.ident), w.visible);
+  for (const w of live.windows) setValue($("win-" + w.number), w.visible);
   for (const [token, value] of Object.entries(live.variables)) {
     setValue($("var-" + token), value);
     setValue($("var-" + token + "-num"), value);
   }
+  updatePinned();
   const failed = new Set(live.failures);
   for (const f of desc.failures || []) setValue($("fail-" + f.key), failed.has(f.key));
   const list = $("events");
@@ -345,14 +391,118 @@ function updateSide() {
   }
 }
 
+// The simulator's screen: WxH in pixels, or empty for the main panel's size.
+keepWhileEditing($("screen-size"));
+$("screen-size").addEventListener("change", (e) => {
+  const text = e.target.value.trim();
+  const m = /^(\d+)\s*[xX×]\s*(\d+)$/.exec(text);
+  if (text !== "" && !m) { $("last-actions").textContent = "the screen is WIDTHxHEIGHT, e.g. 1920x1080"; return; }
+  post("/api/screen", m ? { width: Number(m[1]), height: Number(m[2]) } : { width: 0, height: 0 });
+});
 $("pause").addEventListener("change", (e) => control(e.target, "/api/pause", { on: e.target.checked }));
 $("step").addEventListener("click", () => post("/api/step", { updates: 1 }));
 $("speed").addEventListener("change", (e) => control(e.target, "/api/speed", { factor: Number(e.target.value) }));
 $("night").addEventListener("change", (e) => control(e.target, "/api/night", { on: e.target.checked }));
-$("lights").addEventListener("change", (e) => control(e.target, "/api/set", { token: 10, value: e.target.checked ? 1 : 0 }));
+$("lights").addEventListener("change", (e) =>
+  control(e.target, "/api/set", { token: desc.panel_lights_token, value: e.target.checked ? 1 : 0 }));
 $("selection").addEventListener("change", (e) => control(e.target, "/api/select", { seq: Number(e.target.value) }));
 $("event-send").addEventListener("click", () =>
   post("/api/event", { id: Number($("event-id").value), value: Number($("event-value").value) || 0 }));
+
+// ---- pinned variables: a value set here is held until released
+
+function addReleaseButton(box, v) {
+  const button = document.createElement("button");
+  button.className = "release";
+  button.id = "var-" + v.token + "-release";
+  button.textContent = "held: release";
+  button.title = "let the aircraft model drive " + v.name + " again";
+  button.hidden = true;
+  button.addEventListener("click", () => post("/api/release", { token: v.token }));
+  box.appendChild(button);
+}
+
+function updatePinned() {
+  const held = new Set(live.held || []), replayed = new Set(live.replayed || []);
+  for (const v of desc.variables || []) {
+    const button = $("var-" + v.token + "-release");
+    if (button) button.hidden = !held.has(v.token);
+    const range = $("var-" + v.token);
+    if (range) range.title = replayed.has(v.token) ? "driven by the replayed flight" : "";
+  }
+}
+
+// ---- recording a session as a scenario
+
+function buildMarkGauges() {
+  const list = $("mark-gauges");
+  const chosen = new Set([...list.selectedOptions].map((o) => o.value));
+  list.replaceChildren();
+  const seen = new Map();
+  for (const g of desc.gauges || []) {
+    const nth = (seen.get(g.name) || 0) + 1;
+    seen.set(g.name, nth);
+    const ref = nth > 1 ? `${g.name}#${nth}` : g.name;
+    const option = new Option(ref, ref);
+    option.selected = chosen.has(ref);
+    list.appendChild(option);
+  }
+}
+
+function updateRecording() {
+  const r = live.recording;
+  if (!r) return;
+  const button = $("record");
+  button.textContent = r.on ? "■ Stop" : "● Record";
+  button.classList.toggle("on", r.on);
+  button.dataset.on = String(r.on);
+  $("mark").disabled = !r.on;
+  $("recording-link").hidden = !r.kept;
+  $("record-status").textContent = r.kept
+    ? `${r.on ? "recording: " : "recorded: "}${r.actions} actions, ${r.updates} updates, ${r.marks} marks`
+    : "";
+}
+
+$("record").addEventListener("click", () => {
+  const on = $("record").dataset.on !== "true";
+  post("/api/record", { on });
+});
+$("mark").addEventListener("click", () => {
+  const gauges = [...$("mark-gauges").selectedOptions].map((o) => o.value);
+  const tolerance = Number($("mark-tolerance").value);
+  post("/api/mark", { gauges, tolerance: Number.isFinite(tolerance) && tolerance >= 0 ? tolerance : 0.5 });
+});
+
+// ---- a replayed flight: play, pause, speed and seek
+
+let seeking = false, seekWaiting = null;
+function seekTo(seconds) {
+  if (seeking) { seekWaiting = seconds; return; }
+  seeking = true;
+  api("/api/seek", { seconds }).catch((e) => { $("last-actions").textContent = "error: " + e.message; })
+    .finally(() => {
+      seeking = false;
+      if (seekWaiting !== null) { const next = seekWaiting; seekWaiting = null; seekTo(next); }
+    });
+}
+
+function updateFlight() {
+  const r = live.replay;
+  $("flight-box").hidden = !r;
+  if (!r) return;
+  const bar = $("flight-seek");
+  bar.max = String(r.duration);
+  bar.step = String(1 / 18);
+  setValue(bar, Math.min(r.seconds, r.duration));
+  $("flight-time").textContent = `${r.seconds.toFixed(1)} s of ${r.duration.toFixed(1)} s · ${r.file}`;
+  $("flight-play").textContent = live.paused ? "play" : "pause";
+  setValue($("flight-speed"), String(live.speed));
+}
+
+keepWhileEditing($("flight-seek"));
+$("flight-seek").addEventListener("input", (e) => seekTo(Number(e.target.value)));
+$("flight-play").addEventListener("click", () => post("/api/pause", { on: !live.paused }));
+$("flight-speed").addEventListener("change", (e) => control(e.target, "/api/speed", { factor: Number(e.target.value) }));
 
 // ---- following the server
 
@@ -372,15 +522,22 @@ async function showLive(next) {
       if (live.generation !== generation) {
         desc = await api("/api/panel");
         generation = live.generation;
-        if (desc.screen) buildSide();
+        if (desc.screen) {
+          buildSide();
+          buildMarkGauges();
+        }
         document.body.dataset.generation = String(generation);
       }
       updateSide();
+      updateRecording();
+      updateFlight();
+      // For the editor (editor.js): what the server shows now.
+      window.dispatchEvent(new CustomEvent("preview-live", { detail: { live, desc } }));
       frame = live.frame;
       if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
       drawOverlay();
       document.body.dataset.revision = String(revision);
-    } catch (e) {
+    } catch {
       $("offline").classList.add("shown");
     }
   }
@@ -394,10 +551,12 @@ function showMissingWindow() {
   if (view.window !== null && desc.windows.some((w) => w.number === view.window)) return;
   const label = (n) => "[Window" + String(n).padStart(2, "0") + "]";
   const messages = $("messages");
-  messages.textContent = (view.window === null ? `window=${view.windowText} is not a window's number`
-                                                : `the panel has no ${label(view.windowText)}`) +
+  $("messages-count").textContent = "no such window";
+  $("messages-list").textContent = (view.window === null ? `window=${view.windowText} is not a window's number`
+                                                         : `the panel has no ${label(view.windowText)}`) +
     ": its windows are " + desc.windows.map((w) => label(w.number) + " " + (w.title || "")).join(", ") +
     " (/?window=NN)";
+  messages.open = true;
   messages.classList.add("shown");
 }
 

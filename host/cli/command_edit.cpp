@@ -1,0 +1,186 @@
+// edit: a list of the editor's operations applied to a panel file from the
+// command line, written back as the page's Save writes it.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "base/name_match.h"
+#include "base/paths.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "module/platform.h"
+#include "panel/panel.h"
+#include "panel/panel_edit.h"
+#include "panel/panel_file.h"
+#include "serve/edit_ops.h"
+#include "serve/gauge_catalog.h"
+
+namespace gh {
+namespace {
+
+// Whether two paths name one file (the file need not exist).
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    namespace fs = std::filesystem;
+    auto listed = [](const std::string& p) {
+        std::string prefix;
+        return fs::path(folder_to_list(folder_of(p), &prefix)) / file_name(p);
+    };
+    std::error_code ec;
+    bool same = fs::equivalent(listed(a), listed(b), ec);
+    return !ec && same;
+}
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The operations for --help, after the options.
+std::string operations_help() {
+    std::string text =
+        "Operations (sections and gauges named as the file names them, letter case aside; positions and sizes "
+        "in the window's units; a value null removes the key):\n";
+    for (const std::string& form : edit_op_forms()) text += "  " + form + "\n";
+    text += "\nA window's keys, as the panel file table has them: " + names_list(window_key_names(false)) + ".\n";
+    text +=
+        "\n"
+        "  [{\"op\":\"move\",\"section\":\"Window00\",\"gauge\":\"gauge07\",\"x\":600,\"y\":400},\n"
+        "   {\"op\":\"add\",\"section\":\"Window00\",\"name\":\"Tarvo5!SWland\",\"x\":40,\"y\":620}]\n";
+    return text;
+}
+
+int run_edit(const CommandLine& line) {
+    struct {
+        std::string panel, ops, out;
+        std::vector<std::string> gauge_dirs;
+    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs};
+    if (!options.out.empty() && options.out != "-" && same_file(options.out, options.ops)) {
+        std::fprintf(stderr, "gaugehost edit: -o %s would write over the operations' file\n", options.out.c_str());
+        return 2;
+    }
+
+    std::string why;
+    auto panel_bytes = read_file_bytes(options.panel, &why, kMaxPanelFileBytes);
+    if (!panel_bytes) {
+        std::fprintf(stderr, "gaugehost edit: %s\n", why.c_str());
+        return 1;
+    }
+    auto ops_bytes = read_file_bytes(options.ops, &why);
+    if (!ops_bytes) {
+        std::fprintf(stderr, "gaugehost edit: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<PanelEdit> edits;
+    if (!parse_edit_ops(text_of(*ops_bytes), &edits, &why)) {
+        std::fprintf(stderr, "%s: %s\n", options.ops.c_str(), why.c_str());
+        return 1;
+    }
+
+    // The gauges that add may name: those of the modules the panel's search
+    // path finds, read when an operation first asks.
+    std::unique_ptr<GaugeCatalog> catalog;
+    auto gauges = [&]() -> const GaugeCatalog& {
+        if (!catalog) {
+            std::vector<std::string> folders = {folder_of(options.panel)};
+            for (const std::string& d : options.gauge_dirs) folders.push_back(d);
+            for (const std::string& d : Panel::default_gauge_dirs()) folders.push_back(d);
+            catalog = std::make_unique<GaugeCatalog>(GaugeCatalog::build(folders, false));
+        }
+        return *catalog;
+    };
+    EditContext context;
+    context.path = options.panel;
+    context.folder = folder_of(options.panel);
+    context.gauge_exists = [&](const std::string& name, std::string* w) { return gauges().has(name, w); };
+    context.default_size = [&](const std::string& name, int* w, int* h) {
+        const CatalogGauge* g = gauges().find(name);
+        if (!g) return false;
+        *w = g->width_units;
+        *h = g->height_units;
+        return true;
+    };
+
+    const std::string before = text_of(*panel_bytes);
+    PanelSource source(before);
+    std::vector<EditOutcome> outcomes;
+    if (!apply_edits(&source, edits, context, &outcomes, &why)) {
+        std::fprintf(stderr, "%s: %s; nothing is written\n", options.panel.c_str(), why.c_str());
+        return 1;
+    }
+    for (size_t i = 0; i < edits.size(); ++i) {
+        std::string lines;
+        for (int l : outcomes[i].lines) lines += (lines.empty() ? "" : ", ") + std::to_string(l);
+        std::string added = edits[i].op == PanelEdit::Op::Add         ? ": " + outcomes[i].gauge
+                            : edits[i].op == PanelEdit::Op::AddWindow ? ": [" + outcomes[i].section + "]"
+                                                                      : "";
+        if (!lines.empty()) lines = " (line" + std::string(outcomes[i].lines.size() == 1 ? " " : "s ") + lines + ")";
+        PanelEdit named = edits[i];  // the section as the file names it
+        if (!outcomes[i].section.empty()) named.section = outcomes[i].section;
+        std::fprintf(stderr, "%s: %s%s%s\n", options.panel.c_str(), describe_edit(named).c_str(), added.c_str(),
+                     lines.c_str());
+    }
+    const std::string after = source.bytes();
+
+    if (options.out == "-") {
+        binary_stdout();
+        std::fwrite(after.data(), 1, after.size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    bool in_place = options.out.empty() || same_file(options.out, options.panel);
+    if (!in_place) {
+        if (!write_file_bytes(options.out, after.data(), after.size(), &why)) {
+            std::fprintf(stderr, "gaugehost edit: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (after == before) {
+        std::fprintf(stderr, "%s: nothing changed; the file is left as it is\n", options.panel.c_str());
+        return 0;
+    }
+    // The file may not have changed since it was read.
+    auto now = read_file_bytes(options.panel, &why, kMaxPanelFileBytes);
+    if (!now || text_of(*now) != before) {
+        std::fprintf(stderr, "%s changed on disk while it was edited; nothing is written\n", options.panel.c_str());
+        return 1;
+    }
+    const std::string backup = options.panel + ".bak";
+    if (!write_file_bytes(backup, before.data(), before.size(), &why)) {
+        std::fprintf(stderr, "gaugehost edit: cannot keep the file as it was: %s; nothing is written\n", why.c_str());
+        return 1;
+    }
+    if (!write_file_bytes(options.panel, after.data(), after.size(), &why)) {
+        std::fprintf(stderr, "gaugehost edit: %s; the file stays as it was\n", why.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: written; the file as it was is %s\n", options.panel.c_str(), backup.c_str());
+    return 0;
+}
+
+}  // namespace
+
+const CommandSpec& edit_command() {
+    static const CommandSpec spec = {
+        "edit", "PANEL.cfg OPS.json [-o OUT] [--gauges DIR]",
+        "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
+        "Applies the operations of OPS.json (one JSON object or a list of them), in order, to the panel file as "
+        "the live preview's editor does, all of them or none, and writes the file as the smallest text change: "
+        "every line that no operation touched keeps its bytes (comments, order, letter case, spacing, keys the host "
+        "does not use, CR LF or LF, the byte order mark, Windows-1252). Without -o the panel file itself is written "
+        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak. An operation that names "
+        "nothing that exists, or would give a line the reader warns about, stops the command with its message and "
+        "nothing is written. What each operation did goes to stderr.\n",
+        {
+            {"-o", "OUT", "write the result to OUT ('-': standard output) and leave PANEL.cfg as it is",
+             [](CommandLine& line, const std::string& value, std::string*) {
+                 line.output = value;
+                 return true;
+             },
+             "needs a file name", "--output"},
+            gauges_option(),
+        },
+        "file", 2, 2, run_edit, operations_help};
+    return spec;
+}
+
+}  // namespace gh

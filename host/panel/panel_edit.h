@@ -1,0 +1,95 @@
+// Edits of a panel file that change the fewest bytes: a designer's moves,
+// resizes, added and removed gauges and windows, and changed window keys,
+// written into a PanelSource so that every line the edit does not touch stays
+// as it was.
+//
+//   move     the x and y of a gauge line: only those two numbers change, the
+//            rest of the line (spacing, size, parameter, trailing comment) stays
+//   resize   its width and height: the numbers change, or are added after y
+//            (before the parameter) where the line has none
+//   add      a gaugeNN= line after the last gauge line of its section, numbered
+//            one past the section's highest, spelt as the section's other gauge
+//            lines are (key, spacing around '=' and after commas, the module's
+//            name as the file writes it)
+//   remove   the gauge's line; the gauges numbered after it move down one, so
+//            the numbering stays unbroken (the simulator stops at a gap)
+//   set      the value of a key of the format's key table (null removes the
+//            key; `title` is the window's line in [Window Titles]); a key the
+//            section lacks goes after its last key line, spelt as the table does
+//   add_window     a windowNN= title and a [WindowNN] section with its first keys
+//   remove_window  a section with its title; the windows numbered after it move
+//            down one (a window that had no ident= keeps its number as one)
+//
+// Sections are named as the file names them, letter case aside ("window00"
+// finds [Window00]), gauges by their key ("gauge07", or "gauge7"). Positions
+// and sizes are in the window's units. An edit is checked by reading the
+// result with the panel reader: one that would give a line the reader warns
+// about (or that reads back differently from what was asked), names nothing
+// that exists, or would leave nothing to show, is refused and changes
+// nothing.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "panel/panel_source.h"
+
+namespace gh {
+
+struct PanelEdit {
+    enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow };
+    Op op = Op::Move;
+    std::string section;   // "Window00"
+    std::string gauge;     // "gauge07"
+    int x = 0, y = 0;      // move, add
+    std::optional<int> w, h;  // resize (both), add (optional)
+    std::string name;      // add: "Tarvo5!SWland"
+    std::optional<std::string> parameter;  // add
+    std::string key;       // set
+    std::optional<std::string> value;      // set; nullopt removes the key
+    std::string title;     // add_window
+    std::vector<std::pair<std::string, std::string>> keys;  // add_window: the section's keys, in order
+};
+
+const char* edit_op_name(PanelEdit::Op op);
+// "move" -> Op::Move; false when it is no edit's name.
+bool edit_op_by_name(const std::string& name, PanelEdit::Op* op);
+
+// The keys of a [WindowNN] (or [VCockpitNN]) section, from the format's key
+// table, as it spells them: what `set` edits (beside the window's title) and
+// add_window takes. Gauge entries are edited as gauges.
+std::vector<std::string> window_key_names(bool vcockpit);
+
+// What a panel file alone cannot tell an edit.
+struct EditContext {
+    std::string path;    // the panel file's name, for the reader's messages
+    std::string folder;  // its folder: a background file= must name a file there
+    // Whether "Module!Gauge" is a gauge of a module found, with *why when not;
+    // unset: every name is taken.
+    std::function<bool(const std::string& name, std::string* why)> gauge_exists;
+    // A gauge's own size in window units, for an add that gives a parameter
+    // but no size (a parameter needs the width and height before it).
+    std::function<bool(const std::string& name, int* w, int* h)> default_size;
+};
+
+// What an edit did: the section and the gauge it acted on (a new window's
+// section, an added gauge's key) and the lines it wrote, numbered as in the
+// new text.
+struct EditOutcome {
+    std::string section;
+    std::string gauge;
+    std::vector<int> lines;
+};
+
+// Applies the edits in order, all of them or none: false with *error ("move:
+// [Window00] has no gauge40") when one is refused, the source then unchanged.
+bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const EditContext& context,
+                 std::vector<EditOutcome>* outcomes, std::string* error);
+
+// A one-line account of an edit: "move [Window00] gauge07 to 600,400".
+std::string describe_edit(const PanelEdit& edit);
+
+}  // namespace gh

@@ -1,0 +1,283 @@
+// The live session's editing of its panel file: edits, undo and redo, save
+// and revert, and what the page's editor reads (the layout, lint, the gauge
+// picker, single windows, the backgrounds to choose from).
+#include <algorithm>
+#include <cmath>
+
+#include "base/name_match.h"
+#include "base/paths.h"
+#include "describe/describe.h"
+#include "draw/png.h"
+#include "draw/render.h"
+#include "module/platform.h"
+#include "panel/lint.h"
+#include "panel/panel_source.h"
+#include "panel/sim_state.h"
+#include "serve/session.h"
+
+namespace gh {
+namespace {
+
+// What a list of edits did, for the undo and redo buttons.
+std::string label_of(const std::vector<PanelEdit>& edits) {
+    if (edits.size() == 1) return describe_edit(edits[0]);
+    bool same = std::all_of(edits.begin(), edits.end(), [&](const PanelEdit& e) { return e.op == edits[0].op; });
+    if (same && (edits[0].op == PanelEdit::Op::Move || edits[0].op == PanelEdit::Op::Resize ||
+                 edits[0].op == PanelEdit::Op::Add || edits[0].op == PanelEdit::Op::Remove))
+        return std::string(edit_op_name(edits[0].op)) + " " + std::to_string(edits.size()) + " gauges";
+    return std::to_string(edits.size()) + " edits";
+}
+
+Json optional_int(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
+
+Json pair(double a, double b) {
+    Json j = Json::array();
+    j.push(a);
+    j.push(b);
+    return j;
+}
+
+}  // namespace
+
+EditContext Session::edit_context() {
+    EditContext c;
+    c.path = panel_path_;
+    c.folder = folder_of(panel_path_);
+    c.gauge_exists = [this](const std::string& name, std::string* why) { return catalog().has(name, why); };
+    c.default_size = [this](const std::string& name, int* w, int* h) {
+        const CatalogGauge* g = catalog().find(name);
+        if (!g) return false;
+        *w = g->width_units;
+        *h = g->height_units;
+        return true;
+    };
+    return c;
+}
+
+bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error) {
+    PanelSource source(history_.text());
+    if (!apply_edits(&source, edits, edit_context(), outcomes, error)) return false;
+    std::string text = source.bytes();
+    if (text == history_.text()) return true;  // nothing moved: no step to undo
+    history_.push(std::move(text), label_of(edits));
+    show_text();
+    return true;
+}
+
+bool Session::undo() {
+    if (!history_.undo()) return false;
+    show_text();
+    return true;
+}
+
+bool Session::redo() {
+    if (!history_.redo()) return false;
+    show_text();
+    return true;
+}
+
+Session::SaveResult Session::save(bool force, std::string* error) {
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    std::string disk = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    if (!force && (!bytes || disk != history_.disk())) {
+        changed_on_disk_ = true;
+        changed();
+        *error = panel_path_ + (bytes ? " changed on disk since it was read" : " is no longer on disk") +
+                 ": reload it (your edits stay one undo away) or save anyway to write over it";
+        return SaveResult::ChangedOnDisk;
+    }
+    // The file as it was stays beside it as FILE.bak; both writes go through
+    // a temporary file and a rename.
+    if (bytes && !write_file_bytes(panel_path_ + ".bak", disk.data(), disk.size(), &why)) {
+        *error = "cannot keep the file as it was: " + why + "; nothing was saved";
+        return SaveResult::Failed;
+    }
+    const std::string& text = history_.text();
+    if (!write_file_bytes(panel_path_, text.data(), text.size(), &why)) {
+        *error = why + "; the file stays as it was";
+        return SaveResult::Failed;
+    }
+    history_.saved();
+    changed_on_disk_ = false;
+    refresh_panel_stamp();
+    changed();
+    return SaveResult::Saved;
+}
+
+bool Session::revert(std::string* error) {
+    auto bytes = read_file_bytes(panel_path_, error, kMaxPanelFileBytes);
+    if (!bytes) return false;
+    std::string disk(bytes->begin(), bytes->end());
+    if (disk != history_.text()) history_.take_disk(std::move(disk));
+    else history_.saved();
+    changed_on_disk_ = false;
+    refresh_panel_stamp();
+    show_text();
+    return true;
+}
+
+Json Session::edit_status() const {
+    Json j = Json::object();
+    j.set("dirty", history_.dirty());
+    j.set("changed_on_disk", changed_on_disk_);
+    j.set("undo", static_cast<uint64_t>(history_.undo_steps()));
+    j.set("redo", static_cast<uint64_t>(history_.redo_steps()));
+    j.set("undo_label", history_.undo_label());
+    j.set("redo_label", history_.redo_label());
+    j.set("serial", history_.serial());
+    return j;
+}
+
+Json Session::layout() const {
+    const std::string& text = history_.text();
+    PanelConfig config = parse_panel_config(text, panel_path_);
+    PanelSource source(text);
+    Json j = Json::object();
+    j.set("generation", generation_);
+    j.set("serial", history_.serial());
+    Json file = Json::object();
+    file.set("path", panel_path_);
+    file.set("encoding", source.windows1252() ? "Windows-1252" : "UTF-8");
+    file.set("byte_order_mark", source.byte_order_mark());
+    file.set("line_end", source.line_end() == "\r\n" ? "CRLF" : "LF");
+    file.set("lines", source.line_count());
+    j.set("file", file);
+    // The panel shown was loaded from this text (not from an older one kept
+    // while this one does not load).
+    const Panel* panel = panel_ && shown_serial_ == history_.serial() ? panel_.get() : nullptr;
+    j.set("loaded", panel != nullptr);
+
+    // Where each section ends: the line before the next.
+    std::vector<int> headers;
+    for (const PanelEntry& e : config.entries)
+        if (e.key.empty()) headers.push_back(e.line);
+    auto section_end = [&](int line) {
+        auto next = std::upper_bound(headers.begin(), headers.end(), line);
+        return next == headers.end() ? source.line_count() : *next - 1;
+    };
+
+    Json windows = Json::array();
+    Json gauges = Json::array();
+    for (const PanelWindowConfig& w : config.windows) {
+        Json wj = Json::object();
+        wj.set("section", w.section);
+        wj.set("label", w.label());
+        wj.set("number", w.number);
+        wj.set("vcockpit", w.vcockpit);
+        wj.set("line", w.line);
+        wj.set("last_line", section_end(w.line));
+        wj.set("title", w.title);
+        Json keys = Json::object();
+        for (const PanelEntry& e : config.entries)
+            if (!e.key.empty() && e.line > w.line && e.line <= section_end(w.line) && !(ascii_lower(e.key).rfind("gauge", 0) == 0))
+                keys.set(e.key, e.value);
+        wj.set("keys", keys);
+        int index = -1;
+        if (panel)
+            for (size_t i = 0; i < panel->windows().size(); ++i)
+                if (panel->windows()[i].config.line == w.line) index = static_cast<int>(i);
+        wj.set("index", index);
+        if (index >= 0) {
+            const PanelWindow& pw = panel->windows()[static_cast<size_t>(index)];
+            PIXPOINT o = panel->screen_origin(index);
+            wj.set("pixels", pair(pw.width, pw.height));
+            wj.set("scale", pair(pw.scale_x, pw.scale_y));
+            wj.set("units", pair(std::round(pw.width / pw.scale_x), std::round(pw.height / pw.scale_y)));
+            wj.set("box", pw.vcockpit() ? Json(nullptr) : describe_box(o.x, o.y, pw.width, pw.height));
+            wj.set("visible", pw.visible);
+            wj.set("ident", pw.vcockpit() ? Json(nullptr) : Json(pw.ident));
+        }
+        windows.push(wj);
+
+        for (const GaugePlacement& p : w.gauges) {
+            Json gj = Json::object();
+            gj.set("section", w.section);
+            gj.set("key", p.key);
+            gj.set("number", p.number);
+            gj.set("line", p.line);
+            gj.set("text", source.text(p.line));
+            gj.set("name", placement_name(p));
+            gj.set("x", p.x);
+            gj.set("y", p.y);
+            gj.set("w", optional_int(p.w));
+            gj.set("h", optional_int(p.h));
+            gj.set("parameter", p.parameter);
+            gj.set("window", index);
+            // Where it stands on its window, pixels: the placed gauge's box,
+            // or the placeholder's of a gauge the load skipped.
+            Json box = nullptr;
+            Json instance = nullptr;
+            Json skipped = nullptr;
+            if (panel) {
+                const auto& list = panel->instances();
+                for (size_t i = 0; i < list.size(); ++i)
+                    if (list[i]->window == index && list[i]->placement.line == p.line) {
+                        const GaugeInstance& g = *list[i];
+                        box = describe_box(g.px, g.py, g.pw, g.ph);
+                        instance = static_cast<uint64_t>(i);
+                        gj.set("native", pair(g.native_w, g.native_h));
+                    }
+                for (const SkippedGauge& s : panel->skipped())
+                    if (s.window == index && s.placement.line == p.line) {
+                        box = describe_box(s.px, s.py, s.pw, s.ph);
+                        skipped = s.why;
+                    }
+            }
+            gj.set("box", box);
+            gj.set("instance", instance);
+            gj.set("skipped", skipped);
+            gauges.push(gj);
+        }
+    }
+    j.set("windows", windows);
+    j.set("gauges", gauges);
+    return j;
+}
+
+Json Session::lint() const {
+    PanelConfig config = parse_panel_config(history_.text(), panel_path_);
+    const Panel* panel = panel_ && shown_serial_ == history_.serial() ? panel_.get() : nullptr;
+    std::vector<Diagnostic> findings = panel ? panel->diagnostics() : config.diagnostics;
+    std::vector<Diagnostic> more = lint_panel(config, panel);
+    findings.insert(findings.end(), more.begin(), more.end());
+    sort_by_line(&findings);
+    Json list = Json::array();
+    size_t errors = 0;
+    for (const Diagnostic& d : findings) {
+        list.push(describe_diagnostic(d));
+        errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
+    }
+    Json j = Json::object();
+    j.set("serial", history_.serial());
+    j.set("errors", static_cast<uint64_t>(errors));
+    j.set("warnings", static_cast<uint64_t>(findings.size() - errors));
+    j.set("findings", list);
+    return j;
+}
+
+const GaugeCatalog& Session::catalog() {
+    if (!catalog_) {
+        std::vector<std::string> folders = {folder_of(panel_path_)};
+        for (const std::string& d : gauge_dirs_) folders.push_back(d);
+        for (const std::string& d : Panel::default_gauge_dirs()) folders.push_back(d);
+        std::vector<std::string> unique;
+        for (const std::string& d : folders)
+            if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(d);
+        catalog_ = std::make_unique<GaugeCatalog>(GaugeCatalog::build(unique, true));
+    }
+    return *catalog_;
+}
+
+std::vector<uint8_t> Session::window_png(const std::string& section, std::string* error) {
+    if (panel_)
+        for (size_t i = 0; i < panel_->windows().size(); ++i)
+            if (equal_nocase(panel_->windows()[i].config.section, section))
+                return encode_png(render_window(*panel_, static_cast<int>(i), render_options_for(*panel_, night_)));
+    *error = "the panel shows no window [" + section + "]";
+    return {};
+}
+
+std::vector<std::string> Session::backgrounds() const { return files_with_extension(folder_of(panel_path_), ".bmp"); }
+
+}  // namespace gh

@@ -1,0 +1,37 @@
+// Lints the preview page's script (host/serve/page/) and these tests with
+// ESLint's recommended rules, as package-lock.json pins them:
+//   node lint.mjs        (from any folder; exit 1 on a finding)
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { ESLint } from "eslint";
+import js from "@eslint/js";
+import globals from "globals";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+
+const eslint = new ESLint({
+  cwd: root,
+  overrideConfigFile: true,
+  overrideConfig: [
+    js.configs.recommended,
+    {
+      files: ["host/serve/page/**/*.js"],
+      languageOptions: { ecmaVersion: 2022, sourceType: "script", globals: globals.browser },
+      rules: { "no-unused-vars": ["error", { args: "none" }], eqeqeq: "error", "no-var": "error", "prefer-const": "error" },
+    },
+    {
+      files: ["tests/browser/**/*.mjs"],
+      languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: { ...globals.node, ...globals.browser } },
+      rules: { "no-unused-vars": ["error", { args: "none" }], eqeqeq: "error", "no-var": "error" },
+    },
+  ],
+});
+
+const results = await eslint.lintFiles(["host/serve/page/**/*.js", "tests/browser/*.mjs"]);
+const formatter = await eslint.loadFormatter("stylish");
+const text = await formatter.format(results);
+if (text) console.log(text);
+const problems = results.reduce((n, r) => n + r.errorCount + r.warningCount, 0);
+console.log(`lint: ${results.length} files, ${problems} problems`);
+process.exit(problems ? 1 : 0);

@@ -1,0 +1,341 @@
+// A session of the live preview recorded through its API, then replayed by
+// the scenario runner on a fresh host: the same actions, the same state and
+// the same picture; Mark's expectations hold there and fail on a changed
+// panel. Under Wine this runs the shipped .gau files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/json.h"
+#include "scenario/scenario.h"
+#include "serve/api.h"
+#include "serve/session.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPanel = std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg";
+
+// What every gauge shows, without how many updates each has had (a fresh
+// host counts its own).
+std::string without_update_counts(const std::string& state) {
+    std::istringstream lines(state);
+    std::string out;
+    for (std::string l; std::getline(lines, l);)
+        if (l.find("\"updates\": ") == std::string::npos) out += l + "\n";
+    return out;
+}
+
+// A session on the project's panel, or on a copy of its folder beside the
+// recording.
+struct Recording {
+    fs::path dir;
+    std::unique_ptr<gh::Session> live;
+    gh::Session& session;
+    gh::Json description;
+    std::vector<std::string> answered;  // the actions the pointer requests answered, in order
+
+    static fs::path folder(const char* name) {
+        fs::path dir = fs::absolute("recordings") / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+    static std::string panel_for(const fs::path& dir, bool copy) {
+        if (!copy) return kPanel;
+        fs::copy(fs::path(kPanel).parent_path(), dir / "panel", fs::copy_options::recursive);
+        return (dir / "panel" / "panel.cfg").string();
+    }
+    explicit Recording(const char* name, bool copy = false)
+        : dir(folder(name)),
+          live(std::make_unique<gh::Session>(panel_for(dir, copy), std::vector<std::string>{gauge_dir()})),
+          session(*live) {
+        std::string error;
+        EXPECT_TRUE(session.open(&error)) << error;
+        description = session.description();
+    }
+
+    gh::ApiReply call(const char* method, const char* path, const std::string& body = "",
+                      std::vector<std::pair<std::string, std::string>> query = {}) {
+        gh::ApiRequest request;
+        request.method = method;
+        request.path = path;
+        request.query = std::move(query);
+        request.content_type = "application/json";
+        request.body = body;
+        gh::ApiReply reply = gh::handle_api(session, request);
+        EXPECT_EQ(reply.status, 200) << method << " " << path << " " << body << ": " << reply.body;
+        return reply;
+    }
+    void post(const char* path, const std::string& body) { call("POST", path, body); }
+
+    // A pixel of a gauge (its middle), on the screen.
+    std::pair<int, int> at(const std::string& name, int gx, int gy, int nth = 1) const {
+        for (const gh::Json& g : description.find("gauges")->items()) {
+            if (g.find("name")->as_string() != name || --nth > 0) continue;
+            const gh::Json& box = *g.find("box");
+            const gh::Json& native = *g.find("native");
+            return {static_cast<int>(box[0].as_int() + (gx + 0.5) * box[2].as_double() / native[0].as_double()),
+                    static_cast<int>(box[1].as_int() + (gy + 0.5) * box[3].as_double() / native[1].as_double())};
+        }
+        ADD_FAILURE() << "no gauge " << name;
+        return {0, 0};
+    }
+    void pointer(const char* action, std::pair<int, int> p) {
+        gh::ApiReply r = call("POST", "/api/pointer",
+                              "{\"x\":" + std::to_string(p.first) + ",\"y\":" + std::to_string(p.second) +
+                                  ",\"action\":\"" + action + "\"}");
+        // "actions":[{"text":"..."},...]: the texts, in order.
+        for (size_t at = 0; (at = r.body.find("{\"text\":\"", at)) != std::string::npos;) {
+            at += 9;
+            size_t end = r.body.find('"', at);
+            answered.push_back(r.body.substr(at, end - at));
+        }
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) session.tick();
+    }
+
+    // The recording, the state the session shows now after it, as a
+    // scenario file ready to run.
+    std::string save(const std::string& file, const std::string& extra = "") {
+        const std::string text = call("GET", "/api/recording.scn").body + extra;
+        const std::string path = (dir / file).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // What the session shows, as the scenario's `state json` prints it.
+    std::string state_now() const {
+        const gh::Json state = session.state();
+        gh::Json shown = gh::Json::object();
+        for (const auto& [key, value] : state.members())
+            if (key != "warnings") shown.set(key, value);
+        return without_update_counts(shown.dump(2) + "\n");
+    }
+};
+
+struct Replayed {
+    int status = 0;
+    std::string transcript;
+};
+
+Replayed run(const std::string& path, const fs::path& out) {
+    gh::ScenarioOptions options;
+    options.gauge_dirs = {gauge_dir()};
+    options.output_dir = out.string();
+    Replayed r;
+    r.status = gh::run_scenario(path, options, &r.transcript);
+    return r;
+}
+
+// The `state json` of a transcript: its lines after that command, unindented.
+std::string printed_state(const std::string& transcript) {
+    size_t at = transcript.find(": state json\n");
+    if (at == std::string::npos) return "";
+    std::istringstream lines(transcript.substr(transcript.find('\n', at) + 1));
+    std::string out;
+    for (std::string l; std::getline(lines, l) && l.rfind("   ", 0) == 0;) out += l.substr(3) + "\n";
+    return without_update_counts(out);
+}
+
+std::string between(const std::string& text, const std::string& before, size_t length) {
+    size_t at = text.find(before);
+    return at == std::string::npos ? "" : text.substr(at + before.size(), length);
+}
+
+// Each of `wanted` in `text`, in their order.
+void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+    size_t from = 0;
+    for (const std::string& w : wanted) {
+        size_t at = text.find(w, from);
+        ASSERT_NE(at, std::string::npos) << "'" << w << "' after offset " << from << " in\n" << text;
+        from = at + w.size();
+    }
+}
+
+TEST(Recording, ASessionRecordedThroughTheApiReplaysToTheSameActionsStateAndPicture) {
+    Recording r("api");
+    // A state far from a fresh host's before the press: the model has run,
+    // a lever is held, a failure is in force, the sub panel is open.
+    r.session.step(200);
+    r.post("/api/set", R"({"token":"mixture_lever","value":2000})");
+    r.post("/api/set", R"({"token":"egt_rankine","value":1500})");
+    r.post("/api/release", R"({"token":"egt_rankine"})");
+    r.post("/api/fail", R"({"key":"vacuum","on":true})");
+    r.post("/api/window", R"({"ident":10001,"open":true})");
+    r.post("/api/select", R"({"seq":24})");
+    r.ticks(7);  // into the clock's second
+
+    r.post("/api/record", R"({"on":true})");
+    r.pointer("press", r.at("Tarvo5!SWland", 30, 40));
+    r.ticks(2);
+    r.pointer("release", r.at("Tarvo5!SWland", 30, 40));
+    // A drag of the throttle, moves faster than the ticks: one per tick goes through.
+    r.pointer("press", r.at("Tarvo5!Acelerador", 30, 60));
+    for (int y = 55; y >= 5; y -= 5) {
+        r.pointer("move", r.at("Tarvo5!Acelerador", 30, y));
+        if (y % 15 == 0) r.ticks(1);
+    }
+    r.pointer("release", r.at("Tarvo5!Acelerador", 30, 5));
+    r.post("/api/fail", R"({"key":"electrical_panels","on":true})");
+    r.ticks(20);
+    r.post("/api/fail", R"({"key":"electrical_panels","on":false})");
+    r.post("/api/window", R"({"ident":10001,"open":false})");
+    r.post("/api/event", R"({"id":"flaps_down_a_notch"})");
+    r.post("/api/set", R"({"token":"turn_rate","value":546})");
+    r.post("/api/pause", R"({"on":true})");
+    r.post("/api/step", R"({"updates":45})");
+    // Held while paused: the clock's minutes repeat on ticks, not updates.
+    r.pointer("press", r.at("Tarvo5!Clock", 140, 150));
+    r.ticks(gh::kRepeatDelayTicks + 2 * gh::kRepeatEveryTicks);
+    r.pointer("release", r.at("Tarvo5!Clock", 140, 150));
+    r.post("/api/pause", R"({"on":false})");
+    r.post("/api/speed", R"({"factor":2})");
+    r.post("/api/night", R"({"on":true})");
+    r.post("/api/set", R"({"token":"panel_lights","value":1})");
+    r.ticks(30);
+    r.post("/api/mark", R"({"gauges":["Acelerador","Clock","Turn"],"tolerance":0.25})");
+    r.post("/api/release", R"({"token":"mixture_lever"})");
+    r.ticks(25);
+    r.post("/api/mark", "{}");
+    r.post("/api/record", R"({"on":false})");
+    const std::string at_stop = r.state_now();
+    r.ticks(5);  // after Stop: not recorded
+
+    const std::string recorded = r.call("GET", "/api/recording.scn").body;
+    for (const char* line : {"put egt_rankine ", "set mixture_lever 2000\n", "clock 14 5 20 ", "fail vacuum\n",
+                             "window 10001 open\n", "select 24\n", "refresh\n", "press at ", "move to ",
+                             "repeat\n", "fail electrical_panels\n", "event flaps_down_a_notch\n",
+                             "set turn_rate 546\n", "# paused\n", "update 45\n", "# speed 2x\n", "night on\n",
+                             "expect angle Turn needle#1 ", "expect text Clock string#2 \"",
+                             "expect var throttle_lever 16383\n", "expect window 10001 hidden\n",
+                             "release mixture_lever\n", "render recording.png night  # the preview showed pixel_hash "})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+
+    const std::string path = r.save("api.scn", "state json\n");
+    Replayed once = run(path, r.dir);
+    EXPECT_EQ(once.status, 0) << once.transcript;
+    EXPECT_NE(once.transcript.find("ok ("), std::string::npos);
+    // The same picture: the hash the session showed at Stop.
+    const std::string hash = between(recorded, "the preview showed pixel_hash ", 16);
+    ASSERT_EQ(hash.size(), 16u);
+    EXPECT_NE(once.transcript.find("recording.png 1600x1000 pixel_hash " + hash), std::string::npos) << once.transcript;
+    // The same actions, in order, and the same state.
+    expect_in_order(once.transcript, r.answered);
+    EXPECT_EQ(printed_state(once.transcript), at_stop);
+    // And so every time.
+    EXPECT_EQ(run(path, r.dir).transcript, once.transcript);
+}
+
+TEST(Recording, MarksHoldOnReplayAndFailWhenThePanelIsChanged) {
+    Recording r("changed", true);
+    r.post("/api/record", R"({"on":true})");
+    r.pointer("press", r.at("Tarvo5!SWland", 30, 40));
+    r.pointer("release", r.at("Tarvo5!SWland", 30, 40));
+    r.pointer("press", r.at("Tarvo5!Mescla", 30, 60));
+    r.pointer("move", r.at("Tarvo5!Mescla", 30, 110));
+    r.pointer("release", r.at("Tarvo5!Mescla", 30, 110));
+    r.session.step(90);
+    r.post("/api/mark", R"({"gauges":["SWland","SWtaxi","Mescla","Egt"]})");
+    r.post("/api/record", R"({"on":false})");
+
+    // Saved beside the panel's folder, the recording names it relative to itself.
+    const std::string text = r.call("GET", "/api/recording.scn", "", {{"folder", r.dir.string()}}).body;
+    ASSERT_NE(text.find("panel panel/panel.cfg\n"), std::string::npos) << text;
+    const std::string path = (r.dir / "marks.scn").string();
+    std::ofstream(path, std::ios::binary) << text;
+    Replayed same = run(path, r.dir);
+    EXPECT_EQ(same.status, 0) << same.transcript;
+
+    // SWland and SWtaxi change places: the press lands on the taxi light.
+    const fs::path cfg_path = r.dir / "panel" / "panel.cfg";
+    std::string cfg;
+    {
+        std::ifstream in(cfg_path, std::ios::binary);
+        cfg.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t land = cfg.find("Tarvo5!SWland,"), taxi = cfg.find("Tarvo5!SWtaxi,");
+    ASSERT_NE(land, std::string::npos);
+    ASSERT_NE(taxi, std::string::npos);
+    cfg.replace(land, 14, "Tarvo5!SWtaxi,");
+    cfg.replace(taxi, 14, "Tarvo5!SWland,");
+    std::ofstream(cfg_path, std::ios::binary) << cfg;
+    Replayed changed = run(path, r.dir);
+    EXPECT_EQ(changed.status, 1) << changed.transcript;
+    EXPECT_NE(changed.transcript.find("FAIL marks.scn:"), std::string::npos);
+    EXPECT_NE(changed.transcript.find("expected state 1, got state 0"), std::string::npos) << changed.transcript;
+}
+
+TEST(Recording, ARecordingStartsFromAReplayedFlightWhereItStands) {
+    Recording r("flight");
+    const std::string flight = (r.dir / "flight.csv").string();
+    std::ofstream(flight, std::ios::binary) << "time,throttle_lever,turn_rate,egt_rankine\n"
+                                               "0,0,0,1500\n"
+                                               "10,16383,546,1900\n"
+                                               "20,4000,-546,1600\n";
+    gh::FlightOptions options;
+    options.interpolate = true;
+    gh::Diagnostic problem;
+    ASSERT_TRUE(r.session.start_replay(flight, options, &problem)) << problem.text();
+    r.session.step(100);
+    r.post("/api/seek", R"({"seconds":4.5})");
+    r.session.step(3);
+    r.post("/api/record", R"({"on":true})");
+    r.session.step(40);
+    r.post("/api/seek", R"({"seconds":15})");
+    r.session.step(18);
+    r.post("/api/mark", R"({"gauges":["Turn","Egt","Acelerador"]})");
+    r.post("/api/record", R"({"on":false})");
+    const std::string recorded = r.call("GET", "/api/recording.scn").body;
+    EXPECT_NE(recorded.find("flight.csv from 4.666666666666667 interpolate\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("seek 15\n"), std::string::npos);
+    Replayed replayed = run(r.save("flight.scn", "state json\n"), r.dir);
+    EXPECT_EQ(replayed.status, 0) << replayed.transcript;
+    EXPECT_EQ(printed_state(replayed.transcript), r.state_now());
+}
+
+TEST(Recording, TheApiRefusesWhatTheSessionCannotDoNow) {
+    Recording r("refusals");
+    gh::ApiRequest request;
+    request.content_type = "application/json";
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"GET", "/api/recording.scn", "", 409, "nothing is recorded yet"},
+        {"POST", "/api/mark", "{}", 409, "not recording"},
+        {"POST", "/api/seek", R"({"seconds":1})", 409, "no flight is replayed"},
+        {"POST", "/api/record", R"({"on":"yes"})", 400, "'on' must be true or false"},
+        {"POST", "/api/mark", R"({"gauges":"SWland"})", 400, "'gauges' must be a list of texts"},
+        {"POST", "/api/mark", R"({"tolerance":-1})", 400, "'tolerance' must be from 0 to 360"},
+        {"POST", "/api/release", R"({"token":"nothing_of_that_name"})", 400, "'token' must be a variable's token"},
+        {"POST", "/api/seek", R"({"seconds":-1})", 400, "'seconds' must be from 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.body);
+        request.method = c.method;
+        request.path = c.path;
+        request.body = c.body;
+        gh::ApiReply reply = gh::handle_api(r.session, request);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_NE(reply.body.find(c.message), std::string::npos) << reply.body;
+    }
+    r.post("/api/record", R"({"on":true})");
+    request.method = "POST";
+    request.path = "/api/mark";
+    request.body = R"({"gauges":["NoSuchGauge"]})";
+    gh::ApiReply reply = gh::handle_api(r.session, request);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_NE(reply.body.find("no placed gauge 'NoSuchGauge'"), std::string::npos) << reply.body;
+}
+
+}  // namespace
