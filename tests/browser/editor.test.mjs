@@ -54,13 +54,8 @@ const centre = (g) => [g.box[0] + g.box[2] / 2, g.box[1] + g.box[3] / 2];
 // A fingerprint of the screen's pixels as the page shows them.
 function screenHash() {
   return page.evaluate(() => {
-    const img = document.getElementById("screen");
-    const c = document.createElement("canvas");
-    c.width = img.naturalWidth;
-    c.height = img.naturalHeight;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const data = g.getImageData(0, 0, c.width, c.height).data;
+    const c = document.getElementById("screen");
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     let hash = 2166136261;
     for (let i = 0; i < data.length; ++i) hash = Math.imul(hash ^ data[i], 16777619) >>> 0;
     return hash;

@@ -67,10 +67,10 @@ test("the overlay's labels never cover one another", async () => {
 test("the page sets the screen, and the picture follows", async () => {
   await page.locator("#screen-size").fill("1024x768");
   await page.locator("#screen-size").press("Enter");
-  await until("the screen 1024 wide", async () => (await page.evaluate(() => document.getElementById("screen").naturalWidth)) === 1024);
+  await until("the screen 1024 wide", async () => (await page.evaluate(() => document.getElementById("screen").width)) === 1024);
   const desc = (await json(server.url, "/api/panel")).body;
   assert.deepEqual(desc.screen, { width: 1024, height: 768, given: true });
   await page.locator("#screen-size").fill("");
   await page.locator("#screen-size").press("Enter");
-  await until("the main panel's size", async () => (await page.evaluate(() => document.getElementById("screen").naturalWidth)) === 1600);
+  await until("the main panel's size", async () => (await page.evaluate(() => document.getElementById("screen").width)) === 1600);
 });

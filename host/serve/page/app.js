@@ -563,7 +563,10 @@ function showMissingWindow() {
 async function loadPanel() {
   desc = await api("/api/panel");
   generation = desc.generation;
-  if (desc.screen) buildSide();
+  if (desc.screen) {
+    buildSide();
+    buildMarkGauges();
+  }
   document.body.dataset.generation = String(generation);
   showMissingWindow();
 }
