@@ -183,6 +183,7 @@ async function clickToPainted(server, browser, desc) {
   const x = r.x + (box[0] + box[2] / 2) * r.width / desc.screen.width;
   const y = r.y + (box[1] + box[3] / 2) * r.height / desc.screen.height;
   const times = [];
+  let missed = 0;  // clicks whose frame did not come within 3 s
   for (let i = 0; i < clicks; ++i) {
     const waiting = page.evaluate((box) => new Promise((resolve) => {
       let pressed = null;
@@ -200,12 +201,19 @@ async function clickToPainted(server, browser, desc) {
     }), box);
     await sleep(20);
     await page.mouse.click(x, y);
-    times.push(await waiting);
+    const time = await Promise.race([waiting, sleep(3000).then(() => null)]);
+    if (time === null) {
+      ++missed;
+      await page.reload();  // a listener left behind must not take the next click
+      await page.waitForFunction(() => document.getElementById("screen").dataset.frame);
+    } else {
+      times.push(time);
+    }
     await sleep(80 + Math.random() * 120);
   }
   await page.close();
   times.sort((a, b) => a - b);
-  return { p50: at(times, 0.5), p99: at(times, 0.99) };
+  return { p50: at(times, 0.5), p99: at(times, 0.99), missed };
 }
 
 const server = await startServer(host);
@@ -230,18 +238,17 @@ row("side panel state per update", `${(mean(idle.lives) / 1024).toFixed(2)} KB`)
 row("frames a second on the stream, idle / moving",
     `${(idle.frames.length / seconds).toFixed(1)} / ${(moving.frames.length / seconds).toFixed(1)}`);
 
+// The server's CPU while every needle moves (a new frame every update, as
+// today's page had with the clock moving); 0 pages: the needles' requests alone.
+stop = moveNeedles(server.url, desc);
 const cpu = {};
 for (const n of [0, 1, 4, 8]) cpu[n] = await cpuWithPages(server, browser, n);
-row("server CPU, 0 / 1 / 4 / 8 pages (idle)", [0, 1, 4, 8].map((n) => `${(100 * cpu[n]).toFixed(1)} %`).join(" / "));
-row("server CPU per page (8 pages, idle)", `${(100 * (cpu[8] - cpu[0]) / 8).toFixed(2)} % of a core`);
-stop = moveNeedles(server.url, desc);
-const moveCpu = {};
-for (const n of [1, 8]) moveCpu[n] = await cpuWithPages(server, browser, n);
 await stop();
-row("server CPU, 1 / 8 pages, every needle moving", `${(100 * moveCpu[1]).toFixed(1)} % / ${(100 * moveCpu[8]).toFixed(1)} %`);
-
+row("server CPU, 0 / 1 / 4 / 8 pages, every needle moving", [0, 1, 4, 8].map((n) => `${(100 * cpu[n]).toFixed(1)} %`).join(" / "));
+row("server CPU per page, 1 / 8 pages (less 0 pages)",
+    `${(100 * (cpu[1] - cpu[0])).toFixed(1)} % / ${(100 * (cpu[8] - cpu[0]) / 8).toFixed(1)} % of a core`);
 const click = await clickToPainted(server, browser, desc);
-row("click to painted (headless Chromium)", `p50 ${click.p50.toFixed(0)} ms, p99 ${click.p99.toFixed(0)} ms`, "p50 ≤ 55 ms");
+row("click to painted (headless Chromium)", `p50 ${click.p50.toFixed(0)} ms, p99 ${click.p99.toFixed(0)} ms` + (click.missed ? ` (${click.missed} of ${clicks} clicks never painted)` : ""), "p50 ≤ 55 ms");
 
 stop = moveNeedles(server.url, desc);
 const fps = await framesPerPage(server, browser, 8);
@@ -252,8 +259,12 @@ server.stop();
 
 if (baseline) {
   const old = await startServer(baseline);
-  const oldCpu = await cpuWithPages(old, browser, 1);
-  row("baseline server CPU, 1 page (idle)", `${(100 * oldCpu).toFixed(1)} % (this build: 1/${(oldCpu / Math.max(cpu[1], 1e-3)).toFixed(0)} of it)`,
+  const stopOld = moveNeedles(old.url, desc);  // the same variables, by token
+  const oldCpu = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
+  await stopOld();
+  const ours = cpu[1] - cpu[0], theirs = oldCpu[1] - oldCpu[0];
+  row("baseline server CPU, 0 / 1 page, every needle moving",
+      `${(100 * oldCpu[0]).toFixed(1)} % / ${(100 * oldCpu[1]).toFixed(1)} % (a page costs this build 1/${(theirs / Math.max(ours, 1e-3)).toFixed(0)} of it)`,
       "≤ 1/10");
   old.stop();
 }
