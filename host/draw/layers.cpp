@@ -411,6 +411,7 @@ void WindowLayers::load_background(const Panel& panel, int window) {
 void ChangeLog::add(const Rect& r) {
     if (everything_ || r.empty()) return;
     if (rects_.size() < kMostRects) {
+        if (rects_.capacity() < kMostRects) rects_.reserve(kMostRects);  // once: a frame allocates nothing
         rects_.push_back(r);
         return;
     }
@@ -429,17 +430,21 @@ void ChangeLog::add(const Rect& r) {
 
 std::vector<Rect> ChangeLog::take(const Rect& picture) {
     std::vector<Rect> out;
+    take(picture, &out);
+    return out;
+}
+
+void ChangeLog::take(const Rect& picture, std::vector<Rect>* out) {
     if (everything_) {
-        if (!picture.empty()) out.push_back(picture);
+        if (!picture.empty()) out->push_back(picture);
     } else {
         for (const Rect& r : rects_) {
             const Rect inside = r.intersect(picture);
-            if (!inside.empty()) out.push_back(inside);
+            if (!inside.empty()) out->push_back(inside);
         }
     }
     everything_ = false;
     rects_.clear();
-    return out;
 }
 
 void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
@@ -591,8 +596,9 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
     for (size_t k = 0; k < screen_windows_.size(); ++k) {
         WindowLayers& w = windows_[static_cast<size_t>(screen_windows_[k])];
         w.refresh(panel, screen_windows_[k], options, bitmaps_, gauges_, &Workers::shared());
-        for (const Rect& r : w.for_screen().take(w.picture().rect()))
-            changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
+        window_changes_.clear();
+        w.for_screen().take(w.picture().rect(), &window_changes_);
+        for (const Rect& r : window_changes_) changes_.push_back(r.moved(screen_areas_[k].x0, screen_areas_[k].y0));
     }
     const ScreenSize size = panel.screen();
     const Rect whole = Rect::at(0, 0, size.width, size.height);

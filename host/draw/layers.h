@@ -134,6 +134,8 @@ class ChangeLog {
     void add_everything() { everything_ = true; }
     // What has changed since the last take, within `picture` (the picture's rectangle now).
     std::vector<Rect> take(const Rect& picture);
+    // The same, appended to *out (whose room is kept from frame to frame).
+    void take(const Rect& picture, std::vector<Rect>* out);
 
   private:
     bool everything_ = true;
@@ -197,8 +199,8 @@ class PanelLayers : public PanelDrawCache {
     Image screen_;
     std::vector<int> screen_windows_;  // the windows drawn, bottom first
     std::vector<Rect> screen_areas_;   // where each stands on the screen
-    std::vector<Rect> changes_;        // scratch
-    std::vector<int> shown_;           // scratch: the open windows
+    std::vector<Rect> changes_, window_changes_;  // scratch
+    std::vector<int> shown_;                      // scratch: the open windows
     ChangeLog screen_log_;             // for the screen's reader
     Rect screen_rect_;                 // the screen's rectangle at the last composition
 };

@@ -3,6 +3,7 @@
 // other; a page that stops reading holds up nobody; one window alone fills
 // the browser's window and answers touch; and beyond this machine the
 // access key is asked for.
+/* global view */  // the page's own (stream.js), read in page.evaluate
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import net from "node:net";

@@ -1,10 +1,11 @@
 "use strict";
+/* global view */  // stream.js: the picture and the stream it follows
 const $ = (id) => document.getElementById(id);
 const SVG = "http://www.w3.org/2000/svg";
 
 let desc = null;          // GET /api/panel: what changes with a load
 let live = null;          // GET /api/live: what changes as the panel runs
-let revision = 0, frame = 0, generation = 0;
+let revision = 0, generation = 0;
 let elementState = null;  // GET /api/state, for the element boxes
 const editing = new Set();  // inputs the user is working on: not overwritten
 
@@ -533,7 +534,6 @@ async function showLive(next) {
       updateFlight();
       // For the editor (editor.js): what the server shows now.
       window.dispatchEvent(new CustomEvent("preview-live", { detail: { live, desc } }));
-      frame = live.frame;
       if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
       drawOverlay();
       document.body.dataset.revision = String(revision);

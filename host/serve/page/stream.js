@@ -1,4 +1,5 @@
 "use strict";
+/* exported view */
 // The picture the page shows and how it follows the server: one push stream
 // (GET /api/stream, Server-Sent Events) brings each update's changed parts of
 // the picture as PNG tiles, drawn over the canvas in the order they come, and
