@@ -520,15 +520,7 @@ async function showLive(next) {
     try {
       live = state;
       revision = live.revision;
-      if (live.generation !== generation) {
-        desc = await api("/api/panel");
-        generation = live.generation;
-        if (desc.screen) {
-          buildSide();
-          buildMarkGauges();
-        }
-        document.body.dataset.generation = String(generation);
-      }
+      if (live.generation !== generation) await loadPanel();
       updateSide();
       updateRecording();
       updateFlight();
