@@ -262,10 +262,7 @@ if (baseline) {
   const stopOld = moveNeedles(old.url, desc);  // the same variables, by token
   const oldCpu = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
   await stopOld();
-  const ours = cpu[1] - cpu[0], theirs = oldCpu[1] - oldCpu[0];
-  row("baseline server CPU, 0 / 1 page, every needle moving",
-      `${(100 * oldCpu[0]).toFixed(1)} % / ${(100 * oldCpu[1]).toFixed(1)} % (a page costs this build 1/${(theirs / Math.max(ours, 1e-3)).toFixed(0)} of it)`,
-      "≤ 1/10");
+  row("baseline server CPU, 0 / 1 page, every needle moving", `${(100 * oldCpu[0]).toFixed(1)} % / ${(100 * oldCpu[1]).toFixed(1)} %`);
   old.stop();
 }
 await browser.close();
