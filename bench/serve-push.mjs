@@ -107,6 +107,45 @@ function readStream(url, ms) {
   });
 }
 
+// Click to frame on the stream, without a browser: a press and release on the
+// landing light switch through the API, to the first frame event whose tiles
+// cover the switch. The server's share of click to painted.
+function clickToStream(url, desc) {
+  const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
+  const covers = (tiles) => tiles.some(([x, y, w, h]) => x < box[0] + box[2] && x + w > box[0] && y < box[1] + box[3] && y + h > box[1]);
+  return new Promise((resolve, reject) => {
+    let waiting = null, text = "";
+    const req = http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
+      res.setEncoding("latin1");
+      res.on("data", (d) => {
+        const events = (text + d).split("\n\n");
+        text = events.pop();
+        for (const e of events) {
+          if (!e.startsWith("event: frame") || !waiting) continue;
+          if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
+        }
+      });
+    });
+    req.on("error", reject);
+    (async () => {
+      await sleep(1000);  // past the whole first frame
+      const point = { x: box[0] + box[2] / 2, y: box[1] + box[3] / 2 };
+      const times = [];
+      for (let i = 0; i < clicks; ++i) {
+        const start = performance.now();
+        const shown = new Promise((r) => { waiting = r; });
+        for (const action of ["press", "release"]) await request(url, "POST", "/api/pointer", JSON.stringify({ ...point, action }));
+        await Promise.race([shown, sleep(3000)]);
+        times.push(performance.now() - start);
+        await sleep(80 + Math.random() * 120);
+      }
+      req.destroy();
+      times.sort((a, b) => a - b);
+      resolve({ p50: at(times, 0.5), p99: at(times, 0.99) });
+    })().catch(reject);
+  });
+}
+
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / Math.max(1, xs.length);
 const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const kb = (n) => (n / 1024).toFixed(1);
@@ -174,9 +213,9 @@ async function framesPerPage(server, browser, count) {
 // Click to painted: a press on the landing light switch, from the page's
 // pointerdown to the first animation frame after the frame that redrew the
 // switch; a random wait between clicks so that they fall anywhere in a tick.
-async function clickToPainted(server, browser, desc) {
+async function clickToPainted(server, browser, desc, view = "") {
   const page = await browser.newPage();
-  await page.goto(server.url.href);
+  await page.goto(server.url.href + view);
   await page.waitForFunction(() => document.getElementById("screen").dataset.frame);
   const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
   const r = await page.locator("#screen").boundingBox();
@@ -247,8 +286,12 @@ await stop();
 row("server CPU, 0 / 1 / 4 / 8 pages, every needle moving", [0, 1, 4, 8].map((n) => `${(100 * cpu[n]).toFixed(1)} %`).join(" / "));
 row("server CPU per page, 1 / 8 pages (less 0 pages)",
     `${(100 * (cpu[1] - cpu[0])).toFixed(1)} % / ${(100 * (cpu[8] - cpu[0]) / 8).toFixed(1)} % of a core`);
-const click = await clickToPainted(server, browser, desc);
-row("click to painted (headless Chromium)", `p50 ${click.p50.toFixed(0)} ms, p99 ${click.p99.toFixed(0)} ms` + (click.missed ? ` (${click.missed} of ${clicks} clicks never painted)` : ""), "p50 ≤ 55 ms");
+const served = await clickToStream(server.url, desc);
+row("click to frame on the stream (the server's share, no browser)", `p50 ${served.p50.toFixed(0)} ms, p99 ${served.p99.toFixed(0)} ms`);
+for (const [view, what] of [["", "the page with its side panel"], ["?screen", "the screen alone (/?screen)"]]) {
+  const click = await clickToPainted(server, browser, desc, view);
+  row(`click to painted (headless Chromium), ${what}`, `p50 ${click.p50.toFixed(0)} ms, p99 ${click.p99.toFixed(0)} ms` + (click.missed ? ` (${click.missed} of ${clicks} clicks never painted)` : ""), "p50 ≤ 55 ms");
+}
 
 stop = moveNeedles(server.url, desc);
 const fps = await framesPerPage(server, browser, 8);

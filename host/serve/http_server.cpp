@@ -121,7 +121,7 @@ class Loop {
                 (*it)();
             }
             publish(session);  // at once: a click's frame does not wait for the tick
-            if (Clock::now() >= until) return;
+            if (Clock::now() >= until || session.early_tick_wanted()) return;
         }
     }
 
@@ -798,6 +798,13 @@ int run_preview_server(const ServeConfig& config) {
         // Every tick that is due runs, so that a request that took long
         // (a step of many updates) leaves the rate of updates as it was.
         if (now - next_tick > kMostCatchUp) next_tick = now;  // fell far behind: start afresh
+        // Pointer input that changed a variable: the tick that is due next
+        // runs now, and the one after it at its own time, so that the rate
+        // of updates stays as it is. Only one tick is ever taken early.
+        if (session.take_early_tick() && next_tick - now <= period) {
+            session.tick();
+            next_tick += period;
+        }
         while (now >= next_tick) {
             session.tick();
             next_tick += period;

@@ -689,8 +689,17 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
         answer.cursor = child->rect->cursor;
         answer.pressed = panel_->pressed_gauge()->name;
     }
+    // What the pointer did shows with the next update: the server runs it
+    // now rather than at its time.
+    if (!answer.actions.empty() && !paused_) early_tick_ = true;
     changed();
     return answer;
+}
+
+bool Session::take_early_tick() {
+    const bool wanted = early_tick_;
+    early_tick_ = false;
+    return wanted;
 }
 
 uint64_t Session::screen_signature() const {

@@ -109,6 +109,10 @@ class Session {
     bool open(std::string* error);
 
     void tick();
+    // Whether pointer input changed what the gauges read since the last
+    // call: the real-time loop then runs the next tick at once.
+    bool take_early_tick();
+    bool early_tick_wanted() const { return early_tick_; }
     // Looks at the watched files; loads the panel anew when one changed.
     void watch_files();
     void reload();
@@ -267,6 +271,7 @@ class Session {
     int held_ticks_ = 0;
     uint64_t updates_ = 0;
     bool moved_this_tick_ = false;
+    bool early_tick_ = false;
     std::vector<HostAction> last_move_actions_;
     std::optional<std::pair<int, int>> waiting_move_;  // a move for the next tick, screen pixels
 

@@ -156,6 +156,22 @@ TEST(ServeSession, PointerInScreenPixelsGoesToThePressedGauge) {
     EXPECT_EQ(f.var(kVarMixtureLever), 16383);
 }
 
+TEST(ServeSession, PointerInputThatActsAsksForTheNextTickAtOnce) {
+    Fixture f("early");
+    EXPECT_FALSE(f.session->take_early_tick());
+    f.pointer("SWland", 40, 40, PointerAction::Move);  // nothing pressed: nothing done
+    EXPECT_FALSE(f.session->take_early_tick());
+    f.pointer("SWland", 40, 40, PointerAction::Press);  // the switch flips
+    EXPECT_TRUE(f.session->take_early_tick());
+    EXPECT_FALSE(f.session->take_early_tick());  // asked once
+    f.pointer("SWland", 40, 40, PointerAction::Release);
+    f.session->take_early_tick();
+    // Paused, the updates wait for the user.
+    f.session->set_paused(true);
+    f.pointer("SWland", 40, 40, PointerAction::Press);
+    EXPECT_FALSE(f.session->take_early_tick());
+}
+
 TEST(ServeSession, AHeldZoneRepeatsAfterADelayCountedInTicks) {
     Fixture f("repeat");
     ASSERT_TRUE(f.session->set_window(2, true));

@@ -177,6 +177,8 @@ function showCrowdedLabels(p) {
 
 function drawOverlay() {
   const svg = $("overlay");
+  const wanted = $("ov-mouse").checked || $("ov-needles").checked || $("ov-elements").checked;
+  if (!wanted && !svg.firstChild) return;  // nothing drawn, nothing to draw
   svg.replaceChildren();
   placedLabels = [];
   crowdedLabels = [];
@@ -352,17 +354,23 @@ function setValue(input, value) {
   else if (String(input.value) !== String(value)) input.value = value;
 }
 
+// Text and attributes are written only when they change: each write makes the
+// browser lay the side panel out again, eighteen times a second.
+function setText(node, text) {
+  if (node.textContent !== text) node.textContent = text;
+}
+
 function updateSide() {
-  $("status").textContent = `frame ${live.frame} · update ${live.updates}${live.paused ? " · paused" : ""}` +
-    (live.speed !== 1 ? ` · ${live.speed}×` : "");
+  setText($("status"), `frame ${live.frame} · update ${live.updates}${live.paused ? " · paused" : ""}` +
+    (live.speed !== 1 ? ` · ${live.speed}×` : ""));
   // The messages fold to a count, so that a file with many warnings keeps the panel in
   // view; one that stops the load opens by itself.
   const messages = $("messages");
   const warnings = live.messages.filter((m) => / warning: /.test(m)).length;
   const others = live.messages.length - warnings;
-  $("messages-count").textContent = [others ? `${others} message${others === 1 ? "" : "s"}` : "",
-                                     warnings ? `${warnings} warning${warnings === 1 ? "" : "s"}` : ""]
-    .filter(Boolean).join(", ") + " of the panel file";
+  setText($("messages-count"), [others ? `${others} message${others === 1 ? "" : "s"}` : "",
+                                 warnings ? `${warnings} warning${warnings === 1 ? "" : "s"}` : ""]
+    .filter(Boolean).join(", ") + " of the panel file");
   const text = live.messages.join("\n");
   if ($("messages-list").textContent !== text) {
     $("messages-list").textContent = text;
@@ -383,7 +391,12 @@ function updateSide() {
   updatePinned();
   const failed = new Set(live.failures);
   for (const f of desc.failures || []) setValue($("fail-" + f.key), failed.has(f.key));
+  // The event log only when it has grown: rebuilding it every update keeps
+  // the browser busy laying out the side panel.
   const list = $("events");
+  const newest = live.events.length ? live.events[0].number : 0;
+  if (list.dataset.newest === String(newest)) return;
+  list.dataset.newest = String(newest);
   list.replaceChildren();
   for (const e of live.events) {
     const li = document.createElement("li");
@@ -427,9 +440,10 @@ function updatePinned() {
   const held = new Set(live.held || []), replayed = new Set(live.replayed || []);
   for (const v of desc.variables || []) {
     const button = $("var-" + v.token + "-release");
-    if (button) button.hidden = !held.has(v.token);
+    if (button && button.hidden !== !held.has(v.token)) button.hidden = !held.has(v.token);
     const range = $("var-" + v.token);
-    if (range) range.title = replayed.has(v.token) ? "driven by the replayed flight" : "";
+    const title = replayed.has(v.token) ? "driven by the replayed flight" : "";
+    if (range && range.title !== title) range.title = title;
   }
 }
 
@@ -454,14 +468,14 @@ function updateRecording() {
   const r = live.recording;
   if (!r) return;
   const button = $("record");
-  button.textContent = r.on ? "■ Stop" : "● Record";
+  setText(button, r.on ? "■ Stop" : "● Record");
   button.classList.toggle("on", r.on);
   button.dataset.on = String(r.on);
   $("mark").disabled = !r.on;
   $("recording-link").hidden = !r.kept;
-  $("record-status").textContent = r.kept
+  setText($("record-status"), r.kept
     ? `${r.on ? "recording: " : "recorded: "}${r.actions} actions, ${r.updates} updates, ${r.marks} marks`
-    : "";
+    : "");
 }
 
 $("record").addEventListener("click", () => {
