@@ -152,11 +152,12 @@ test("a page that stops reading holds up neither the server nor the other pages"
   const painted = await page.evaluate(() => view.state.painted);
   for (let i = 0; i < 24; ++i) await post("/api/night", { on: i % 2 === 0 });
   await showsNewest(page);
+  // Read again (soon: a connection that takes nothing for 10 s is dropped),
+  // the stalled page is brought to the newest frame, not sent every frame it
+  // missed.
+  stalled.resume();
   assert.ok(await page.evaluate(() => view.state.painted) >= painted + 12, "the reading page was sent the frames");
   assert.equal(await canvasHash(page), await screenPngHash(page));
-  // Read again, the stalled page is brought to the newest frame, not sent
-  // every frame it missed.
-  stalled.resume();
   const newest = Number(await page.evaluate(() => view.state.seq));
   await until("the stalled page caught up", () => received.length && received.at(-1)[0] === newest);
   const seqs = received.map(([seq]) => seq);
