@@ -70,7 +70,9 @@ const set = (url, token, value) => request(url, "POST", "/api/set", JSON.stringi
 
 // Every needle and lever moving: the variables that are not on/off switches
 // or the clock, each on a wave of its own (a full swing in about 11 s, as
-// in a lively flight), set 18 times a second.
+// in a lively flight), set more often than the updates come (a round every
+// 20 ms after the last one's answers), so that every update has new goals
+// and so a new picture.
 function moveNeedles(url, desc) {
   const moving = desc.variables.filter((v) => v.high - v.low > 1 && !["clock_hours", "clock_minutes", "clock_seconds"].includes(v.name));
   let running = true, t = 0;
@@ -78,8 +80,8 @@ function moveNeedles(url, desc) {
     while (running) {
       t += 1;
       await Promise.all(moving.map((v, i) =>
-        set(url, v.token, v.low + (v.high - v.low) * (0.5 + 0.45 * Math.sin(t * 0.03 + i)))));
-      await sleep(55);
+        set(url, v.token, v.low + (v.high - v.low) * (0.5 + 0.45 * Math.sin(t * 0.015 + i)))));
+      await sleep(20);
     }
   })();
   return async () => { running = false; await done; };
