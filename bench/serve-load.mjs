@@ -6,29 +6,14 @@
 // Defaults: build/native/gaugehost, build/win32, 3 seconds a row. A figure of
 // this machine at this moment, not a test: nothing here passes or fails.
 import http from "node:http";
-import { spawn } from "node:child_process";
 import { join } from "node:path";
+import { root, option, startServe } from "./serve-support.mjs";
 
-const root = new URL("..", import.meta.url).pathname;
-const option = (name, fallback) => {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? process.argv[at + 1] : fallback;
-};
 const host = option("--host", join(root, "build/native/gaugehost"));
 const gauges = option("--gauges", join(root, "build/win32"));
 const seconds = Number(option("--seconds", "3"));
 
-const server = spawn(host, ["serve", join(root, "panels/tarvo/panel.cfg"), "--port", "0", "--gauges", gauges],
-                     { stdio: ["ignore", "pipe", "inherit"] });
-const url = await new Promise((resolve, reject) => {
-  let out = "";
-  server.stdout.on("data", (d) => {
-    out += d;
-    const m = /at (http:\/\/\S+\/)/.exec(out);
-    if (m) resolve(new URL(m[1]));
-  });
-  server.on("exit", (code) => reject(new Error(`gaugehost serve ended (${code})`)));
-});
+const { proc: server, url } = await startServe(host, gauges);
 
 const pointer = JSON.stringify({ x: 400, y: 300, action: "move" });
 const routes = [

@@ -11,15 +11,10 @@
 // this machine at this moment, not a test: nothing here passes or fails;
 // compare the rows of one run, as the machine's load moves them all.
 import http from "node:http";
-import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { root, option, startServe } from "./serve-support.mjs";
 
-const root = new URL("..", import.meta.url).pathname;
-const option = (name, fallback) => {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? process.argv[at + 1] : fallback;
-};
 const host = option("--host", join(root, "build/native/gaugehost"));
 const gauges = option("--gauges", join(root, "build/win32"));
 const baseline = option("--baseline", null);
@@ -31,17 +26,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const ticksPerSecond = 100;  // /proc's clock ticks (USER_HZ) on Linux
 
 async function startServer(program) {
-  const proc = spawn(program, ["serve", join(root, "panels/tarvo/panel.cfg"), "--port", "0", "--gauges", gauges],
-                     { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve, reject) => {
-    let out = "";
-    proc.stdout.on("data", (d) => {
-      out += d;
-      const m = /at (http:\/\/\S+\/)/.exec(out);
-      if (m) resolve(new URL(m[1]));
-    });
-    proc.on("exit", (code) => reject(new Error(`gaugehost serve ended (${code})`)));
-  });
+  const { proc, url } = await startServe(program, gauges);
   const cpu = () => {
     const fields = readFileSync(`/proc/${proc.pid}/stat`, "utf8").split(") ")[1].split(" ");
     return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime + stime, seconds
@@ -89,20 +74,25 @@ function moveNeedles(url, desc) {
 
 // The stream read for `ms`: bytes of each frame event after the first whole
 // one, and of the live events.
+// A page's stream, each whole event handed to `onEvent` as its text.
+function openStream(url, onEvent) {
+  let text = "";
+  return http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
+    res.setEncoding("latin1");
+    res.on("data", (d) => {
+      const events = (text + d).split("\n\n");
+      text = events.pop();  // not whole yet
+      for (const e of events) onEvent(e);
+    });
+  });
+}
+
 function readStream(url, ms) {
   return new Promise((resolve, reject) => {
     const frames = [], lives = [];
-    let text = "";
-    const req = http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
-      res.setEncoding("latin1");
-      res.on("data", (d) => {
-        const events = (text + d).split("\n\n");
-        text = events.pop();
-        for (const e of events) {
-          if (e.startsWith("event: frame")) frames.push({ bytes: e.length + 2, whole: /"from":0,/.test(e.slice(0, 200)) });
-          else if (e.startsWith("event: live")) lives.push(e.length + 2);
-        }
-      });
+    const req = openStream(url, (e) => {
+      if (e.startsWith("event: frame")) frames.push({ bytes: e.length + 2, whole: /"from":0,/.test(e.slice(0, 200)) });
+      else if (e.startsWith("event: live")) lives.push(e.length + 2);
     });
     req.on("error", reject);
     setTimeout(() => { req.destroy(); resolve({ frames: frames.filter((f) => !f.whole), wholes: frames.filter((f) => f.whole), lives }); }, ms);
@@ -116,17 +106,10 @@ function clickToStream(url, desc) {
   const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
   const covers = (tiles) => tiles.some(([x, y, w, h]) => x < box[0] + box[2] && x + w > box[0] && y < box[1] + box[3] && y + h > box[1]);
   return new Promise((resolve, reject) => {
-    let waiting = null, text = "";
-    const req = http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
-      res.setEncoding("latin1");
-      res.on("data", (d) => {
-        const events = (text + d).split("\n\n");
-        text = events.pop();
-        for (const e of events) {
-          if (!e.startsWith("event: frame") || !waiting) continue;
-          if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
-        }
-      });
+    let waiting = null;
+    const req = openStream(url, (e) => {
+      if (!e.startsWith("event: frame") || !waiting) return;
+      if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
     });
     req.on("error", reject);
     (async () => {

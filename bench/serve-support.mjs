@@ -1,0 +1,29 @@
+// What the preview's benchmarks share: their options and the server they
+// measure, `gaugehost serve` of the default panel on a free port.
+import { spawn } from "node:child_process";
+import { join } from "node:path";
+
+export const root = new URL("..", import.meta.url).pathname;
+
+// The value after `name` on the command line, or `fallback`.
+export function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+}
+
+// Starts `PROGRAM serve` of the default panel and resolves with the process
+// and its address once it prints where it listens.
+export async function startServe(program, gauges) {
+  const proc = spawn(program, ["serve", join(root, "panels/tarvo/panel.cfg"), "--port", "0", "--gauges", gauges],
+                     { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    proc.stdout.on("data", (d) => {
+      out += d;
+      const m = /at (http:\/\/\S+\/)/.exec(out);
+      if (m) resolve(new URL(m[1]));
+    });
+    proc.on("exit", (code) => reject(new Error(`gaugehost serve ended (${code})`)));
+  });
+  return { proc, url };
+}
