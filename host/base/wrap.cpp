@@ -27,25 +27,30 @@ std::string wrap_words(const std::string& text, size_t indent, size_t first_colu
     return out + line + "\n";
 }
 
+void for_each_line(const std::string& text, const std::function<void(const std::string& line)>& each) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        each(text.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
 std::string wrap_paragraphs(const std::string& text, size_t width) {
     std::string out, paragraph;
     auto flush = [&] {
         if (!paragraph.empty()) out += wrap_words(paragraph, 0, 0, width);
         paragraph.clear();
     };
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for_each_line(text, [&](const std::string& line) {
         if (line.empty() || line[0] == ' ') {
             flush();
             out += line + "\n";
         } else {
             paragraph += (paragraph.empty() ? "" : " ") + line;
         }
-    }
+    });
     flush();
     return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace gh {
@@ -11,6 +12,10 @@ namespace gh {
 // other starts with `indent` spaces. Ends with a newline. A word longer than
 // a line stands alone on its line.
 std::string wrap_words(const std::string& text, size_t indent, size_t first_column, size_t width = 80);
+
+// Each line of `text` without its '\n', in order; a text that ends with a
+// newline has no empty line after it.
+void for_each_line(const std::string& text, const std::function<void(const std::string& line)>& each);
 
 // Paragraphs apart by blank lines, each wrapped as by wrap_words with no
 // indent; a line that starts with a space stays as it stands.

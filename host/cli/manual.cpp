@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/json.h"
+#include "base/wrap.h"
 #include "cli/commands.h"
 #include "module/module_loader.h"
 #include "module/platform.h"
@@ -56,12 +57,7 @@ std::string markdown(const std::string& text) {
         paragraph.clear();
         block.clear();
     };
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
+    for_each_line(text, [&](const std::string& line) {
         if (line.empty()) {
             flush();
         } else if (line[0] == ' ') {
@@ -71,7 +67,7 @@ std::string markdown(const std::string& text) {
             if (!block.empty()) flush();
             paragraph += (paragraph.empty() ? "" : " ") + line;
         }
-    }
+    });
     flush();
     return out;
 }
