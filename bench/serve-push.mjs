@@ -262,6 +262,12 @@ row("side panel state per update", `${(mean(idle.lives) / 1024).toFixed(2)} KB`)
 row("frames a second on the stream, idle / moving",
     `${(idle.frames.length / seconds).toFixed(1)} / ${(moving.frames.length / seconds).toFixed(1)}`);
 
+// The server's CPU with the needles still: the clock alone changes (today's
+// page fetched the whole screen for every update all the same).
+const still = {};
+for (const n of [0, 1, 4, 8]) still[n] = await cpuWithPages(server, browser, n);
+row("server CPU, 0 / 1 / 4 / 8 pages, the needles still", [0, 1, 4, 8].map((n) => `${(100 * still[n]).toFixed(1)} %`).join(" / "));
+
 // The server's CPU while every needle moves (a new frame every update, as
 // today's page had with the clock moving); 0 pages: the needles' requests alone.
 stop = moveNeedles(server.url, desc);
@@ -287,10 +293,14 @@ server.stop();
 
 if (baseline) {
   const old = await startServer(baseline);
+  const oldStill = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
+  row("baseline server CPU, 0 / 1 page, the needles still", `${(100 * oldStill[0]).toFixed(1)} % / ${(100 * oldStill[1]).toFixed(1)} %`);
+  row("server CPU with one page, the needles still, against the baseline",
+      `1/${Math.round(oldStill[1] / Math.max(still[1], 1e-3))}`, "≤ 1/10");
   const stopOld = moveNeedles(old.url, desc);  // the same variables, by token
-  const oldCpu = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
+  const oldMoving = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
   await stopOld();
-  row("baseline server CPU, 0 / 1 page, every needle moving", `${(100 * oldCpu[0]).toFixed(1)} % / ${(100 * oldCpu[1]).toFixed(1)} %`);
+  row("baseline server CPU, 0 / 1 page, every needle moving", `${(100 * oldMoving[0]).toFixed(1)} % / ${(100 * oldMoving[1]).toFixed(1)} %`);
   old.stop();
 }
 await browser.close();

@@ -30,9 +30,10 @@ const post = (path, body) => json(server.url, path, body);
 const gauge = (name) => desc.gauges.find((g) => g.name === name && g.window === 0);
 const centre = (box) => [box[0] + Math.floor(box[2] / 2), box[1] + Math.floor(box[3] / 2)];
 
-async function openPage(query = "", viewport) {
+async function openPage(query = "", viewport, init) {
   const page = await browser.newPage();
   if (viewport) await page.setViewportSize(viewport);
+  if (init) await page.addInitScript(init);
   await page.goto(server.url + query);
   await until("the first frame", () => page.evaluate(() => document.getElementById("screen").dataset.frame));
   return page;
@@ -82,6 +83,11 @@ async function paused(on) {
 test("after a burst of changes the canvas holds the pixels of /api/screen.png", async () => {
   const page = await openPage();
   const screen = await openPage("?screen");
+  // A page served beyond this machine over plain HTTP is no secure context:
+  // it decodes its tiles without ImageDecoder.
+  const insecure = await openPage("?screen", undefined, () => { delete window.ImageDecoder; });
+  assert.equal(await insecure.evaluate(() => "ImageDecoder" in window), false);
+  const pages = [page, screen, insecure];
   // Needles, a switch, a sub panel, night and back, all running.
   for (let i = 0; i < 12; ++i) {
     await post("/api/set", { token: 128, value: (i * 4099) % 16384 });
@@ -92,7 +98,7 @@ test("after a burst of changes the canvas holds the pixels of /api/screen.png", 
     if (i === 9) await post("/api/night", { on: false });
   }
   await paused(true);
-  for (const p of [page, screen]) {
+  for (const p of pages) {
     await showsNewest(p);
     assert.equal(await canvasHash(p), await screenPngHash(p));
   }
@@ -102,13 +108,12 @@ test("after a burst of changes the canvas holds the pixels of /api/screen.png", 
     await post("/api/step", { updates: 1 });
   }
   await post("/api/window", { ident: 10001, open: false });
-  for (const p of [page, screen]) {
+  for (const p of pages) {
     await showsNewest(p);
     assert.equal(await canvasHash(p), await screenPngHash(p));
   }
   await paused(false);
-  await page.close();
-  await screen.close();
+  for (const p of pages) await p.close();
 });
 
 test("a click on one page shows on another, the screen's page and one window's", async () => {

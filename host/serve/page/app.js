@@ -522,7 +522,7 @@ $("flight-speed").addEventListener("change", (e) => control(e.target, "/api/spee
 // ---- following the server
 
 // The newest state from the stream, taken in turn: one that comes while the
-// last is still being shown waits, and only the newest of those is shown.
+// last is still being taken waits, and only the newest of those is taken.
 let liveWaiting = null, liveBusy = false;
 async function showLive(next) {
   liveWaiting = next;
@@ -535,19 +535,45 @@ async function showLive(next) {
       live = state;
       revision = live.revision;
       if (live.generation !== generation) await loadPanel();
-      updateSide();
-      updateRecording();
-      updateFlight();
       // For the editor (editor.js): what the server shows now.
       window.dispatchEvent(new CustomEvent("preview-live", { detail: { live, desc } }));
-      if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
-      drawOverlay();
-      document.body.dataset.revision = String(revision);
+      showSideSoon();
     } catch {
       $("offline").classList.add("shown");
     }
   }
   liveBusy = false;
+}
+
+// The side panel is read, not watched: it shows the newest state at most
+// five times a second, each time just after the browser has put a picture on
+// the screen, so that laying it out (many milliseconds for its inputs) does
+// not stand between a frame on the stream and the screen.
+const SIDE_PANEL_INTERVAL_MS = 200;
+let sideShownAt = -Infinity, sideWaiting = false, sideBusy = false;
+function showSideSoon() {
+  if (sideWaiting) return;
+  sideWaiting = true;
+  const wait = Math.max(0, sideShownAt + SIDE_PANEL_INTERVAL_MS - performance.now());
+  setTimeout(() => requestAnimationFrame(() => setTimeout(showSide)), wait);
+}
+async function showSide() {
+  if (sideBusy) { setTimeout(showSide, SIDE_PANEL_INTERVAL_MS / 4); return; }
+  sideWaiting = false;
+  sideBusy = true;
+  sideShownAt = performance.now();
+  try {
+    updateSide();
+    showMissingWindow();
+    updateRecording();
+    updateFlight();
+    if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
+    drawOverlay();
+    document.body.dataset.revision = String(live.revision);
+  } catch {
+    $("offline").classList.add("shown");
+  }
+  sideBusy = false;
 }
 
 // A window that the panel does not have (now), or a window= that is no
@@ -580,7 +606,7 @@ async function loadPanel() {
 loadPanel().catch(() => $("offline").classList.add("shown")).finally(() => {
   if (view.windowText !== null && view.window === null) return;
   view.follow({
-    live: (next) => { showLive(next).then(showMissingWindow); },
+    live: showLive,
     online: (on, refused) => {
       $("offline").classList.toggle("shown", !on && !refused);
       if (refused) loadPanel().catch(() => {});  // why: a window that went, say

@@ -47,10 +47,21 @@ const view = (() => {
     return bytes;
   }
 
+  // A tile's picture, drawn with drawImage and then closed. Where the browser
+  // decodes images in the page itself (ImageDecoder: secure contexts, such as
+  // this machine's own address), a tile is ready in a fraction of a
+  // millisecond; a Blob goes through the browser's own process first (ten
+  // times as long for a small tile, and work on the page's thread).
+  const decodeOne = window.ImageDecoder
+    ? (bytes) => {
+      const decoder = new ImageDecoder({ data: bytes, type: "image/png", ...bitmapOptions });
+      return decoder.decode().then(({ image }) => image).finally(() => decoder.close());
+    }
+    : (bytes) => createImageBitmap(new Blob([bytes], { type: "image/png" }), bitmapOptions);
+
   function decode(tiles) {
     return Promise.all(tiles.map(([x, y, w, h, png]) =>
-      createImageBitmap(new Blob([bytesOf(png)], { type: "image/png" }), bitmapOptions)
-        .then((bitmap) => ({ x, y, w, h, bitmap }))));
+      decodeOne(bytesOf(png)).then((bitmap) => ({ x, y, w, h, bitmap }))));
   }
 
   // The canvas at the size that fits where it stands, its proportions kept.
