@@ -21,7 +21,11 @@ export async function startServer({ panel, args = [], wine = false, env = {} }) 
   let stdout = "", stderr = "";
   proc.stdout.on("data", (d) => { stdout += d; });
   proc.stderr.on("data", (d) => { stderr += d; });
-  const exited = new Promise((resolve) => proc.on("exit", (code, signal) => resolve({ code, signal })));
+  // A program that cannot be started (a wrong path) ends the wait as well.
+  const exited = new Promise((resolve) => {
+    proc.on("exit", (code, signal) => resolve({ code, signal }));
+    proc.on("error", (error) => resolve({ error: `${command}: ${error.message}` }));
+  });
   const url = await new Promise((resolve, reject) => {
     const timer = setInterval(() => {
       const m = /at (http:\/\/\S+\/)/.exec(stdout);
