@@ -569,7 +569,7 @@ async function showSide() {
     updateFlight();
     if ($("ov-elements").checked) elementState = await api("/api/state").catch(() => elementState);
     drawOverlay();
-    document.body.dataset.revision = String(live.revision);
+    document.body.dataset.revision = String(revision);
   } catch {
     $("offline").classList.add("shown");
   }
