@@ -1,8 +1,8 @@
 // The page on the push stream: its canvas, built from the changed parts of
 // each frame, ends as the server's screen; pages stay in step with each
 // other; a page that stops reading holds up nobody; one window alone fills
-// the browser's window and answers touch; and beyond this machine the
-// access key is asked for.
+// the browser's window, answers touch, goes full screen and keeps the
+// device awake; and beyond this machine the access key is asked for.
 /* global view */  // the page's own (stream.js), read in page.evaluate
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -219,6 +219,30 @@ test("the side panel folds away and the screen takes the room", async () => {
   await page.locator("#fold").click();
   await until("unfolded", async () => (await layout(page)).side > 0);
   await page.close();
+});
+
+test("full screen and keep awake, on request and back", async () => {
+  const page = await openPage("?screen");
+  const full = () => page.evaluate(() => [Boolean(document.fullscreenElement), document.body.classList.contains("full-screen")]);
+  await page.locator("[data-action=fullscreen]").first().click();
+  await until("full screen", async () => (await full()).every(Boolean));
+  await page.locator("[data-action=fullscreen]").first().click();
+  await until("back from full screen", async () => !(await full()).some(Boolean));
+  const awake = () => page.locator("#awake").evaluate((b) => [b.dataset.awake, b.classList.contains("on")]);
+  await page.locator("#awake").click();
+  await until("kept awake", async () => ["lock", "video"].includes((await awake())[0]));
+  await page.locator("#awake").click();
+  assert.deepEqual(await awake(), ["off", false]);
+  await page.close();
+  // Where the browser grants no wake lock (plain HTTP beyond this machine), a
+  // muted, hidden video of the canvas plays instead.
+  const other = await openPage("?screen", undefined, () => { delete Navigator.prototype.wakeLock; });
+  await other.locator("#awake").click();
+  await until("kept awake by a video", async () => (await other.locator("#awake").getAttribute("data-awake")) === "video");
+  assert.equal(await other.evaluate(() => !document.querySelector("video.awake-video").paused), true);
+  await other.locator("#awake").click();
+  assert.equal(await other.evaluate(() => document.querySelector("video.awake-video").paused), true);
+  await other.close();
 });
 
 // Fingers through Chromium's own touch input, as a tablet's come: each call
