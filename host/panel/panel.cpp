@@ -567,6 +567,12 @@ const PanelWindow* Panel::window_by_ident(uint32_t ident) const {
     return nullptr;
 }
 
+std::string Panel::window_reference(const PanelWindow& w) const {
+    for (const PanelWindow& other : windows_)
+        if (&other != &w && !other.vcockpit() && other.ident == w.ident) return window_label(w.number);
+    return std::to_string(w.ident);
+}
+
 bool Panel::toggle_window(uint32_t ident) {
     for (PanelWindow& w : windows_)
         if (!w.vcockpit() && w.ident == ident) {

@@ -159,6 +159,9 @@ class Panel : public ServiceHandler {
     std::vector<int> screen_windows() const;
     bool window_visible(int index) const;
     const PanelWindow* window_by_ident(uint32_t ident) const;  // nullptr if none
+    // A window as scenarios name it: its ident, or where another window
+    // shares that ident, its section ("[Window02]").
+    std::string window_reference(const PanelWindow& w) const;
     // Shows or hides the window with this ident; false if there is none.
     bool toggle_window(uint32_t ident);
     std::vector<std::unique_ptr<GaugeInstance>>& instances() { return instances_; }

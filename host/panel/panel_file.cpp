@@ -1,6 +1,7 @@
 #include "panel/panel_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -874,6 +875,18 @@ std::string window_label(int number, const char* kind) {
     std::string digits = std::to_string(number);
     if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
     return std::string("[") + kind + digits + "]";
+}
+
+bool parse_window_label(const std::string& word, int* number) {
+    static constexpr char kOpen[] = "[window";
+    const size_t open = sizeof kOpen - 1;
+    if (word.size() < open + 2 || word.back() != ']') return false;
+    for (size_t i = 0; i < open; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != kOpen[i]) return false;
+    const std::string digits = word.substr(open, word.size() - open - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    *number = std::stoi(digits);
+    return true;
 }
 
 std::optional<PanelConfig> read_panel_file(const std::string& path, std::string* error) {

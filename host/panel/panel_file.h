@@ -163,6 +163,8 @@ std::optional<PanelConfig> read_panel_file(const std::string& path, std::string*
 // A window as messages and descriptions name it: "[Window07]" (two digits at least), or
 // with kind "VCockpit" a section of the virtual cockpit, "[VCockpit01]".
 std::string window_label(int number, const char* kind = "Window");
+// "[WindowNN]" in any case, as window_label writes it: NN into *number.
+bool parse_window_label(const std::string& word, int* number);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 
 // The window idents the format names. A row with a count stands for count

@@ -63,7 +63,7 @@ ScenarioRecorder::ScenarioRecorder(const Panel& panel, const RecordingStart& sta
     if (sim.selection() != 0) state_ += "select " + std::to_string(sim.selection()) + "\n";
     for (const PanelWindow& w : panel.windows())
         if (!w.vcockpit() && w.visible != w.config.visible && &w != &panel.windows().front())
-            state_ += "window " + std::to_string(w.ident) + (w.visible ? " open" : " close") + "\n";
+            state_ += "window " + panel.window_reference(w) + (w.visible ? " open" : " close") + "\n";
     if (start.night) state_ += "night on\n";
     if (start.replay) {
         replay_path_ = start.replay_path;
@@ -133,8 +133,8 @@ void ScenarioRecorder::night(bool on) {
     action(std::string("night ") + (on ? "on" : "off"));
 }
 
-void ScenarioRecorder::window(uint32_t ident, bool open) {
-    action("window " + std::to_string(ident) + (open ? " open" : " close"));
+void ScenarioRecorder::window(const std::string& reference, bool open) {
+    action("window " + reference + (open ? " open" : " close"));
 }
 
 void ScenarioRecorder::paused(bool on) {
@@ -207,7 +207,7 @@ bool ScenarioRecorder::mark(const Panel& panel, const std::vector<std::string>& 
     }
     for (const PanelWindow& w : panel.windows())
         if (!w.vcockpit() && &w != &panel.windows().front())
-            line("expect window " + std::to_string(w.ident) + (w.visible ? " visible" : " hidden"));
+            line("expect window " + panel.window_reference(w) + (w.visible ? " visible" : " hidden"));
     for (int token : tokens)
         line("expect var " + scenario_variable_name(token) + " " + format_double(panel.sim().get(token)));
     return true;

@@ -59,7 +59,9 @@ class ScenarioRecorder {
     void select(int seq);
     void event(uint32_t id, int32_t value);
     void night(bool on);
-    void window(uint32_t ident, bool open);
+    // The window by its ident, or by its section where it shares the ident
+    // (Panel::window_reference).
+    void window(const std::string& reference, bool open);
     void paused(bool on);
     void speed(double factor);
     void seek(int64_t updates);

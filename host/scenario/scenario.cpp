@@ -141,6 +141,9 @@ class Runner {
     void note(const std::string& s) { out_ += "   " + s + "\n"; }
     void picture();
     int stop(const std::string& what);
+    // The window a command names by its ident or its section ("[Window02]",
+    // for windows that share an ident): its index into the panel's windows.
+    int named_window(const std::string& word, int* index);
     int check(bool ok, const std::string& expected, const std::string& got);
     int execute(const Words& w);
 
@@ -216,7 +219,8 @@ const ScenarioCommand kScenarioCommands[] = {
      &Runner::cmd_put},
     {"clock", "H M S [TICKS]", "set the clock, TICKS updates into its second (0 to 17; default 0)", 3, 4,
      &Runner::cmd_clock},
-    {"window", "IDENT open|close", "open or close a panel window", 2, 2, &Runner::cmd_window},
+    {"window", "IDENT|[WindowNN] open|close", "open or close a panel window (by its section where two share an ident)",
+     2, 2, &Runner::cmd_window},
     {"night", "on|off", "draw at night from here on (render, the pictures)", 1, 1, &Runner::cmd_night},
     {"replay", "FILE.csv [from SECONDS] [interpolate] [lenient]",
      "play a flight table (relative to the file): its columns drive their variables from here on", 1, 5,
@@ -245,7 +249,7 @@ const ScenarioCommand kScenarioCommands[] = {
     {"expect tooltip", "GAUGE X Y ID|none", "the tooltip at a gauge pixel", 4, 4, &Runner::expect_hover},
     {"expect cursor", "GAUGE X Y NAME", "the cursor at a gauge pixel (none, normal, hand, ...)", 4, 4,
      &Runner::expect_hover},
-    {"expect window", "IDENT visible|hidden", "whether a window is open", 2, 2, &Runner::expect_window},
+    {"expect window", "IDENT|[WindowNN] visible|hidden", "whether a window is open", 2, 2, &Runner::expect_window},
     {"expect selection", "SEQ", "the current selection sequence", 1, 1, &Runner::expect_selection},
 };
 
@@ -699,13 +703,27 @@ int Runner::cmd_clock(const std::string&, const Words& a) {
     return 0;
 }
 
-int Runner::cmd_window(const std::string&, const Words& a) {
+int Runner::named_window(const std::string& word, int* index) {
+    int number = 0;
+    if (parse_window_label(word, &number)) {
+        *index = panel_->window_index(number);
+        return *index >= 0 ? 0 : stop("the panel has no " + window_label(number));
+    }
     int ident = 0;
-    if (!integer(a[0], &ident) || (a[1] != "open" && a[1] != "close")) return -1;
+    if (!integer(word, &ident)) return -1;
     const PanelWindow* w = panel_->window_by_ident(static_cast<uint32_t>(ident));
     if (!w) return stop("no window with ident " + std::to_string(ident));
-    if (w->visible != (a[1] == "open")) panel_->toggle_window(static_cast<uint32_t>(ident));
-    note(window_label(w->number) + (w->visible ? " open" : " closed"));
+    *index = static_cast<int>(w - panel_->windows().data());
+    return 0;
+}
+
+int Runner::cmd_window(const std::string&, const Words& a) {
+    if (a[1] != "open" && a[1] != "close") return -1;
+    int index = 0;
+    if (int r = named_window(a[0], &index)) return r;
+    PanelWindow& w = panel_->windows()[static_cast<size_t>(index)];
+    w.visible = a[1] == "open";
+    note(window_label(w.number) + (w.visible ? " open" : " closed"));
     return 0;
 }
 
@@ -923,11 +941,11 @@ int Runner::expect_hover(const std::string& name, const Words& a) {
 }
 
 int Runner::expect_window(const std::string&, const Words& a) {
-    int ident = 0;
-    if (!integer(a[0], &ident) || (a[1] != "visible" && a[1] != "hidden")) return -1;
-    const PanelWindow* s = panel_->window_by_ident(static_cast<uint32_t>(ident));
-    if (!s) return stop("no window with ident " + std::to_string(ident));
-    return check(s->visible == (a[1] == "visible"), a[1], s->visible ? "visible" : "hidden");
+    if (a[1] != "visible" && a[1] != "hidden") return -1;
+    int index = 0;
+    if (int r = named_window(a[0], &index)) return r;
+    const PanelWindow& s = panel_->windows()[static_cast<size_t>(index)];
+    return check(s.visible == (a[1] == "visible"), a[1], s.visible ? "visible" : "hidden");
 }
 
 int Runner::expect_selection(const std::string&, const Words& a) {

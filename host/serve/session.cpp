@@ -490,7 +490,7 @@ bool Session::set_window(uint32_t ident, bool open) {
     if (!panel_) return false;
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
-    if (recording()) recorder_->window(ident, open);
+    if (recording()) recorder_->window(std::to_string(ident), open);
     if (w->visible != open) panel_->toggle_window(ident);
     changed();
     return true;
@@ -533,8 +533,9 @@ bool Session::set_window_section(int number, bool open) {
     const int index = panel_->window_index(number);
     if (index < 0) return false;
     PanelWindow& w = panel_->windows()[static_cast<size_t>(index)];
-    // A recording names the window by its ident, as scenarios do.
-    if (recording() && w.visible != open) recorder_->window(w.ident, open);
+    // A recording names the window as scenarios do: by its ident, or by this
+    // section where another window has the same ident.
+    if (recording() && w.visible != open) recorder_->window(panel_->window_reference(w), open);
     w.visible = open;
     changed();
     return true;

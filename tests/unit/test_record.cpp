@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "base/json.h"
@@ -230,6 +231,40 @@ TEST(Recording, ASessionRecordedThroughTheApiReplaysToTheSameActionsStateAndPict
     EXPECT_EQ(printed_state(once.transcript), at_stop);
     // And so every time.
     EXPECT_EQ(run(path, r.dir).transcript, once.transcript);
+}
+
+TEST(Recording, AWindowThatSharesItsIdentIsRecordedByItsSection) {
+    // A second sub panel with the first one's ident: the page opens it by
+    // its section, and so must the replay (by the ident it would open the first).
+    Recording r("twins", true);
+    const fs::path cfg = r.dir / "panel" / "panel.cfg";
+    std::string text;
+    {
+        std::ifstream in(cfg, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text.replace(text.find("window01=Fuel Sub Panel"), 23, "window01=Fuel Sub Panel\nwindow02=Twin");
+    text += "\n[Window02]\nsize_mm=300,200\nposition=0\nvisible=0\nident=10001\n";
+    std::ofstream(cfg, std::ios::binary) << text;
+    gh::Session session(cfg.string(), std::vector<std::string>{gauge_dir()});
+    std::string error;
+    ASSERT_TRUE(session.open(&error)) << error;
+    ASSERT_TRUE(session.messages().empty()) << session.messages()[0];
+    ASSERT_TRUE(session.set_recording(true));
+    ASSERT_TRUE(session.set_window_section(2, true));
+    session.tick();
+    ASSERT_TRUE(session.mark({}, 0.5, &error)) << error;
+    ASSERT_TRUE(session.set_recording(false));
+    const std::string recorded = session.recording_text();
+    for (const char* line : {"window [Window02] open\n", "expect window [Window01] hidden\n",
+                             "expect window [Window02] visible\n"})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    const std::string path = (r.dir / "twins.scn").string();
+    std::ofstream(path, std::ios::binary) << recorded;
+    Replayed replayed = run(path, r.dir);
+    EXPECT_EQ(replayed.status, 0) << replayed.transcript;
+    const std::string hash = between(recorded, "the preview showed pixel_hash ", 16);
+    EXPECT_NE(replayed.transcript.find("pixel_hash " + hash), std::string::npos) << replayed.transcript;
 }
 
 TEST(Recording, MarksHoldOnReplayAndFailWhenThePanelIsChanged) {
