@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "serve/addresses.h"
 #include "serve/platform.h"
 
 namespace gh {
@@ -110,30 +111,6 @@ Socket listen_on(const std::string& address, int port, int* bound_port, bool* in
     return static_cast<Socket>(s);
 }
 
-namespace {
-
-bool loopback(const sockaddr* address) {
-    if (address->sa_family == AF_INET)
-        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
-    if (address->sa_family != AF_INET6) return false;
-    const IN6_ADDR& a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-    if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
-    return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
-}
-
-}  // namespace
-
-bool is_loopback_address(const std::string& address) {
-    if (address == "localhost") return true;
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    v4.sin_family = AF_INET;
-    v6.sin6_family = AF_INET6;
-    if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v4));
-    if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) return loopback(reinterpret_cast<sockaddr*>(&v6));
-    return false;
-}
-
 std::string outward_address() {
     // A datagram socket "connected" to an address outside takes the
     // address that traffic would leave from; connecting sends nothing.
@@ -149,7 +126,7 @@ std::string outward_address() {
     char buffer[INET_ADDRSTRLEN] = {};
     if (connect(s, reinterpret_cast<sockaddr*>(&outside), sizeof outside) == 0 &&
         getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_addr.s_addr != 0 &&
-        !loopback(reinterpret_cast<sockaddr*>(&local)) && inet_ntop(AF_INET, &local.sin_addr, buffer, sizeof buffer))
+        !is_loopback(reinterpret_cast<sockaddr*>(&local)) && inet_ntop(AF_INET, &local.sin_addr, buffer, sizeof buffer))
         text = buffer;
     closesocket(s);
     return text;
@@ -165,7 +142,7 @@ Socket accept_connection(Socket listener, bool* from_this_machine) {
     int length = sizeof peer;
     SOCKET s = accept(raw(listener), reinterpret_cast<sockaddr*>(&peer), &length);
     if (s == INVALID_SOCKET) return kNoSocket;
-    *from_this_machine = loopback(reinterpret_cast<sockaddr*>(&peer));
+    *from_this_machine = is_loopback(reinterpret_cast<sockaddr*>(&peer));
     non_blocking(s);
     BOOL yes = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "serve/access_key.h"
+#include "serve/platform.h"
 #include "serve/tiles.h"
 
 namespace {
@@ -170,4 +171,14 @@ TEST(ServeAccessKey, SecretsKeysAndCookies) {
     EXPECT_FALSE(other_port.matches_cookie(pair));
     EXPECT_TRUE(gh::AccessKey("kiosk-key-0123", 8080).matches_cookie(pair));
     EXPECT_FALSE(gh::AccessKey("kiosk-key-0124", 8080).matches_cookie(pair));
+}
+
+TEST(ServeAccessKey, OnlyThisMachinesAddressesGoWithoutAKey) {
+    const std::pair<const char*, bool> addresses[] = {
+        {"127.0.0.1", true},         {"127.200.3.4", true},     {"localhost", true},       {"::1", true},
+        {"::ffff:127.0.0.1", true},  {"10.0.0.1", false},       {"192.168.1.20", false},   {"0.0.0.0", false},
+        {"::", false},               {"::ffff:10.0.0.1", false}, {"128.0.0.1", false},      {"fe80::1", false},
+        {"127.0.0.1.nip.io", false}, {"", false},
+    };
+    for (const auto& [address, loopback] : addresses) EXPECT_EQ(gh::is_loopback_address(address), loopback) << address;
 }
