@@ -75,7 +75,9 @@ done <<< "$fonts"
 # CR LF line ends, as Windows editors expect.
 win="$stage/win32"
 cp -R "$common" "$win"
-cp "$win32/gaugehost.exe" "$win/Tools/"
+# The host without its symbols and debugging sections (a quarter of its
+# size); the modules go as they are built.
+i686-w64-mingw32-strip -o "$win/Tools/gaugehost.exe" "$win32/gaugehost.exe"
 for text in "$win/README.txt" "$win/CHANGELOG.txt" "$win/Tools/gaugehost.txt" "$win"/Tools/fonts/*.txt; do
   sed 's/\r*$/\r/' "$text" > "$text.crlf" && mv "$text.crlf" "$text"
 done
@@ -85,7 +87,8 @@ done
 lin="$stage/linux/$tar_top"
 mkdir -p "$stage/linux"
 cp -R "$common" "$lin"
-cp "$host" "$native/Tarvo5.so" "$native/tarvo1.so" "$lin/Tools/"
+strip -o "$lin/Tools/gaugehost" "$host"
+cp "$native/Tarvo5.so" "$native/tarvo1.so" "$lin/Tools/"
 
 normalise() {
   find "$1" -type d -exec chmod 755 {} +
