@@ -76,8 +76,9 @@ done <<< "$fonts"
 win="$stage/win32"
 cp -R "$common" "$win"
 # The host without its symbols and debugging sections (a quarter of its
-# size); the modules go as they are built.
-i686-w64-mingw32-strip -o "$win/Tools/gaugehost.exe" "$win32/gaugehost.exe"
+# size); the modules go as they are built. strip writes the time into the PE
+# header unless told a time: 0, as the link left it.
+SOURCE_DATE_EPOCH=0 i686-w64-mingw32-strip -o "$win/Tools/gaugehost.exe" "$win32/gaugehost.exe"
 for text in "$win/README.txt" "$win/CHANGELOG.txt" "$win/Tools/gaugehost.txt" "$win"/Tools/fonts/*.txt; do
   sed 's/\r*$/\r/' "$text" > "$text.crlf" && mv "$text.crlf" "$text"
 done
