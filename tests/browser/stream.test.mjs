@@ -139,7 +139,7 @@ test("a page that stops reading holds up neither the server nor the other pages"
   // A page's stream whose reader stops after the head.
   const stalled = net.connect(Number(port), hostname);
   const received = [];
-  let text = "";
+  let text = "", stalledAt = 0, dropped = null;
   stalled.on("data", (d) => {
     const events = (text + d.toString("latin1")).split("\n\n");
     text = events.pop();  // not whole yet
@@ -148,29 +148,39 @@ test("a page that stops reading holds up neither the server nor the other pages"
       if (m) received.push([Number(m[1]), Number(m[2])]);
     }
   });
-  await new Promise((resolve) => stalled.on("connect", resolve));
-  stalled.write(`GET /api/stream HTTP/1.1\r\nHost: ${hostname}:${port}\r\n\r\n`);
-  await until("the stalled page's first frame", () => received.length > 0);
-  stalled.pause();
-  // Whole screens changing, far more than the socket's buffers hold.
-  await paused(true);
-  const painted = await page.evaluate(() => view.state.painted);
-  for (let i = 0; i < 24; ++i) await post("/api/night", { on: i % 2 === 0 });
-  await showsNewest(page);
-  // Read again (soon: a connection that takes nothing for 10 s is dropped),
-  // the stalled page is brought to the newest frame, not sent every frame it
-  // missed.
-  stalled.resume();
-  assert.ok(await page.evaluate(() => view.state.painted) >= painted + 12, "the reading page was sent the frames");
-  assert.equal(await canvasHash(page), await screenPngHash(page));
-  const newest = Number(await page.evaluate(() => view.state.seq));
-  await until("the stalled page caught up", () => received.length && received.at(-1)[0] === newest);
-  const seqs = received.map(([seq]) => seq);
-  assert.ok(seqs.length < newest, `it skipped frames: ${seqs.join(" ")}`);
-  assert.ok(received.slice(1).some(([, from]) => from === 0), "a whole frame brought it back");
-  stalled.destroy();
-  await paused(false);
-  await page.close();
+  stalled.on("close", () => { dropped = `the server dropped the stalled stream after ${Date.now() - stalledAt} ms`; });
+  try {
+    await new Promise((resolve) => stalled.on("connect", resolve));
+    stalled.write(`GET /api/stream HTTP/1.1\r\nHost: ${hostname}:${port}\r\n\r\n`);
+    await until("the stalled page's first frame", () => received.length > 0);
+    stalled.pause();
+    stalledAt = Date.now();
+    // Whole screens changing (1.4 MB each on the stream), more than the
+    // socket's buffers hold.
+    await paused(true);
+    const painted = await page.evaluate(() => view.state.painted);
+    for (let i = 0; i < 16; ++i) await post("/api/night", { on: i % 2 === 0 });
+    await showsNewest(page);
+    // Read again (soon: a connection that takes nothing for 10 s is dropped),
+    // the stalled page is brought to the newest frame, not sent every frame it
+    // missed.
+    stalled.resume();
+    assert.ok(await page.evaluate(() => view.state.painted) >= painted + 8, "the reading page was sent the frames");
+    assert.equal(await canvasHash(page), await screenPngHash(page));
+    const newest = Number(await page.evaluate(() => view.state.seq));
+    await until("the stalled page caught up", () => {
+      if (dropped && !(received.length && received.at(-1)[0] === newest)) throw new Error(dropped);
+      return received.length && received.at(-1)[0] === newest;
+    });
+    const seqs = received.map(([seq]) => seq);
+    assert.ok(seqs.length < newest, `it skipped frames: ${seqs.join(" ")}`);
+    assert.ok(received.slice(1).some(([, from]) => from === 0), "a whole frame brought it back");
+  } finally {
+    // Whatever happened, the next test finds the session running.
+    stalled.destroy();
+    await paused(false);
+    await page.close();
+  }
 });
 
 // The canvas's box in the browser's window, and the window's size.
@@ -235,14 +245,19 @@ test("full screen and keep awake, on request and back", async () => {
   assert.deepEqual(await awake(), ["off", false]);
   await page.close();
   // Where the browser grants no wake lock (plain HTTP beyond this machine), a
-  // muted, hidden video of the canvas plays instead.
+  // muted, hidden video plays instead; also while the panel stands still.
   const other = await openPage("?screen", undefined, () => { delete Navigator.prototype.wakeLock; });
-  await other.locator("#awake").click();
-  await until("kept awake by a video", async () => (await other.locator("#awake").getAttribute("data-awake")) === "video");
-  assert.equal(await other.evaluate(() => !document.querySelector("video.awake-video").paused), true);
-  await other.locator("#awake").click();
-  assert.equal(await other.evaluate(() => document.querySelector("video.awake-video").paused), true);
-  await other.close();
+  await paused(true);
+  try {
+    await other.locator("#awake").click();
+    await until("kept awake by a video", async () => (await other.locator("#awake").getAttribute("data-awake")) === "video");
+    assert.equal(await other.evaluate(() => !document.querySelector("video.awake-video").paused), true);
+    await other.locator("#awake").click();
+    assert.equal(await other.evaluate(() => document.querySelector("video.awake-video").paused), true);
+  } finally {
+    await paused(false);
+    await other.close();
+  }
 });
 
 // Fingers through Chromium's own touch input, as a tablet's come: each call

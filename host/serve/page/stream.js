@@ -148,7 +148,15 @@ const view = (() => {
 
   // ---- full screen, awake, the side panel folded
 
-  const awake = { wanted: false, lock: null, video: null };
+  // The video that keeps a device awake where no wake lock is granted shows a
+  // tiny canvas of its own that changes every second: a panel that stands
+  // still would give it no frames, and a video without frames does not play.
+  const awake = { wanted: false, lock: null, video: null, ticks: null, timer: null };
+  function tick() {
+    const c = awake.ticks.getContext("2d");
+    c.fillStyle = c.fillStyle === "#000000" ? "#010101" : "#000000";
+    c.fillRect(0, 0, awake.ticks.width, awake.ticks.height);
+  }
   async function keepAwake(on) {
     awake.wanted = on;
     const button = document.getElementById("awake");
@@ -156,27 +164,35 @@ const view = (() => {
       if (awake.lock) awake.lock.release().catch(() => {});
       awake.lock = null;
       if (awake.video) awake.video.pause();
+      clearInterval(awake.timer);
       button.dataset.awake = "off";
       button.classList.remove("on");
       return;
     }
     try {
       // Only where the page is a secure context (this machine, or https).
-      awake.lock = await navigator.wakeLock.request("screen");
+      const lock = await navigator.wakeLock.request("screen");
+      if (!awake.wanted) { lock.release().catch(() => {}); return; }  // turned off meanwhile
+      awake.lock = lock;
       button.dataset.awake = "lock";
     } catch {
-      // Elsewhere a playing video keeps most tablets awake: the canvas's own
-      // picture, muted and hidden.
+      // Elsewhere a playing video keeps most tablets awake, muted and hidden.
       try {
         if (!awake.video) {
+          awake.ticks = document.createElement("canvas");
+          awake.ticks.width = awake.ticks.height = 2;
+          tick();
           awake.video = document.createElement("video");
           awake.video.muted = true;
           awake.video.playsInline = true;
           awake.video.className = "awake-video";
-          awake.video.srcObject = canvas.captureStream(1);
+          awake.video.srcObject = awake.ticks.captureStream(1);
           document.body.appendChild(awake.video);
         }
+        clearInterval(awake.timer);
+        awake.timer = setInterval(tick, 1000);
         await awake.video.play();
+        if (!awake.wanted) return;  // turned off meanwhile
         button.dataset.awake = "video";
       } catch {
         button.dataset.awake = "refused";
