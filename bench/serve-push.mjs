@@ -209,23 +209,26 @@ async function clickToPainted(server, browser, desc, view = "") {
   const times = [];
   let missed = 0;  // clicks whose frame did not come within 3 s
   for (let i = 0; i < clicks; ++i) {
-    const waiting = page.evaluate((box) => new Promise((resolve) => {
-      let pressed = null;
-      const onDown = () => { pressed = performance.now(); };
-      const onFrame = (e) => {
-        if (pressed === null) return;
-        const hit = e.detail.tiles.some(([tx, ty, tw, th]) => tx < box[0] + box[2] && tx + tw > box[0] && ty < box[1] + box[3] && ty + th > box[1]);
-        if (!hit) return;
-        window.removeEventListener("preview-frame", onFrame);
-        document.getElementById("stage").removeEventListener("pointerdown", onDown, true);
-        requestAnimationFrame(() => resolve(performance.now() - pressed));
-      };
-      document.getElementById("stage").addEventListener("pointerdown", onDown, true);
-      window.addEventListener("preview-frame", onFrame);
-    }), box);
-    await sleep(20);
+    // The listeners are in place before the click (awaited: the page takes
+    // input before script from the benchmark when it is busy).
+    await page.evaluate((box) => {
+      window.__painted = new Promise((resolve) => {
+        let pressed = null;
+        const onDown = () => { pressed = performance.now(); };
+        const onFrame = (e) => {
+          if (pressed === null) return;
+          const hit = e.detail.tiles.some(([tx, ty, tw, th]) => tx < box[0] + box[2] && tx + tw > box[0] && ty < box[1] + box[3] && ty + th > box[1]);
+          if (!hit) return;
+          window.removeEventListener("preview-frame", onFrame);
+          document.getElementById("stage").removeEventListener("pointerdown", onDown, true);
+          requestAnimationFrame(() => resolve(performance.now() - pressed));
+        };
+        document.getElementById("stage").addEventListener("pointerdown", onDown, true);
+        window.addEventListener("preview-frame", onFrame);
+      });
+    }, box);
     await page.mouse.click(x, y);
-    const time = await Promise.race([waiting, sleep(3000).then(() => null)]);
+    const time = await Promise.race([page.evaluate(() => window.__painted), sleep(3000).then(() => null)]);
     if (time === null) {
       ++missed;
       await page.reload();  // a listener left behind must not take the next click
