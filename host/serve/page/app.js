@@ -9,7 +9,10 @@ let revision = 0, generation = 0;
 let elementState = null;  // GET /api/state, for the element boxes
 const editing = new Set();  // inputs the user is working on: not overwritten
 
-async function api(path, body) {
+// One request to the server's API (a POST of `body` as JSON where one is
+// given): its status and its JSON answer (null where it gave none). The
+// editor (editor.js) asks through it too.
+async function request(path, body) {
   const options = { cache: "no-store" };
   if (body !== undefined) {
     options.method = "POST";
@@ -17,9 +20,16 @@ async function api(path, body) {
     options.body = JSON.stringify(body);
   }
   const res = await fetch(path, options);
-  const answer = await res.json();
-  if (!res.ok) throw new Error(answer.error || res.statusText);
-  return answer;
+  let answer = null;
+  try { answer = await res.json(); } catch { answer = null; }
+  return { status: res.status, ok: res.ok, statusText: res.statusText, body: answer };
+}
+
+// The answer of a request that must succeed; an error with the server's reason otherwise.
+async function api(path, body) {
+  const a = await request(path, body);
+  if (!a.ok || a.body === null) throw new Error((a.body && a.body.error) || a.statusText || `status ${a.status}`);
+  return a.body;
 }
 
 function post(path, body) {

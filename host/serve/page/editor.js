@@ -1,4 +1,5 @@
 "use strict";
+/* global request */  // app.js: one request to the API, its status and answer
 // The panel editor of the live page (key E): select, move, resize, add and
 // remove gauges and windows with the mouse while the gauges keep running;
 // every change is an edit of the server's text of panel.cfg (POST /api/edit),
@@ -29,20 +30,7 @@
     message: "",
   };
 
-  // ---- requests
-
-  async function request(path, body) {
-    const options = { cache: "no-store" };
-    if (body !== undefined) {
-      options.method = "POST";
-      options.headers = { "Content-Type": "application/json" };
-      options.body = JSON.stringify(body);
-    }
-    const res = await fetch(path, options);
-    let answer = null;
-    try { answer = await res.json(); } catch { answer = null; }
-    return { status: res.status, body: answer };
-  }
+  // ---- requests (request() is app.js's)
 
   // Edits go out one after the other; each answer brings the new layout.
   function queue(work) {
