@@ -28,7 +28,8 @@ async function request(path, body) {
 // The answer of a request that must succeed; an error with the server's reason otherwise.
 async function api(path, body) {
   const a = await request(path, body);
-  if (!a.ok || a.body === null) throw new Error((a.body && a.body.error) || a.statusText || `status ${a.status}`);
+  if (a.ok && a.body === null) throw new Error(`the answer to ${path} is not JSON`);
+  if (!a.ok) throw new Error((a.body && a.body.error) || a.statusText || `status ${a.status}`);
   return a.body;
 }
 
@@ -365,7 +366,7 @@ function setValue(input, value) {
 }
 
 // Text and attributes are written only when they change: each write makes the
-// browser lay the side panel out again, eighteen times a second.
+// browser lay the side panel out again, each time it is shown.
 function setText(node, text) {
   if (node.textContent !== text) node.textContent = text;
 }
