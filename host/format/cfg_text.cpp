@@ -8,29 +8,33 @@ namespace {
 const std::string kCrLf = "\r\n", kLf = "\n", kNoEnd;
 }  // namespace
 
-CfgText::CfgText(const std::string& bytes) {
-    std::string_view rest = bytes;
+CfgBytes cfg_bytes(std::string_view bytes) {
+    CfgBytes b;
+    b.text = bytes;
     const std::string_view mark = kUtf8ByteOrderMark;
-    if (rest.substr(0, mark.size()) == mark) {
-        byte_order_mark_ = true;
-        rest.remove_prefix(mark.size());
+    if (b.text.substr(0, mark.size()) == mark) {
+        b.byte_order_mark = true;
+        b.text.remove_prefix(mark.size());
     }
-    windows1252_ = !valid_utf8(std::string(rest));
-    // Lines break at LF alone; a CR before it belongs to the line end.
-    size_t crlf = 0, lf = 0, start = 0;
-    for (;;) {
-        size_t at = rest.find('\n', start);
-        if (at == std::string_view::npos) {
-            std::string_view text = rest.substr(start);
-            lines_.push_back({std::string(text), kNoEnd, lex_cfg_line(text)});
-            break;
-        }
-        bool cr = at > start && rest[at - 1] == '\r';
-        std::string_view text = rest.substr(start, at - start - (cr ? 1 : 0));
-        lines_.push_back({std::string(text), cr ? kCrLf : kLf, lex_cfg_line(text)});
-        (cr ? crlf : lf) += 1;
-        start = at + 1;
-    }
+    b.windows1252 = !valid_utf8(std::string(b.text));
+    return b;
+}
+
+std::string cfg_utf8(std::string_view line, CfgSpan span, bool windows1252) {
+    std::string raw(span.of(line));
+    return windows1252 ? windows1252_to_utf8(raw) : raw;
+}
+
+CfgText::CfgText(const std::string& bytes) {
+    const CfgBytes file = cfg_bytes(bytes);
+    byte_order_mark_ = file.byte_order_mark;
+    windows1252_ = file.windows1252;
+    size_t crlf = 0, lf = 0;
+    split_cfg_lines(file.text, [&](std::string_view text, std::string_view end) {
+        const std::string& kept = end == kCrLf ? kCrLf : end == kLf ? kLf : kNoEnd;
+        lines_.push_back({std::string(text), kept, lex_cfg_line(text)});
+        if (!end.empty()) (end == kCrLf ? crlf : lf) += 1;
+    });
     crlf_ = lf <= crlf;
 }
 
@@ -42,10 +46,7 @@ std::string CfgText::bytes() const {
     return out;
 }
 
-std::string CfgText::utf8(int number, CfgSpan span) const {
-    std::string raw(span.of(line(number)));
-    return windows1252_ ? windows1252_to_utf8(raw) : raw;
-}
+std::string CfgText::utf8(int number, CfgSpan span) const { return cfg_utf8(line(number), span, windows1252_); }
 
 std::string CfgText::utf8(int number) const { return windows1252_ ? windows1252_to_utf8(line(number)) : line(number); }
 

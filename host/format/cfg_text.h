@@ -20,6 +20,35 @@
 
 namespace gh {
 
+// A file's bytes as the format takes them: the text after any UTF-8 byte
+// order mark, and whether that text is Windows-1252 (not UTF-8).
+struct CfgBytes {
+    std::string_view text;
+    bool byte_order_mark = false;
+    bool windows1252 = false;
+};
+CfgBytes cfg_bytes(std::string_view bytes);
+
+// Calls visit(line, end) for each line of a text, in order: a line's bytes
+// without its line end, and that end ("\r\n", "\n", or "" for the last line).
+template <typename Visit>
+void split_cfg_lines(std::string_view text, Visit&& visit) {
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find('\n', start);
+        if (at == std::string_view::npos) {
+            visit(text.substr(start), std::string_view());
+            return;
+        }
+        const bool cr = at > start && text[at - 1] == '\r';
+        visit(text.substr(start, at - start - (cr ? 1 : 0)), std::string_view(cr ? "\r\n" : "\n"));
+        start = at + 1;
+    }
+}
+
+// A span of a line as UTF-8.
+std::string cfg_utf8(std::string_view line, CfgSpan span, bool windows1252);
+
 class CfgText {
   public:
     CfgText() : CfgText(std::string()) {}

@@ -100,6 +100,9 @@ class PanelReader {
         config_.folder = folder_of(path);
     }
 
+    // The lines of a file's bytes, lexed one at a time and not kept; or the
+    // lines an editor keeps lexed.
+    PanelConfig read(const std::string& bytes);
     PanelConfig read(const CfgText& text);
 
   private:
@@ -118,6 +121,7 @@ class PanelReader {
     }
     PanelWindowConfig& window() { return config_.windows[static_cast<size_t>(window_)]; }
 
+    void read_line(std::string_view raw, const CfgLine& l, bool windows1252);
     void start_section(const std::string& name);
     void read_key(const std::string& key_text, const std::string& value);
     bool read_gauge(const std::string& key_text, const std::string& value, GaugePlacement* g);
@@ -568,35 +572,49 @@ void PanelReader::finish() {
     config_.diagnostics = sink_.take();
 }
 
+void PanelReader::read_line(std::string_view raw, const CfgLine& l, bool windows1252) {
+    if (l.kind == CfgLineKind::Blank || l.kind == CfgLineKind::Comment) return;
+    if (l.kind == CfgLineKind::Section) {
+        std::string name = cfg_utf8(raw, l.name, windows1252);
+        if (!l.closed)
+            warn("section header " + quoted(cfg_utf8(raw, l.content, windows1252)) + " lacks its closing ']'; read as [" +
+                 clipped(name) + "]");
+        start_section(name);
+        return;
+    }
+    const bool entry = l.kind == CfgLineKind::Entry;
+    std::string key = cfg_utf8(raw, l.key, windows1252);
+    std::string value = entry ? cfg_utf8(raw, l.value, windows1252) : std::string();
+    if (in_section_ && section_kind_ == kPassedOverSection) {
+        if (entry && !ignored_) config_.entries.push_back({line_, section_name_, key, value});
+        return;
+    }
+    if (!entry) {
+        warn("expected KEY=VALUE, got " + quoted(key) + "; ignored");
+        return;
+    }
+    if (!in_section_) {
+        warn(quoted(key) + " stands before any [section]; ignored");
+        return;
+    }
+    config_.entries.push_back({line_, section_name_, key, value});
+    read_key(key, value);
+}
+
+PanelConfig PanelReader::read(const std::string& bytes) {
+    const CfgBytes file = cfg_bytes(bytes);
+    split_cfg_lines(file.text, [&](std::string_view raw, std::string_view) {
+        ++line_;
+        read_line(raw, lex_cfg_line(raw), file.windows1252);
+    });
+    finish();
+    return std::move(config_);
+}
+
 PanelConfig PanelReader::read(const CfgText& text) {
-    for (line_ = 1; line_ <= text.line_count(); ++line_) {
-        const CfgLine& l = text.lexed(line_);
-        if (l.kind == CfgLineKind::Blank || l.kind == CfgLineKind::Comment) continue;
-        if (l.kind == CfgLineKind::Section) {
-            std::string name = text.utf8(line_, l.name);
-            if (!l.closed)
-                warn("section header " + quoted(text.utf8(line_, l.content)) + " lacks its closing ']'; read as [" +
-                     clipped(name) + "]");
-            start_section(name);
-            continue;
-        }
-        const bool entry = l.kind == CfgLineKind::Entry;
-        std::string key = text.utf8(line_, l.key);
-        std::string value = entry ? text.utf8(line_, l.value) : std::string();
-        if (in_section_ && section_kind_ == kPassedOverSection) {
-            if (entry && !ignored_) config_.entries.push_back({line_, section_name_, key, value});
-            continue;
-        }
-        if (!entry) {
-            warn("expected KEY=VALUE, got " + quoted(key) + "; ignored");
-            continue;
-        }
-        if (!in_section_) {
-            warn(quoted(key) + " stands before any [section]; ignored");
-            continue;
-        }
-        config_.entries.push_back({line_, section_name_, key, value});
-        read_key(key, value);
+    for (int n = 1; n <= text.line_count(); ++n) {
+        line_ = n;
+        read_line(text.line(n), text.lexed(n), text.windows1252());
     }
     finish();
     return std::move(config_);
@@ -726,9 +744,7 @@ long long window_ident_by_name(const std::string& name) {
     return -1;
 }
 
-PanelConfig parse_panel_config(const std::string& text, const std::string& path) {
-    return read_panel_lines(CfgText(text), path);
-}
+PanelConfig parse_panel_config(const std::string& text, const std::string& path) { return PanelReader(path).read(text); }
 
 PanelConfig read_panel_lines(const CfgText& text, const std::string& path) { return PanelReader(path).read(text); }
 

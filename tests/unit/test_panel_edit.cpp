@@ -366,9 +366,26 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
     EXPECT_TRUE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWland", 1, 1)}, c, nullptr, &error)) << error;
 }
 
+// A config in short, to compare two readings.
+std::string config_summary(const gh::PanelConfig& c) {
+    std::string out;
+    for (const gh::PanelWindowConfig& w : c.windows) {
+        out += w.label() + " " + w.title + " " + std::to_string(w.size_mm_x) + "," + std::to_string(w.size_mm_y) +
+               (w.visible ? " shown" : " hidden") + " ident " + std::to_string(w.ident) + "\n";
+        for (const gh::GaugePlacement& g : w.gauges)
+            out += "  " + g.key + "@" + std::to_string(g.line) + " " + gh::placement_name(g) + " " + std::to_string(g.x) +
+                   "," + std::to_string(g.y) + " " + g.parameter + "\n";
+    }
+    for (const gh::PanelEntry& e : c.entries)
+        out += std::to_string(e.line) + " [" + e.section + "] " + e.key + "=" + e.value + "\n";
+    for (const gh::Diagnostic& d : c.diagnostics) out += d.text() + "\n";
+    return out;
+}
+
 // Every panel file of the tests (another aircraft's among them) and the
 // project's own, read and written with no edit, and with an edit and its
-// opposite, is the file it was.
+// opposite, is the file it was; read from its lexed lines, it is what the
+// reader makes of its bytes.
 TEST(PanelEdit, RoundTripKeepsEveryByte) {
     std::vector<std::string> files = {std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg"};
     for (const char* folder : {"/tests/panels", "/tests/edit"}) {
@@ -382,8 +399,9 @@ TEST(PanelEdit, RoundTripKeepsEveryByte) {
         SCOPED_TRACE(path);
         std::string bytes = read_text(path);
         ASSERT_FALSE(bytes.empty());
-        gh::PanelSource source(bytes);
+        gh::PanelSource source(bytes, path);
         EXPECT_EQ(source.bytes(), bytes);
+        EXPECT_EQ(config_summary(source.config()), config_summary(gh::parse_panel_config(bytes, path)));
         std::string error;
         gh::EditContext c = context();
         c.path = path;
@@ -403,21 +421,6 @@ TEST(PanelEdit, RoundTripKeepsEveryByte) {
 // What an edit tells the live session: the config read from the lines it
 // lexed is the reader's of the new bytes, and the changes name what a
 // rebuild must cover.
-std::string config_summary(const gh::PanelConfig& c) {
-    std::string out;
-    for (const gh::PanelWindowConfig& w : c.windows) {
-        out += w.label() + " " + w.title + " " + std::to_string(w.size_mm_x) + "," + std::to_string(w.size_mm_y) +
-               (w.visible ? " shown" : " hidden") + " ident " + std::to_string(w.ident) + "\n";
-        for (const gh::GaugePlacement& g : w.gauges)
-            out += "  " + g.key + "@" + std::to_string(g.line) + " " + gh::placement_name(g) + " " + std::to_string(g.x) +
-                   "," + std::to_string(g.y) + " " + g.parameter + "\n";
-    }
-    for (const gh::PanelEntry& e : c.entries)
-        out += std::to_string(e.line) + " [" + e.section + "] " + e.key + "=" + e.value + "\n";
-    for (const gh::Diagnostic& d : c.diagnostics) out += d.text() + "\n";
-    return out;
-}
-
 TEST(PanelSource, AnEditReadsItsResultOnceAndSaysWhatChanged) {
     using G = gh::PanelChanges::Gauge;
     struct Case {
