@@ -5,7 +5,6 @@
 #include <set>
 
 #include "base/name_match.h"
-#include "base/numbers.h"
 #include "module/platform.h"
 #include "panel/panel_file.h"
 
@@ -450,12 +449,7 @@ bool Editor::move(const PanelEdit& e, EditOutcome* o) {
 size_t size_fields(const std::string& raw, const std::vector<Field>& f) {
     size_t i = 3;
     for (int k = 0; k < 2 && i < f.size(); ++k) {
-        std::string text = raw.substr(f[i].span.begin, f[i].span.end - f[i].span.begin);
-        long long v = 0;
-        if (!text.empty() && !parse_integer(text, &v)) {
-            bool looks_numeric = (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+';
-            if (!(looks_numeric && i + 1 < f.size())) break;
-        }
+        if (!gauge_size_field(std::string(f[i].span.of(raw)), i + 1 < f.size())) break;
         ++i;
     }
     return i - 3;

@@ -289,8 +289,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
             continue;
         }
         if (!parse_int(f, &v)) {
-            bool looks_numeric = (f[0] >= '0' && f[0] <= '9') || f[0] == '-' || f[0] == '+';
-            if (!(looks_numeric && i + 1 < fields.size())) break;
+            if (!gauge_size_field(f, i + 1 < fields.size())) break;
             warn(key_text + ": " + what + " " + quoted(f) + " is not a whole number; the gauge's own " + what + " stands in");
         } else if (v <= 0 || v > kMaxUnits) {
             warn(key_text + ": " + what + " must be between 1 and " + std::to_string(kMaxUnits) + ", got " + f +
@@ -722,6 +721,13 @@ const PanelKeyRow* find_panel_key(unsigned section_kind, const std::string& name
 std::string PanelWindowConfig::label() const {
     if (!section.empty()) return "[" + section + "]";
     return "[" + cfg_numbered(vcockpit ? "VCockpit" : "Window", number) + "]";
+}
+
+bool gauge_size_field(const std::string& field, bool more_follow) {
+    long long v = 0;
+    if (field.empty() || parse_integer(field, &v)) return true;
+    const bool looks_numeric = (field[0] >= '0' && field[0] <= '9') || field[0] == '-' || field[0] == '+';
+    return looks_numeric && more_follow;
 }
 
 std::string placement_name(const GaugePlacement& p) { return p.gauge.empty() ? p.module : p.module + "!" + p.gauge; }

@@ -61,6 +61,11 @@ struct GaugePlacement {
 // "Module!Gauge", or "Module" alone for its first gauge, as the file writes them.
 std::string placement_name(const GaugePlacement& p);
 
+// Whether a field after x and y of a gauge line (trimmed) still stands for
+// the width or height: a number, empty, or a broken number with more fields
+// after it; any other field starts the parameter text.
+bool gauge_size_field(const std::string& field, bool more_follow);
+
 struct PanelWindowConfig {
     int number = 0;            // NN of [WindowNN] or [VCockpitNN]
     int line = 0;
