@@ -363,6 +363,22 @@ std::vector<Output> panel_bitmaps() {
     return out;
 }
 
+std::string listed_path(const char* module, std::span<const BitmapRow> rows, int id) {
+    for (const BitmapRow& row : rows)
+        if (row.id == id) return std::string(module) + "/" + row.file;
+    throw std::runtime_error("bitmap " + std::to_string(id) + " is not in " + module + "_bitmaps.h");
+}
+
+void check_as_listed(const std::vector<Output>& outputs, std::span<const BitmapRow> rows, const char* module) {
+    for (size_t i = 0; i < std::max(outputs.size(), rows.size()); ++i) {
+        if (i < outputs.size() && i < rows.size() && outputs[i].id == rows[i].id) continue;
+        const std::string drawn = i < outputs.size() ? std::to_string(outputs[i].id) : "nothing";
+        const std::string listed = i < rows.size() ? std::string(rows[i].name) + " " + std::to_string(rows[i].id) : "nothing";
+        throw std::runtime_error(std::string(module) + ": bitmap " + std::to_string(i + 1) + " drawn is " + drawn +
+                                 ", " + module + "_bitmaps.h lists " + listed);
+    }
+}
+
 std::vector<Output> all_bitmaps() {
     std::vector<Output> all = tarvo5_bitmaps();
     for (auto& o : tarvo1_bitmaps()) all.push_back(std::move(o));
