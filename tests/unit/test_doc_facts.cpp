@@ -1,6 +1,6 @@
-// The hand-written documents state host numbers that live in the code as
-// named constants (the generated reference, docs/reference, takes them from
-// there itself): each statement is written here from its constants and must
+// The hand-written documents (and the push benchmark's goals) state host
+// numbers that live in the code as named constants (the generated reference,
+// docs/reference, takes them from there itself): each statement is written here from its constants and must
 // stand in the document, so a constant that changes fails here until the
 // document says it too. Line breaks and indentation count as one space.
 #include <gtest/gtest.h>
@@ -58,6 +58,9 @@ const Statement kStatements[] = {
     {"docs/development.md", "the simulator's " + kUpdateMs + " ms per update (" + kUpdates + " updates a second"},
     {"docs/development.md", "| Share of a " + kUpdateMs + " ms update |"},
     {"README.md", "p50 within " + kUpdateMs + " ms"},
+    // the goals of the push benchmark, which the README's table shows
+    {"bench/serve-push.mjs", "\"p50 ≤ " + kUpdateMs + " ms\""},
+    {"bench/serve-push.mjs", "`${Math.min(...fps).toFixed(1)} to ${Math.max(...fps).toFixed(1)}`, \"" + kUpdates + "\""},
     // the server's limits
     {"docs/panel-host.md", "A head (request line and headers) of more than " + to_string(kLimits.head_bytes / 1024) +
                                " KB or " + to_string(kLimits.header_lines) + " header lines gets 431"},
