@@ -47,7 +47,7 @@ gh::PanelEdit move_to(const EditedFile& f, int x) {
     return move;
 }
 
-// The source as the session keeps it, lexed and read: one move, up to the
+// A source kept lexed and read, as the live session can keep it: one move, up to the
 // config the panel is built from and what changed in it.
 void BM_EditMove(benchmark::State& state) {
     const EditedFile& f = kEditedFiles[state.range(0)];
