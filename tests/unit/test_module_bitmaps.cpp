@@ -35,10 +35,7 @@ TEST_P(ModuleBitmaps, AreTheCommittedFilesUnderTheirIds) {
         if (r.type != gh::kResourceTypeBitmap) continue;
         found.push_back(r.id);
         EXPECT_EQ(r.language, 0x0409u) << "bitmap " << r.id;
-        std::string path = std::string(TARVO_SOURCE_DIR) + "/" + set.folder + "/" + std::to_string(r.id) + ".bmp";
-#if defined(_WIN32)
-        path = "Z:" + path;
-#endif
+        const std::string path = std::string(TARVO_SOURCE_DIR) + "/" + set.folder + "/" + std::to_string(r.id) + ".bmp";
         auto file = gh::read_file_bytes(path, &error);
         ASSERT_TRUE(file) << error;
         // A resource is the file without its 14-byte file header.
