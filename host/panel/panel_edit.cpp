@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/name_match.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/panel_file.h"
 
 namespace gh {

@@ -13,7 +13,7 @@
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "format/cfg_text.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {
