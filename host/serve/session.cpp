@@ -51,28 +51,6 @@ FileStamp stamp_of(const std::string& path) {
     return s;
 }
 
-const char* kind_of_flag(uint32_t bit) {
-    switch (bit) {
-        case MOUSE_LEFTSINGLE: return "leftsingle";
-        case MOUSE_LEFTDRAG: return "leftdrag";
-        case MOUSE_LEFTRELEASE: return "leftrelease";
-        case MOUSE_DOWN_REPEAT: return "down_repeat";
-        case MOUSE_MOVE: return "move";
-        default: return nullptr;
-    }
-}
-
-Json pair_json(int a, int b) {
-    Json j = Json::array();
-    j.push(a);
-    j.push(b);
-    return j;
-}
-
-const ModuleBitmap* bitmap_of(const GaugeInstance& g, ID id) {
-    return id >= 0 ? g.module->bitmap(static_cast<uint32_t>(id)) : nullptr;
-}
-
 // A path as a recording names it: absolute, in forward slashes.
 std::string absolute_path(const std::string& path) {
     std::error_code ec;
@@ -787,15 +765,17 @@ const std::vector<uint8_t>& Session::screen_png() {
 
 Json Session::state() const { return describe_state_with_warnings(*panel_, -1); }
 
-std::vector<int> Session::tokens_read() const {
-    std::vector<int> tokens;
-    if (!panel_) return tokens;
-    for (const auto& g : panel_->instances())
-        for (const ElementState& e : g->elements)
-            for (int t : element_variables(*e.element))
-                if (std::find(tokens.begin(), tokens.end(), t) == tokens.end()) tokens.push_back(t);
-    return tokens;
+const PageView& Session::page_view() const {
+    // Built once per load (and screen), for every page and view.
+    if (!page_view_ || page_view_generation_ != generation_ || page_view_loaded_ != (panel_ != nullptr)) {
+        page_view_ = std::make_unique<PageView>(panel_.get(), generation_, panel_path_);
+        page_view_generation_ = generation_;
+        page_view_loaded_ = panel_ != nullptr;
+    }
+    return *page_view_;
 }
+
+const Json& Session::description() const { return page_view().description(); }
 
 Json Session::live() const {
     Json j = Json::object();
@@ -830,258 +810,10 @@ Json Session::live() const {
         j.set("replay", nullptr);
     }
     if (!panel_) return j;
-    const SimState& sim = panel_->sim();
-    Json held = Json::array();
-    for (int token : sim.held_tokens())
-        if (!(replay_ && replay_->drives(token))) held.push(token);
-    j.set("held", held);
-    Json replayed = Json::array();
-    if (replay_)
-        for (int token : replay_->tokens()) replayed.push(token);
-    j.set("replayed", replayed);
-    j.set("pressed", panel_->pressed_gauge() ? Json(panel_->pressed_gauge()->name) : Json(nullptr));
-    j.set("selection", sim.selection());
-    Json failures = Json::array();
-    for (int key : sim.failures()) failures.push(key);
-    j.set("failures", failures);
-    Json windows = Json::array();
-    for (const PanelWindow& w : panel_->windows()) {
-        if (w.vcockpit()) continue;
-        Json wj = Json::object();
-        wj.set("number", w.number);
-        wj.set("ident", w.ident);
-        wj.set("visible", w.visible);
-        windows.push(wj);
-    }
-    j.set("windows", windows);
-    Json variables = Json::object();
-    for (int token : tokens_read()) variables.set(std::to_string(token), sim.get(token));
-    variables.set(std::to_string(kVarPanelLights), sim.get(kVarPanelLights));
-    j.set("variables", variables);
-    const auto& log = sim.event_log();  // only its newest entries are read
-    size_t first = log.size() > static_cast<size_t>(kNewestEvents) ? log.size() - kNewestEvents : 0;
-    Json events = Json::array();
-    for (size_t i = log.size(); i-- > first;) {  // newest first
-        const EventRecord& r = log[i];
-        Json e = Json::object();
-        e.set("number", static_cast<uint64_t>(i + 1));
-        e.set("id", r.id);
-        e.set("value", r.value);
-        e.set("effect", r.effect);
-        events.push(e);
-    }
-    j.set("events", events);
-    j.set("event_count", static_cast<uint64_t>(log.size()));
-    return j;
-}
-
-Json Session::description() const {
-    Json j = Json::object();
-    j.set("generation", generation_);
-    j.set("panel", panel_path_);
     if (!panel_) return j;
-    const Panel& panel = *panel_;
-    Json screen = Json::object();
-    screen.set("width", panel.screen().width);
-    screen.set("height", panel.screen().height);
-    screen.set("given", panel.screen_given().has_value());
-    j.set("screen", screen);
-
-    // The 2D windows; the sections of the virtual cockpit are no windows of the screen.
-    Json windows = Json::array();
-    for (size_t i = 0; i < panel.windows().size(); ++i) {
-        const PanelWindow& w = panel.windows()[i];
-        if (w.vcockpit()) continue;
-        PIXPOINT o = panel.screen_origin(static_cast<int>(i));
-        Json wj = Json::object();
-        wj.set("number", w.number);
-        wj.set("section", w.config.label());
-        wj.set("ident", w.ident);
-        wj.set("title", w.config.title);
-        wj.set("main", static_cast<int>(i) == panel.main_window());
-        wj.set("box", describe_box(o.x, o.y, w.width, w.height));
-        windows.push(wj);
-    }
-    j.set("windows", windows);
-
-    // Variables the placed gauges read, in the order of the host's table,
-    // then any the host gives no meaning.
-    std::vector<int> tokens = tokens_read();
-    std::vector<int> ordered;
-    for (const HostVariable& v : host_variables())
-        for (int t : tokens)
-            if (t == v.token) ordered.push_back(t);
-    for (int t : tokens)
-        if (!find_variable(t)) ordered.push_back(t);
-    if (std::find(ordered.begin(), ordered.end(), static_cast<int>(kVarPanelLights)) == ordered.end())
-        ordered.push_back(kVarPanelLights);
-    Json variables = Json::array();
-    for (int token : ordered) {
-        const HostVariable* v = find_variable(token);
-        Json vj = Json::object();
-        vj.set("token", token);
-        vj.set("name", v ? v->name : ("token_" + std::to_string(token)).c_str());
-        vj.set("unit", v ? v->unit : "");
-        vj.set("meaning", v ? v->meaning : "a variable this host gives no meaning (reads 0 until set)");
-        // A token the host gives no meaning: 0 to 100 in any step.
-        vj.set("low", v ? v->low : 0);
-        vj.set("high", v ? v->high : 100);
-        vj.set("step", v ? v->step : 0);
-        Json readers = Json::array();
-        for (const auto& g : panel.instances()) {
-            bool reads = false;
-            for (const ElementState& e : g->elements) {
-                const std::vector<int> mine = element_variables(*e.element);
-                reads = reads || std::find(mine.begin(), mine.end(), token) != mine.end();
-            }
-            if (reads) readers.push(g->name);
-        }
-        vj.set("read_by", readers);
-        variables.push(vj);
-    }
-    j.set("variables", variables);
-    // What the page's own controls stand for: the variable of its panel
-    // lights switch, and the CSS cursor of each cursor a mouse box names.
-    j.set("panel_lights_token", kVarPanelLights);
-    Json cursors = Json::object();
-    for (const CursorRow& c : cursor_rows()) {
-        Json cj = Json::object();
-        cj.set("css", c.css);
-        cj.set("pressed", c.css_pressed);
-        cursors.set(c.name, cj);
-    }
-    j.set("cursors", cursors);
-
-    // Failure keys: the host's, then any other an element names.
-    std::vector<int> keys;
-    for (const FailureKeyName& f : failure_key_names()) keys.push_back(f.key);
-    for (const auto& g : panel.instances())
-        for (const ElementState& e : g->elements)
-            for (const FAILURE_RECORD* f = e.element->failure_systems; f && f->key != 0; ++f)
-                if (std::find(keys.begin(), keys.end(), static_cast<int>(f->key)) == keys.end())
-                    keys.push_back(f->key);
-    Json failures = Json::array();
-    for (int key : keys) {
-        Json fj = Json::object();
-        fj.set("key", key);
-        const char* name = failure_key_name(key);
-        fj.set("name", name ? name : ("key_" + std::to_string(key)).c_str());
-        Json acts = Json::array();
-        for (const auto& g : panel.instances())
-            for (const ElementState& e : g->elements)
-                for (const FAILURE_RECORD* f = e.element->failure_systems; f && f->key != 0; ++f)
-                    if (f->key == key) acts.push(g->name + " " + element_ref(e));
-        fj.set("acts_on", acts);
-        failures.push(fj);
-    }
-    j.set("failures", failures);
-
-    Json selections = Json::array();
-    selections.push(0);
-    for (int seq : selection_cycle()) selections.push(seq);
-    j.set("selections", selections);
-
-    Json events = Json::array();
-    for (const EventRow& row : event_table()) {
-        Json ej = Json::object();
-        ej.set("id", row.id);
-        ej.set("name", row.name);
-        events.push(ej);
-    }
-    j.set("events", events);
-
-    Json gauges = Json::array();
-    for (size_t index = 0; index < panel.instances().size(); ++index) {
-        const GaugeInstance& g = *panel.instances()[index];
-        PIXPOINT o = panel.screen_origin(g.window);
-        Json gj = Json::object();
-        gj.set("index", static_cast<uint64_t>(index));
-        gj.set("name", g.name);
-        gj.set("window", panel.windows()[g.window].number);
-        gj.set("line", g.placement.line);
-        gj.set("box", describe_box(o.x + g.px, o.y + g.py, g.pw, g.ph));  // screen pixels
-        gj.set("native", pair_json(g.native_w, g.native_h));        // gauge pixels
-        Json regions = Json::array();
-        for (const MouseRegion& r : g.mouse.regions) {
-            Json rj = Json::object();
-            rj.set("box", describe_box(r.box.x, r.box.y, r.box.size_x, r.box.size_y));
-            rj.set("tooltip", r.help_id);
-            const char* text = r.help_id ? help_text(r.help_id) : nullptr;
-            rj.set("tooltip_text", text ? Json(text) : Json(nullptr));
-            rj.set("parent", r.parent);
-            regions.push(rj);
-        }
-        gj.set("regions", regions);
-        Json children = Json::array();
-        for (const MouseChild& c : g.mouse.children) {
-            const MOUSERECT* rect = c.rect;
-            // A child acts only inside its region.
-            const PIXBOX& rb = g.mouse.regions[static_cast<size_t>(c.region)].box;
-            int x0 = std::max(c.box.x, rb.x), y0 = std::max(c.box.y, rb.y);
-            int x1 = std::min(c.box.x + c.box.size_x, rb.x + rb.size_x);
-            int y1 = std::min(c.box.y + c.box.size_y, rb.y + rb.size_y);
-            Json cj = Json::object();
-            cj.set("box", describe_box(c.box.x, c.box.y, c.box.size_x, c.box.size_y));
-            cj.set("active", describe_box(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)));
-            cj.set("region", c.region);
-            cj.set("cursor", cursor_name(rect->cursor));
-            Json flags = Json::array();
-            for (uint32_t bit = 1; bit; bit <<= 1)
-                if ((static_cast<uint32_t>(rect->mouse_flags) & bit) && kind_of_flag(bit)) flags.push(kind_of_flag(bit));
-            cj.set("flags", flags);
-            if (rect->event_id != 0) {
-                cj.set("event", rect->event_id);
-                const EventRow* row = find_event(static_cast<uint32_t>(rect->event_id));
-                cj.set("event_name", row ? Json(row->name) : Json(nullptr));
-            } else {
-                cj.set("event", nullptr);
-            }
-            cj.set("function", rect->mouse_function != nullptr);
-            children.push(cj);
-        }
-        gj.set("children", children);
-        Json needles = Json::array();
-        Json elements = Json::array();
-        for (const ElementState& s : g.elements) {
-            const ELEMENT_HEADER* e = s.element;
-            if (e->element_type == ELEMENT_TYPE_NEEDLE) {
-                auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-                Json nj = Json::object();
-                nj.set("ref", element_ref(s));
-                nj.set("pivot", pair_json(e->position.x, e->position.y));
-                Json points = Json::array();
-                for (UINT32 i = 0; n->nonlinearity_table && i < n->nonlinearity_table_size && i < 64; ++i) {
-                    const NONLINEARITY& p = n->nonlinearity_table[i];
-                    Json pj = Json::object();
-                    pj.set("x", p.pt.x);
-                    pj.set("y", p.pt.y);
-                    pj.set("value", p.value);
-                    points.push(pj);
-                }
-                nj.set("points", points);
-                needles.push(nj);
-                continue;
-            }
-            int w = 0, h = 0;
-            if (e->element_type == ELEMENT_TYPE_STRING) {
-                auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
-                w = str->box_size.x;
-                h = str->box_size.y;
-            } else if (const ModuleBitmap* b = bitmap_of(g, e->resource_id)) {
-                w = b->width;
-                h = b->height;
-            }
-            Json ej = Json::object();
-            ej.set("index", s.index);
-            ej.set("ref", element_ref(s));
-            ej.set("box", describe_box(e->position.x, e->position.y, w, h));  // a slider's at offset 0
-            elements.push(ej);
-        }
-        gj.set("needles", needles);
-        gj.set("elements", elements);
-        gauges.push(gj);
-    }
-    j.set("gauges", gauges);
+    std::vector<int> replayed;
+    if (replay_) replayed = replay_->tokens();
+    page_view().add_live(*panel_, replayed, &j);
     return j;
 }
 

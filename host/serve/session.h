@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "describe/page_view.h"
 #include "draw/raster.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
@@ -74,7 +75,6 @@ constexpr int kRepeatDelayTicks = kUpdatesPerSecond / 2;  // half a second
 constexpr int kRepeatEveryTicks = 3;                      // then six a second
 constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
-constexpr int kNewestEvents = 40;  // of the event log, on the page
 constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
 
 enum class PointerAction { Press, Move, Release };
@@ -182,11 +182,8 @@ class Session {
     // What changes as the panel runs: counters, controls, variables the
     // gauges read, failures, selection, windows, newest events, messages.
     Json live() const;
-    // What changes only with a load: the screen, windows, the variables the
-    // placed gauges read with their ranges, failure keys and what they act
-    // on, selections, events, and per gauge its place and the overlays'
-    // geometry (mouse regions and children, needle calibration, element boxes).
-    Json description() const;
+    // What changes only with a load (describe/page_view.h), built once per load.
+    const Json& description() const;
 
     // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
     // step; false with *error when one is refused, nothing then changed.
@@ -241,7 +238,7 @@ class Session {
     void changed();
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
-    std::vector<int> tokens_read() const;
+    const PageView& page_view() const;
     GaugeInstance* gauge_at(int x, int y, int window, int* gx, int* gy) const;
     void apply_move(int x, int y);
     void take_waiting_move();
@@ -281,6 +278,9 @@ class Session {
     uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
     uint64_t screen_signature_ = 0, page_signature_ = 0;
     uint64_t png_frame_ = 0;
+    mutable std::unique_ptr<PageView> page_view_;
+    mutable uint64_t page_view_generation_ = 0;
+    mutable bool page_view_loaded_ = false;
     std::vector<uint8_t> png_;
 };
 
