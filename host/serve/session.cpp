@@ -474,20 +474,6 @@ bool Session::set_window(uint32_t ident, bool open) {
     return true;
 }
 
-GaugeInstance* Session::gauge_at(int x, int y, int window, int* gx, int* gy) const {
-    // x, y in screen pixels; window: the index of the window they are in, or
-    // -1 for the topmost open one there.
-    if (window < 0) {
-        return panel_->instance_at_screen(x, y, gx, gy);
-    }
-    // A page of the window alone: its gauges, open on the screen or not.
-    PIXPOINT o = panel_->screen_origin(window);
-    const int wx = x - o.x, wy = y - o.y;
-    const PanelWindow& w = panel_->windows()[static_cast<size_t>(window)];
-    if (wx < 0 || wy < 0 || wx >= w.width || wy >= w.height) return nullptr;
-    return panel_->instance_at(window, wx, wy, gx, gy, true);
-}
-
 bool Session::has_window(int number) const { return panel_ && panel_->window_index(number) >= 0; }
 
 const Image* Session::picture(int window, std::vector<Rect>* changed) {
@@ -596,78 +582,71 @@ bool Session::mark(const std::vector<std::string>& gauges, double tolerance_deg,
     return ok;
 }
 
-void Session::apply_move(int x, int y) {
+std::vector<HostAction> Session::apply_move(const WaitingMove& m) {
     moved_this_tick_ = true;
-    if (recording()) recorder_->move(x, y);
-    last_move_actions_ = panel_->move_to(x, y);
+    if (recording()) {
+        // Recorded in screen pixels, as `move to` takes them.
+        const PIXPOINT o = m.window < 0 ? PIXPOINT{0, 0} : panel_->screen_origin(m.window);
+        recorder_->move(m.x + o.x, m.y + o.y);
+    }
+    return panel_->pointer(m.window, PointerAction::Move, m.x, m.y).actions;
 }
 
-void Session::take_waiting_move() {
-    if (!waiting_move_) return;
-    auto [x, y] = *waiting_move_;
+std::vector<HostAction> Session::take_waiting_move() {
+    if (!waiting_move_) return {};
+    WaitingMove m = *waiting_move_;
     waiting_move_.reset();
-    if (panel_ && panel_->pressed_gauge()) apply_move(x, y);
+    if (panel_ && panel_->pressed_gauge()) return apply_move(m);
+    return {};
 }
 
 PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     PointerAnswer answer;
     if (!panel_) return answer;
-    // A window's own pixels (a page of that window alone) as screen pixels.
+    // window: a window's own pixels (a page of that window alone).
     int index = -1;
     if (window >= 0) {
         index = panel_->window_index(window);
         if (index < 0) return answer;
-        PIXPOINT o = panel_->screen_origin(index);
-        x += o.x;
-        y += o.y;
     }
+    const PIXPOINT o = index < 0 ? PIXPOINT{0, 0} : panel_->screen_origin(index);
+    const int screen_x = x + o.x, screen_y = y + o.y;  // as a recording writes them
+    PointerHit hit;
     if (action == PointerAction::Move) {
         // A move without a press does nothing; of the rest, one per tick.
-        if (panel_->pressed_gauge()) {
-            if (moved_this_tick_) {
-                waiting_move_ = {x, y};
-            } else {
-                apply_move(x, y);
-                answer.actions = std::move(last_move_actions_);
-            }
+        if (panel_->pressed_gauge() && moved_this_tick_) {
+            waiting_move_ = WaitingMove{index, x, y};
+            hit = panel_->hit(index, x, y);
+        } else if (panel_->pressed_gauge()) {
+            moved_this_tick_ = true;
+            if (recording()) recorder_->move(screen_x, screen_y);
+            hit = panel_->pointer(index, PointerAction::Move, x, y);
+        } else {
+            hit = panel_->hit(index, x, y);
         }
+        answer.actions = std::move(hit.actions);
     } else {
-        last_move_actions_.clear();
-        take_waiting_move();
-        answer.actions = std::move(last_move_actions_);
-        std::vector<HostAction> more;
+        answer.actions = take_waiting_move();
         if (action == PointerAction::Press) {
-            if (recording()) recorder_->press(*panel_, x, y);
-            if (index < 0) {
-                more = panel_->press_at(x, y);
-            } else {
-                // The window's own gauges, open on the screen or not.
-                if (panel_->pressed_gauge()) more = panel_->release(0, 0);
-                int gx = 0, gy = 0;
-                if (GaugeInstance* g = gauge_at(x, y, index, &gx, &gy))
-                    for (HostAction& h : panel_->press(*g, gx, gy)) more.push_back(std::move(h));
-            }
+            hit = panel_->pointer(index, PointerAction::Press, x, y);
+            if (recording()) recorder_->press(*panel_, screen_x, screen_y, hit.gauge, hit.gauge_x, hit.gauge_y);
             held_ticks_ = 0;
         } else if (panel_->pressed_gauge()) {
-            if (recording()) recorder_->release(x, y);
-            more = panel_->release_at(x, y);
+            if (recording()) recorder_->release(screen_x, screen_y);
+            hit = panel_->pointer(index, PointerAction::Release, x, y);
+        } else {
+            hit = panel_->hit(index, x, y);
         }
-        for (HostAction& h : more) answer.actions.push_back(std::move(h));
+        for (HostAction& h : hit.actions) answer.actions.push_back(std::move(h));
     }
-    // What lies under the pointer now.
-    int hx = 0, hy = 0;
-    if (GaugeInstance* g = gauge_at(x, y, index, &hx, &hy)) {
-        MouseHit hit = hit_test(g->mouse, hx, hy);
-        answer.gauge = g->name;
-        answer.gauge_x = hx;
-        answer.gauge_y = hy;
-        answer.tooltip = hit.tooltip;
-        answer.cursor = hit.cursor;
+    if (hit.gauge) {
+        answer.gauge = hit.gauge->name;
+        answer.gauge_x = hit.gauge_x;
+        answer.gauge_y = hit.gauge_y;
+        answer.tooltip = hit.mouse.tooltip;
     }
-    if (const MouseChild* child = panel_->pressed_child()) {
-        answer.cursor = child->rect->cursor;
-        answer.pressed = panel_->pressed_gauge()->name;
-    }
+    answer.cursor = hit.cursor;
+    if (panel_->pressed_child()) answer.pressed = panel_->pressed_gauge()->name;
     // What the pointer did shows with the next update: the server runs it
     // now rather than at its time.
     if (!answer.actions.empty() && !paused_) early_tick_ = true;

@@ -77,8 +77,6 @@ constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
 constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
 
-enum class PointerAction { Press, Move, Release };
-
 // A file as the watch saw it.
 struct FileStamp {
     bool exists = false;  // as a regular file
@@ -239,9 +237,12 @@ class Session {
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     const PageView& page_view() const;
-    GaugeInstance* gauge_at(int x, int y, int window, int* gx, int* gy) const;
-    void apply_move(int x, int y);
-    void take_waiting_move();
+    struct WaitingMove {
+        int window;  // index, or -1: screen pixels
+        int x, y;
+    };
+    std::vector<HostAction> apply_move(const WaitingMove& m);
+    std::vector<HostAction> take_waiting_move();
 
     std::string panel_path_;
     std::vector<std::string> gauge_dirs_;
@@ -269,8 +270,7 @@ class Session {
     uint64_t updates_ = 0;
     bool moved_this_tick_ = false;
     bool early_tick_ = false;
-    std::vector<HostAction> last_move_actions_;
-    std::optional<std::pair<int, int>> waiting_move_;  // a move for the next tick, screen pixels
+    std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
     std::unique_ptr<ScenarioRecorder> recorder_;
