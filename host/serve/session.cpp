@@ -36,21 +36,6 @@ struct Signature {
     }
 };
 
-FileStamp stamp_of(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::string prefix;
-    fs::path p = fs::path(folder_to_list(folder_of(path), &prefix)) / file_name(path);
-    std::error_code ec;
-    FileStamp s;
-    if (!fs::is_regular_file(p, ec)) return s;
-    auto time = fs::last_write_time(p, ec);
-    if (ec) return s;
-    s.exists = true;
-    s.stamp = static_cast<int64_t>(time.time_since_epoch().count());
-    s.size = static_cast<uint64_t>(fs::file_size(p, ec));
-    return s;
-}
-
 // A path as a recording names it: absolute, in forward slashes.
 std::string absolute_path(const std::string& path) {
     std::error_code ec;
@@ -61,110 +46,9 @@ std::string absolute_path(const std::string& path) {
 }  // namespace
 
 Session::Session(std::string panel_path, std::vector<std::string> gauge_dirs)
-    : panel_path_(std::move(panel_path)), gauge_dirs_(std::move(gauge_dirs)) {
-    if (gauge_dirs_.empty()) gauge_dirs_ = Panel::default_gauge_dirs();
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    static int sessions = 0;
-    fs::path folder = fs::temp_directory_path(ec) /
-                      ("gaugehost-serve-" + std::to_string(process_id()) + "-" + std::to_string(++sessions));
-    fs::remove_all(folder, ec);
-    if (fs::create_directories(folder, ec)) copies_ = folder.string();
-}
+    : panel_path_(std::move(panel_path)), reloader_(std::move(gauge_dirs)) {}
 
-Session::~Session() {
-    panel_.reset();
-    if (!copies_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(copies_, ec);
-    }
-}
-
-namespace {
-
-// A private copy of a file, made through a temporary file beside it.
-bool copy_file_to(const std::string& from, const std::string& to) {
-    std::string ignored;
-    auto bytes = read_file_bytes(from, &ignored);
-    if (!bytes || !make_folder(folder_of(to), &ignored)) return false;
-    return write_file_bytes(to, bytes->data(), bytes->size(), nullptr);
-}
-
-}  // namespace
-
-std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* error, const std::string& reuse,
-                                     std::string* folder_used) {
-    // Each module runs from a copy in a folder of this load's own, so that
-    // the .gau (natively also its .so) stays free to be built anew while the
-    // preview runs (Windows locks a loaded DLL's file), and a file rewritten
-    // or cut short in place never changes code that is loaded. `reuse`: the
-    // folder of an earlier load, whose copies are taken again as they are.
-    modules_.clear();
-    auto panel = std::make_unique<Panel>();
-    for (const std::string& dir : gauge_dirs_) panel->add_gauge_dir(dir);
-    panel->set_screen(screen_);
-    std::string folder = reuse;
-    if (folder.empty() && !copies_.empty()) folder = copies_ + "/load-" + std::to_string(++loads_);
-    const std::string native = native_module_dir();
-    const std::string native_copies = folder.empty() || native.empty() ? "" : folder + "/native";
-    names_.clear();
-    for (const PanelWindowConfig& w : config.windows)
-        for (const GaugePlacement& p : w.gauges) {
-            // The module the panel would load, found the way it finds it.
-            auto [path, dir] = panel->module_file(p.module, config.folder);
-            if (path.empty() || std::find(modules_.begin(), modules_.end(), path) != modules_.end()) continue;
-            modules_.push_back(path);
-            // The copy keeps the file's own name and subfolder, so the panel
-            // finds it first under the same name; a name that climbs out of
-            // its folder ("..") runs from where it is.
-            std::string relative = path.substr(dir.size() + 1);
-            if (folder.empty() || ("/" + relative + "/").find("/../") != std::string::npos) continue;
-            std::string copy = folder + "/" + relative;
-            if (reuse.empty()) copy_file_to(path, copy);
-            names_.push_back({copy, path});
-            if (native_copies.empty()) continue;
-            std::string code = find_file_nocase(native, file_stem(path) + ".so");
-            if (code.empty()) continue;
-            std::string code_copy = native_copies + "/" + file_name(code);
-            if (reuse.empty()) copy_file_to(code, code_copy);
-            names_.push_back({code_copy, code});
-        }
-    if (!folder.empty()) names_.push_back({native_copies, native});
-    if (!folder.empty()) panel->search_first(folder, native_copies);
-    bool loaded = panel->load(config, error);
-    if (!loaded) {
-        *error = user_names(*error);
-        return nullptr;
-    }
-    *folder_used = folder;
-    return panel;
-}
-
-std::string Session::user_names(std::string text) const {
-    // The copies by the names of the files they were made from, the longest first.
-    for (const auto& [copy, original] : names_) {
-        if (copy.empty()) continue;
-        for (size_t at = 0; (at = text.find(copy, at)) != std::string::npos; at += original.size())
-            text.replace(at, copy.size(), original);
-    }
-    // A list of the folders searched leaves out the copies' own.
-    for (size_t at; !copies_.empty() && (at = text.find(" " + copies_)) != std::string::npos;) {
-        size_t end = text.find_first_of(" ),;", at + 1);
-        text.erase(at, (end == std::string::npos ? text.size() : end) - at);
-    }
-    return text;
-}
-
-void Session::forget_loads_but(const std::string& keep) {
-    // Folders of loads that no panel runs from any more.
-    if (copies_.empty()) return;
-    std::error_code ec;
-    std::vector<std::filesystem::path> old;
-    for (auto it = std::filesystem::directory_iterator(copies_, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-        if (it->path().string() != keep) old.push_back(it->path());
-    for (const auto& path : old) std::filesystem::remove_all(path, ec);
-}
+Session::~Session() { panel_.reset(); }
 
 bool Session::open(std::string* error) {
     std::string why;
@@ -176,97 +60,34 @@ bool Session::open(std::string* error) {
     history_.start(std::string(bytes->begin(), bytes->end()));
     auto config = parse_panel_text(history_.text(), panel_path_, error);
     if (!config) return false;
-    std::string folder;
-    auto panel = load(*config, error, "", &folder);
+    auto panel = reloader_.load(*config, screen_, error);
     if (!panel) return false;
     sim_kept_ = panel->sim();
-    adopt(std::move(panel), *config, folder);
+    adopt(std::move(panel), *config);
     shown_serial_ = history_.serial();
     return true;
 }
 
-void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, const std::string& folder) {
+void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config) {
     // What the load skipped or guessed stays on the page until the file is
     // put right.
     messages_.clear();
-    for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(user_names(d.text()));
+    for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
-    last_good_ = config;
-    good_folder_ = folder;
-    forget_loads_but(good_folder_);
+    reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
     ++generation_;
     run_updates(1);  // every element shows its value
-    watch(config);
     changed();
 }
 
-void Session::watch(const PanelConfig& config) {
-    std::vector<WatchedFile> files;
-    auto add = [&](const std::string& path, bool module) {
-        for (const WatchedFile& f : files)
-            if (f.path == path) return;
-        // A file already watched keeps the stamp it had before this load, so
-        // that a change made while loading still counts.
-        for (const WatchedFile& f : watched_)
-            if (f.path == path) {
-                files.push_back(f);
-                return;
-            }
-        WatchedFile f;
-        f.path = path;
-        f.module = module;
-        f.seen = stamp_of(path);
-        files.push_back(f);
-    };
-    add(config.path, false);
-    for (const std::string& alias : config.alias_files) add(alias, false);
-    for (const PanelWindowConfig& w : config.windows)
-        if (!w.file_path.empty()) add(w.file_path, false);
-    for (const std::string& module : modules_) {
-        add(module, true);
-        std::string native = native_module_dir();
-        if (!native.empty()) add(native + "/" + file_stem(module) + ".so", true);
-    }
-    watched_ = std::move(files);
-}
-
-void Session::refresh_panel_stamp() {
-    // The file as this session wrote it is no change from outside.
-    for (WatchedFile& f : watched_)
-        if (f.path == panel_path_) {
-            f.seen = stamp_of(f.path);
-            f.pending = false;
-        }
-}
-
 void Session::watch_files() {
-    // A file counts as changed once it looks the same on two looks in a
-    // row: one still being written (or copied) waits for the next look.
-    bool changed_on_disk = false, settled = true;
-    for (WatchedFile& f : watched_) {
-        FileStamp s = stamp_of(f.path);
-        if (s == f.seen) {
-            f.pending = false;
-            continue;
-        }
-        changed_on_disk = true;
-        if (!f.pending || !(s == f.pending_stamp)) {
-            f.pending = true;
-            f.pending_stamp = s;
-            settled = false;
-        }
-    }
-    if (!changed_on_disk || !settled) return;
-    for (WatchedFile& f : watched_)
-        if (f.pending) {
-            if (f.module) catalog_.reset();  // the gauge picker reads the modules anew
-            f.seen = f.pending_stamp;
-            f.pending = false;
-        }
+    bool module_changed = false;
+    if (!reloader_.look(&module_changed)) return;
+    if (module_changed) catalog_.reset();  // the gauge picker reads the modules anew
     reload();
 }
 
@@ -300,9 +121,9 @@ void Session::show_text() {
         changed();
         return;
     }
-    // The old panel goes first, so that its modules are unloaded. What the
-    // user changed stays: the sim state, and each window opened or closed,
-    // unless the file now says otherwise for it.
+    // The old panel goes first, so that the modules that are loaded anew are
+    // unloaded. What the user changed stays: the sim state, and each window
+    // opened or closed, unless the file now says otherwise for it.
     struct WindowRecord {
         int number;  // by its section: two windows may share one ident
         bool vcockpit;
@@ -315,8 +136,7 @@ void Session::show_text() {
             windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
     }
     panel_.reset();
-    auto load_keeping_windows = [&](const PanelConfig& c, std::string* why, const std::string& reuse, std::string* folder) {
-        auto p = load(c, why, reuse, folder);
+    auto keep_windows = [&](std::unique_ptr<Panel> p) {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
@@ -325,39 +145,23 @@ void Session::show_text() {
         return p;
     };
 
-    std::string folder;
-    if (auto fresh = load_keeping_windows(*config, &error, "", &folder)) {
-        adopt(std::move(fresh), *config, folder);
+    if (auto fresh = keep_windows(reloader_.load(*config, screen_, &error))) {
+        adopt(std::move(fresh), *config);
         shown_serial_ = history_.serial();
         return;
     }
     std::vector<std::string> messages = {error};
     // The last good panel comes back with the modules it ran, from their copies.
     std::string again;
-    std::unique_ptr<Panel> good =
-        last_good_ ? load_keeping_windows(*last_good_, &again, good_folder_, &folder) : nullptr;
-    if (good) {
-        PanelConfig good_config = *last_good_;
-        adopt(std::move(good), good_config, folder);
+    if (auto good = keep_windows(reloader_.load_last_good(screen_, &again))) {
+        const PanelConfig good_config = reloader_.last_good();
+        adopt(std::move(good), good_config);
         messages.push_back("the last good panel stays");
     } else {
-        forget_loads_but(good_folder_);
         if (!again.empty()) messages.push_back(again);
         messages.push_back("no panel is loaded");
     }
-    // Whatever the new file names is watched too: adding a missing
-    // background should bring the next try.
-    for (const PanelWindowConfig& w : config->windows) {
-        if (w.file_path.empty()) continue;
-        bool known = false;
-        for (const WatchedFile& f : watched_) known = known || f.path == w.file_path;
-        if (!known) {
-            WatchedFile f;
-            f.path = w.file_path;
-            f.seen = stamp_of(w.file_path);
-            watched_.push_back(f);
-        }
-    }
+    reloader_.failed(*config);
     messages_ = messages;
     changed();
 }

@@ -23,19 +23,16 @@
 // replays to the same transcript and picture; Mark adds expectations for
 // what gauges show.
 //
-// Reload: the panel file, each window's background bitmap and each module's
-// .gau (natively also its .so) are watched, and a file counts as changed once
-// its size and time look the same on two looks in a row. The modules (and
-// natively their .so) run from copies in a folder of each load's own, so that
-// a file can be built anew, or rewritten in place, meanwhile; messages name
-// the user's files, never the copies. When one changes the panel is
-// loaded anew, with new modules and instances, keeping the sim state, the
-// night setting and the windows the user opened or closed. A panel file that
-// no longer reads leaves the panel as it is; one that reads but leaves
-// nothing to show brings back the last good panel, from the copies it ran; either way messages() says
-// what is wrong until a load succeeds. A load that succeeds shows its
-// warnings there (a gauge skipped, a value guessed), as the simulator would
-// load such a file.
+// Reload (serve/reloader.h keeps the copies, the watch and the last good
+// load): when a file the panel was read from changes, the panel is loaded
+// anew, with new instances (and new modules where a module's files
+// changed), keeping the sim state, the night setting and the windows the
+// user opened or closed. A panel file that no longer reads leaves the panel
+// as it is; one that reads but leaves nothing to show brings back the last
+// good panel, from the copies it ran; either way messages() says what is
+// wrong until a load succeeds. A load that succeeds shows its warnings there
+// (a gauge skipped, a value guessed), as the simulator would load such a
+// file.
 //
 // Editing: the panel shown is read from the session's text of the panel
 // file, which edits change (serve/edit_history.h keeps every step to undo and
@@ -68,6 +65,7 @@
 #include "scenario/recorder.h"
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
+#include "serve/reloader.h"
 
 namespace gh {
 
@@ -76,14 +74,6 @@ constexpr int kRepeatEveryTicks = 3;                      // then six a second
 constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
 constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
-
-// A file as the watch saw it.
-struct FileStamp {
-    bool exists = false;  // as a regular file
-    int64_t stamp = 0;
-    uint64_t size = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 
 struct PointerAnswer {
     std::vector<HostAction> actions;
@@ -215,23 +205,9 @@ class Session {
     EditContext edit_context();
 
   private:
-    struct WatchedFile {
-        std::string path;
-        bool module = false;  // a .gau or the native build of one
-        FileStamp seen;       // as the last load took it
-        bool pending = false; // it looked otherwise at the last look,
-        FileStamp pending_stamp;  // like this
-    };
-
-    std::unique_ptr<Panel> load(const PanelConfig& config, std::string* error, const std::string& reuse,
-                                std::string* folder_used);
-    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, const std::string& folder);
-    std::string user_names(std::string text) const;
-    void forget_loads_but(const std::string& keep);
-    void watch(const PanelConfig& config);
+    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config);
     // Loads the panel from the session's text of its file.
     void show_text();
-    void refresh_panel_stamp();
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;
@@ -245,15 +221,8 @@ class Session {
     std::vector<HostAction> take_waiting_move();
 
     std::string panel_path_;
-    std::vector<std::string> gauge_dirs_;
-    std::string copies_;                // the folder of the loads' copies of the modules
-    std::string good_folder_;           // the copies the panel runs from
-    int loads_ = 0;
-    std::vector<std::pair<std::string, std::string>> names_;  // copy, original, of the last load
-    std::vector<std::string> modules_;  // the .gau files of the last load
+    Reloader reloader_;
     std::unique_ptr<Panel> panel_;
-    std::optional<PanelConfig> last_good_;
-    std::vector<WatchedFile> watched_;
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;

@@ -100,7 +100,7 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     }
     history_.saved();
     changed_on_disk_ = false;
-    refresh_panel_stamp();
+    reloader_.rewatch(panel_path_);
     changed();
     return SaveResult::Saved;
 }
@@ -112,7 +112,7 @@ bool Session::revert(std::string* error) {
     if (disk != history_.text()) history_.take_disk(std::move(disk));
     else history_.saved();
     changed_on_disk_ = false;
-    refresh_panel_stamp();
+    reloader_.rewatch(panel_path_);
     show_text();
     return true;
 }
@@ -259,7 +259,7 @@ Json Session::lint() const {
 const GaugeCatalog& Session::catalog() {
     if (!catalog_) {
         std::vector<std::string> folders = {folder_of(panel_path_)};
-        for (const std::string& d : gauge_dirs_) folders.push_back(d);
+        for (const std::string& d : reloader_.gauge_dirs()) folders.push_back(d);
         for (const std::string& d : Panel::default_gauge_dirs()) folders.push_back(d);
         std::vector<std::string> unique;
         for (const std::string& d : folders)
