@@ -10,6 +10,7 @@
 #include "base/paths.h"
 #include "describe/describe.h"
 #include "serve/platform.h"
+#include "draw/layers.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
@@ -68,7 +69,7 @@ bool Session::open(std::string* error) {
     return true;
 }
 
-void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config) {
+void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, KeptDrawing kept) {
     // What the load skipped or guessed stays on the page until the file is
     // put right.
     messages_.clear();
@@ -77,6 +78,7 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config) {
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
+    PanelLayers::go_on(std::move(kept), *panel_);  // what did not change is not drawn again
     reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
     ++generation_;
@@ -130,7 +132,9 @@ void Session::show_text() {
         bool visible, file_visible;
     };
     std::vector<WindowRecord> windows;
+    KeptDrawing kept;
     if (panel_) {
+        kept = PanelLayers::keep(*panel_);
         sim_kept_ = panel_->sim();
         for (const PanelWindow& w : panel_->windows())
             windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
@@ -146,7 +150,7 @@ void Session::show_text() {
     };
 
     if (auto fresh = keep_windows(reloader_.load(*config, screen_, &error))) {
-        adopt(std::move(fresh), *config);
+        adopt(std::move(fresh), *config, std::move(kept));
         shown_serial_ = history_.serial();
         return;
     }
@@ -155,7 +159,7 @@ void Session::show_text() {
     std::string again;
     if (auto good = keep_windows(reloader_.load_last_good(screen_, &again))) {
         const PanelConfig good_config = reloader_.last_good();
-        adopt(std::move(good), good_config);
+        adopt(std::move(good), good_config, std::move(kept));
         messages.push_back("the last good panel stays");
     } else {
         if (!again.empty()) messages.push_back(again);

@@ -57,6 +57,7 @@
 
 #include "base/json.h"
 #include "describe/page_view.h"
+#include "draw/layers.h"
 #include "draw/raster.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
@@ -97,8 +98,9 @@ class Session {
     bool open(std::string* error);
 
     void tick();
-    // Whether pointer input changed what the gauges read since the last
-    // call: the real-time loop then runs the next tick at once.
+    // Whether pointer input changed what the gauges read, or an edit (undo,
+    // redo) the panel, since the last call: the real-time loop then runs the
+    // next tick at once.
     bool take_early_tick();
     bool early_tick_wanted() const { return early_tick_; }
     // Looks at the watched files; loads the panel anew when one changed.
@@ -106,6 +108,7 @@ class Session {
     void reload();
 
     bool has_panel() const { return panel_ != nullptr; }
+    const Panel* panel() const { return panel_.get(); }  // null while none is loaded
     const std::vector<std::string>& messages() const { return messages_; }
     const std::string& panel_path() const { return panel_path_; }
 
@@ -205,9 +208,10 @@ class Session {
     EditContext edit_context();
 
   private:
-    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config);
+    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, KeptDrawing kept = {});
     // Loads the panel from the session's text of its file.
     void show_text();
+    void show_edit();  // the text after an edit, undo or redo
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;

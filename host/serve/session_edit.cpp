@@ -60,20 +60,27 @@ bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>
     std::string text = source.bytes();
     if (text == history_.text()) return true;  // nothing moved: no step to undo
     history_.push(std::move(text), label_of(edits));
-    show_text();
+    show_edit();
     return true;
 }
 
 bool Session::undo() {
     if (!history_.undo()) return false;
-    show_text();
+    show_edit();
     return true;
 }
 
 bool Session::redo() {
     if (!history_.redo()) return false;
-    show_text();
+    show_edit();
     return true;
+}
+
+void Session::show_edit() {
+    show_text();
+    // What the edit did shows with the next update: the server runs it now,
+    // as for the pointer.
+    if (!paused_) early_tick_ = true;
 }
 
 Session::SaveResult Session::save(bool force, std::string* error) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #if defined(_WIN32)
@@ -569,6 +570,46 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
     EXPECT_EQ(file_text(file), mine);
     EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+}
+
+TEST(ServeSession, AnEditUndoOrRedoAsksForTheNextTickAtOnce) {
+    Fixture f("edit_tick");
+    std::string error;
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"edit", [&] { return f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error); }},
+        {"undo", [&] { return f.session->undo(); }},
+        {"redo", [&] { return f.session->redo(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(f.session->take_early_tick());
+        ASSERT_TRUE(step()) << error;
+        EXPECT_TRUE(f.session->take_early_tick());
+    }
+    f.session->set_paused(true);  // the updates wait for the user
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_FALSE(f.session->take_early_tick());
+}
+
+TEST(ServeSession, AnEditRunsTheModulesAsLoadedUntilTheirFileChanges) {
+    Fixture f("kept_modules");
+    // The copy a module runs from names the load that made it.
+    auto running = [&] { return f.session->panel()->modules().at(0)->path(); };
+    const std::string first = running();
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(running(), first);
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_EQ(running(), first);
+
+    const fs::path gau = f.folder / "Tarvo5.gau";
+    fs::last_write_time(gau, fs::last_write_time(gau) + std::chrono::seconds(5));
+    f.look_twice();
+    const std::string second = running();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(f.session->redo());
+    EXPECT_EQ(running(), second);
+    EXPECT_TRUE(f.session->messages().empty());
 }
 
 TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
