@@ -22,9 +22,11 @@ const panels = [
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 
+// One connection kept, as a page keeps it.
+const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 function request(url, method, path, body) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: url.hostname, port: url.port, method, path,
+    const req = http.request({ host: url.hostname, port: url.port, method, path, agent,
                                headers: body ? { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) } : {} },
                              (res) => {
                                const chunks = [];
@@ -103,3 +105,4 @@ for (const panel of panels) {
   const missed = moves - framed.length;
   console.log(`| \`${panel.file}\` | ${ms(applied)} | ${ms(framed)}${missed ? ` (${missed} of ${moves} never shown)` : ""} | 2 ms / 5 ms (p50) |`);
 }
+agent.destroy();

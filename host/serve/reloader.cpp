@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/name_match.h"
 #include "base/paths.h"
 #include "module/platform.h"
 
@@ -88,8 +89,12 @@ std::unique_ptr<Panel> Reloader::load_in(const PanelConfig& config, const std::o
         std::string gau, relative, code;
     };
     std::vector<Found> found;
+    std::vector<std::string> names;  // looked up already, each once: a folder's listing is slow
     for (const PanelWindowConfig& w : config.windows)
         for (const GaugePlacement& p : w.gauges) {
+            const std::string name = ascii_lower(p.module);
+            if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+            names.push_back(name);
             auto [path, dir] = panel->module_file(p.module, config.folder);
             if (path.empty() || std::find(modules_.begin(), modules_.end(), path) != modules_.end()) continue;
             modules_.push_back(path);
