@@ -29,7 +29,7 @@ else()
 endif()
 tarvo_host_room(serve USES scenario SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
-  serve/reloader.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp serve/addresses.cpp ${serve_platform} ${page_source}
+  serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp serve/addresses.cpp ${serve_platform} ${page_source}
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(WIN32)
