@@ -744,7 +744,7 @@ PointerHit Panel::pointer(int window, PointerAction action, int x, int y) {
         h.held_y = floor_div((int64_t(y) + from.y - o.y - g->py) * g->native_h, g->ph);
         h.actions = action == PointerAction::Move ? move(h.held_x, h.held_y) : release(h.held_x, h.held_y);
     }
-    if (pressed_.child) h.cursor = pressed_.child->rect->cursor;
+    h.cursor = pressed_.child ? pressed_.child->rect->cursor : h.gauge ? h.mouse.cursor : CURSOR_NONE;
     return h;
 }
 

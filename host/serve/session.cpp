@@ -436,8 +436,13 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     } else {
         answer.actions = take_waiting_move();
         if (action == PointerAction::Press) {
+            // A recording presses at the screen pixel: from a window's page,
+            // its note names what the screen has there.
+            PointerHit on_screen;
+            if (recording() && index >= 0) on_screen = panel_->hit(-1, screen_x, screen_y);
             hit = panel_->pointer(index, PointerAction::Press, x, y);
-            if (recording()) recorder_->press(*panel_, screen_x, screen_y, hit.gauge, hit.gauge_x, hit.gauge_y);
+            const PointerHit& noted = index < 0 ? hit : on_screen;
+            if (recording()) recorder_->press(*panel_, screen_x, screen_y, noted.gauge, noted.gauge_x, noted.gauge_y);
             held_ticks_ = 0;
         } else if (panel_->pressed_gauge()) {
             if (recording()) recorder_->release(screen_x, screen_y);
