@@ -1,20 +1,15 @@
 #include "serve/session.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "base/paths.h"
 #include "describe/describe.h"
-#include "serve/platform.h"
 #include "draw/layers.h"
 #include "draw/png.h"
 #include "draw/render.h"
 #include "module/platform.h"
-#include "panel/gauge_uses.h"
 #include "panel/sim_state.h"
 
 namespace gh {
