@@ -190,8 +190,9 @@ class WindowLayers {
     ChangeLog for_screen_, for_reader_;
 };
 
-// What a panel's drawing leaves for the panel loaded in its place (an edit's rebuild, a
-// reload): its layers, and what each gauge was drawn from.
+// What a panel's drawing leaves for the panel loaded in its place from the same files (an
+// edit's rebuild: a background file that changed on disk is not looked at again): its layers,
+// and what each gauge was drawn from.
 struct KeptDrawing {
     std::unique_ptr<PanelDrawCache> cache;
     struct Gauge {

@@ -110,7 +110,7 @@ void Session::reload() {
     show_text();
 }
 
-void Session::show_text() {
+void Session::show_text(bool keep_drawing) {
     std::string error;
     auto config = parse_panel_text(history_.text(), panel_path_, &error);
     if (!config) {
@@ -129,7 +129,9 @@ void Session::show_text() {
     std::vector<WindowRecord> windows;
     KeptDrawing kept;
     if (panel_) {
-        kept = PanelLayers::keep(*panel_);
+        // An edit changed only the text: the drawing of what it left as it
+        // was goes on. A file changed on disk (a background) is drawn anew.
+        if (keep_drawing) kept = PanelLayers::keep(*panel_);
         sim_kept_ = panel_->sim();
         for (const PanelWindow& w : panel_->windows())
             windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});

@@ -209,8 +209,9 @@ class Session {
 
   private:
     void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, KeptDrawing kept = {});
-    // Loads the panel from the session's text of its file.
-    void show_text();
+    // Loads the panel from the session's text of its file; keep_drawing: the
+    // new panel goes on from the old one's drawing (draw/layers.h).
+    void show_text(bool keep_drawing = false);
     void show_edit();  // the text after an edit, undo or redo
     void run_updates(int count);
     void changed();

@@ -77,7 +77,7 @@ bool Session::redo() {
 }
 
 void Session::show_edit() {
-    show_text();
+    show_text(true);
     // What the edit did shows with the next update: the server runs it now,
     // as for the pointer.
     if (!paused_) early_tick_ = true;

@@ -612,6 +612,27 @@ TEST(ServeSession, AnEditRunsTheModulesAsLoadedUntilTheirFileChanges) {
     EXPECT_TRUE(f.session->messages().empty());
 }
 
+TEST(ServeSession, ABackgroundRewrittenAtItsSizeIsDrawnAnew) {
+    Fixture f("same_size_background");
+    std::string panel = kPanel;
+    panel.replace(panel.find("Background_color=40,40,40\n"), 26, "file=back.bmp\n");
+    f.write_panel(panel);
+    f.look_twice();
+    ASSERT_TRUE(f.session->messages().empty()) << f.session->messages()[0];
+    auto corner = [&] {  // of the main window, where no gauge stands
+        std::vector<gh::Rect> changed;
+        const gh::Image* picture = f.session->picture(-1, &changed);
+        return picture->at(picture->width() - 1, picture->height() - 1).r;
+    };
+    EXPECT_EQ(corner(), 90);
+    write_bmp(f.folder / "back.bmp", 100, 100, 200);
+    f.look_twice();
+    EXPECT_EQ(corner(), 200);
+    std::string error;  // an edit keeps the drawing, and shows the same
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(corner(), 200);
+}
+
 TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
     Fixture f("picker");
     // The panel's folder first: its Tarvo5 (the default folders may hold more modules).
