@@ -748,9 +748,12 @@ PointerHit Panel::pointer(int window, PointerAction action, int x, int y) {
     return h;
 }
 
-std::string Panel::instance_ref(const GaugeInstance& g) const {
+std::string Panel::instance_ref(const GaugeInstance& g, RefForm form) const {
     const char* own = g.header->gauge_name;
-    for (const std::string& name : {g.placement.gauge, std::string(own ? own : ""), g.name}) {
+    const std::vector<std::string> names =
+        form == RefForm::Shortest ? std::vector<std::string>{g.placement.gauge, own ? own : "", g.name}
+                                  : std::vector<std::string>{g.name};
+    for (const std::string& name : names) {
         if (name.empty() || name.find('#') != std::string::npos) continue;
         if (find_instance(name) == &g) return name;
         for (size_t nth = 2; nth <= instances_.size(); ++nth)
