@@ -625,7 +625,10 @@ TEST(ServeSession, ABackgroundRewrittenAtItsSizeIsDrawnAnew) {
         return picture->at(picture->width() - 1, picture->height() - 1).r;
     };
     EXPECT_EQ(corner(), 90);
-    write_bmp(f.folder / "back.bmp", 100, 100, 200);
+    const fs::path back = f.folder / "back.bmp";
+    const auto was = fs::last_write_time(back);
+    write_bmp(back, 100, 100, 200);
+    fs::last_write_time(back, was + std::chrono::seconds(5));  // a time of its own where the clock is coarse
     f.look_twice();
     EXPECT_EQ(corner(), 200);
     std::string error;  // an edit keeps the drawing, and shows the same
