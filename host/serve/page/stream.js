@@ -62,8 +62,7 @@ function decode(tiles) {
 // The canvas at the size that fits where it stands, its proportions kept.
 function fit() {
   if (!canvas.width || !canvas.height) return;
-  const folded = document.body.classList.contains("folded");
-  if (!alone && !folded) {
+  if (!alone && !view.folded) {
     canvas.style.width = "";
     canvas.style.height = "";
     return;
@@ -145,6 +144,7 @@ export const view = {
   window: windowNumber,  // the window shown alone (null: the screen)
   windowText,            // window= as the address gives it (null: none)
   alone,                 // the picture alone, without the side panel
+  folded: false,         // the side panel folded away (views.js folds it)
   canvas,
   state,
   // Starts following: handlers.live(state) for each newer state,

@@ -71,7 +71,8 @@ function fullScreen() {
 
 export function startViews() {
   document.body.classList.toggle("alone", view.alone);
-  document.body.classList.toggle("folded", !view.alone && localStorage.getItem(FOLDED) === "1");
+  view.folded = !view.alone && localStorage.getItem(FOLDED) === "1";
+  document.body.classList.toggle("folded", view.folded);
 
   document.addEventListener("visibilitychange", () => {
     // A wake lock ends when the page is hidden: it is taken again on coming back.
@@ -85,8 +86,9 @@ export function startViews() {
   for (const button of document.querySelectorAll("[data-action=fullscreen]")) button.addEventListener("click", fullScreen);
   $("awake").addEventListener("click", () => keepAwake(!awake.wanted));
   $("fold").addEventListener("click", () => {
-    const folded = document.body.classList.toggle("folded");
-    localStorage.setItem(FOLDED, folded ? "1" : "0");
+    view.folded = !view.folded;
+    document.body.classList.toggle("folded", view.folded);  // for the style sheet
+    localStorage.setItem(FOLDED, view.folded ? "1" : "0");
     view.fit();
   });
 
