@@ -1,5 +1,6 @@
 #include "draw/raster.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,15 @@
 
 namespace gh {
 namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_blended{0}, g_rotated{0}, g_filled{0}, g_copied{0}, g_resampled{0};
+
+void count(std::atomic<uint64_t>& counter, const Rect& area) {
+    if (g_counting.load(std::memory_order_relaxed) && !area.empty())
+        counter.fetch_add(static_cast<uint64_t>(area.width()) * static_cast<uint64_t>(area.height()),
+                          std::memory_order_relaxed);
+}
 
 // Rounded to the nearest byte, halves up (v + 0.5 is positive, so truncating is flooring).
 uint8_t clamp_to_byte(double v) {
@@ -87,6 +97,7 @@ void blit(Image& dst, const Image& src, int x, int y) { blit(dst, src, x, y, dst
 
 void blit(Image& dst, const Image& src, int x, int y, const Rect& clip) {
     const Rect area = Rect::at(x, y, src.width(), src.height()).intersect(dst.rect()).intersect(clip);
+    count(g_blended, area);
     for (int dy = area.y0; dy < area.y1; ++dy) {
         Rgba* d = dst.row(dy) + area.x0;
         const Rgba* s = src.row(dy - y) + (area.x0 - x);
@@ -96,12 +107,14 @@ void blit(Image& dst, const Image& src, int x, int y, const Rect& clip) {
 
 void copy_pixels(Image& dst, const Image& src, const Rect& area, int x, int y) {
     const Rect from = area.intersect(src.rect()).intersect(dst.rect().moved(-x, -y));
+    count(g_copied, from);
     for (int sy = from.y0; sy < from.y1; ++sy)
         std::memcpy(dst.row(sy + y) + from.x0 + x, src.row(sy) + from.x0, sizeof(Rgba) * from.width());
 }
 
 void fill(Image& dst, const Rect& area, Rgba colour) {
     const Rect to = area.intersect(dst.rect());
+    count(g_filled, to);
     for (int y = to.y0; y < to.y1; ++y) std::fill(dst.row(y) + to.x0, dst.row(y) + to.x1, colour);
 }
 
@@ -315,12 +328,14 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     const uint64_t near = static_cast<uint64_t>(bounds.point_margin);
     const uint64_t point_span = static_cast<uint64_t>(kPointOne - 2 * bounds.point_margin);
     const uint64_t sum_margin = bounds.sum_margin, sum_span = kSumOne - 2 * bounds.sum_margin;
+    uint64_t visited = 0;
     for (int y = area.y0; y < area.y1; ++y) {
         int x_from = 0, x_to = 0;
         footprint.row(y, &x_from, &x_to);
         x_from = std::max(x_from, area.x0);
         x_to = std::min(x_to, area.x1);
         if (x_from >= x_to) continue;
+        visited += static_cast<uint64_t>(x_to - x_from);
         const double ry = y - pivot_y;
         Rgba* out = dst.row(y);
         const double start_x = map.sx(x_from, ry), start_y = map.sy(x_from, ry);
@@ -405,6 +420,7 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
                                 static_cast<uint8_t>(a)});
         }
     }
+    if (g_counting.load(std::memory_order_relaxed)) g_rotated.fetch_add(visited, std::memory_order_relaxed);
 }
 
 // One axis of a resampling: for each destination index, the source indices and weights.
@@ -481,7 +497,7 @@ Rect Resampler::affected(const Rect& src_area) const {
 void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst_x, int dst_y) const {
     const Rect out = area.intersect({0, 0, dst_w_, dst_h_}).intersect(dst.rect().moved(dst_x, dst_y));
     if (out.empty() || src.width() != src_w_ || src.height() != src_h_) return;
-    if (identity()) {
+    if (identity()) {  // counted as a copy
         copy_pixels(dst, src, out, -dst_x, -dst_y);
         return;
     }
@@ -489,6 +505,7 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         fill(dst, out.moved(-dst_x, -dst_y), Rgba{});
         return;
     }
+    count(g_resampled, out);
     const int width = out.width();
     const size_t w = static_cast<size_t>(width);
     rows_.resize(2 * w);
@@ -554,6 +571,18 @@ Rgba tinted(Rgba p, double r_factor, double g_factor, double b_factor) {
 
 void tint(Image& img, double r_factor, double g_factor, double b_factor) {
     for (Rgba& p : img.pixels()) p = tinted(p, r_factor, g_factor, b_factor);
+}
+
+void count_pixels(bool on) {
+    for (auto* counter : {&g_blended, &g_rotated, &g_filled, &g_copied, &g_resampled})
+        counter->store(0, std::memory_order_relaxed);
+    g_counting.store(on, std::memory_order_relaxed);
+}
+
+PixelCounts pixel_counts() {
+    return {g_blended.load(std::memory_order_relaxed), g_rotated.load(std::memory_order_relaxed),
+            g_filled.load(std::memory_order_relaxed), g_copied.load(std::memory_order_relaxed),
+            g_resampled.load(std::memory_order_relaxed)};
 }
 
 uint64_t pixel_hash(const Image& img) {
