@@ -307,8 +307,7 @@ inline int64_t to_point(double v) {
 int byte_of_quotient(double v, double margin) {
     const double t = std::min(v, 255.0) + 0.5;
     const int whole = static_cast<int>(t);
-    const double rest = t - whole;
-    return rest < margin || rest > 1.0 - margin ? -1 : whole;
+    return std::fabs(t - whole - 0.5) > 0.5 - margin ? -1 : whole;
 }
 
 }  // namespace
@@ -329,14 +328,38 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     const uint64_t point_span = static_cast<uint64_t>(kPointOne - 2 * bounds.point_margin);
     const uint64_t sum_margin = bounds.sum_margin, sum_span = kSumOne - 2 * bounds.sum_margin;
     uint64_t visited = 0;
+    // The footprint's rows (RotatedFootprint::row) with its divisions taken once: the same
+    // stretches but for rounding, far inside their two-pixel margins, and outside those the
+    // source point is off the image, so the same pixels are drawn.
+    constexpr double kTiny = 1e-12, kMargin = 2.0;
+    const bool narrow_x = !(std::fabs(map.s) < kTiny), narrow_y = !(std::fabs(map.c) < kTiny);
+    const double inv_s = narrow_x ? 1.0 / map.s : 0.0, inv_c = narrow_y ? 1.0 / map.c : 0.0;
+    const double src_w = src.width(), src_h = src.height();
+    const Rect& rows = footprint.bounds();
+    auto stretch = [&](double ry, int* x0, int* x1) {
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        auto narrow = [&](double base, double inv_step, double limit) {
+            const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
+            lo = std::max(lo, std::min(t0, t1));
+            hi = std::min(hi, std::max(t0, t1));
+        };
+        if (narrow_x) narrow(ofs_x - ry * map.c, inv_s, src_w);
+        if (narrow_y) narrow(ofs_y + ry * map.s, inv_c, src_h);
+        const double from = std::clamp(pivot_x + lo - kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
+        const double to = std::clamp(pivot_x + hi + kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
+        *x0 = *x1 = rows.x0;
+        if (!(from < to)) return;
+        *x0 = static_cast<int>(floor_of(from));
+        *x1 = std::min(rows.x1, static_cast<int>(floor_of(to)) + 2);
+    };
     for (int y = area.y0; y < area.y1; ++y) {
+        const double ry = y - pivot_y;
         int x_from = 0, x_to = 0;
-        footprint.row(y, &x_from, &x_to);
+        stretch(ry, &x_from, &x_to);
         x_from = std::max(x_from, area.x0);
         x_to = std::min(x_to, area.x1);
         if (x_from >= x_to) continue;
         visited += static_cast<uint64_t>(x_to - x_from);
-        const double ry = y - pivot_y;
         Rgba* out = dst.row(y);
         const double start_x = map.sx(x_from, ry), start_y = map.sy(x_from, ry);
         if (!bounds.usable || !(std::fabs(start_x) < kPointLimit) || !(std::fabs(start_y) < kPointLimit)) {
