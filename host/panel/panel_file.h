@@ -66,6 +66,11 @@ std::string placement_name(const GaugePlacement& p);
 // after it; any other field starts the parameter text.
 bool gauge_size_field(const std::string& field, bool more_follow);
 
+// position=N: where a window opens on the screen, row by row from the top left.
+inline constexpr const char* kWindowPositions[] = {"top left",    "top centre",    "top right",
+                                                   "left",        "centre",        "right",
+                                                   "bottom left", "bottom centre", "bottom right"};
+
 struct PanelWindowConfig {
     int number = 0;            // NN of [WindowNN] or [VCockpitNN]
     int line = 0;
@@ -125,6 +130,7 @@ struct PanelKeyRow {
     const char* meaning;
     const char* host;          // what this host does with it
     PanelKeyHandler read;      // nullptr: passed over
+    unsigned offered = 0;      // the section kinds whose form in the page's editor offers it
 };
 const std::vector<PanelKeyRow>& panel_keys();
 
