@@ -1,6 +1,7 @@
 #include "panel/panel_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -603,7 +604,14 @@ void PanelReader::read_line(std::string_view raw, const CfgLine& l, bool windows
     read_key(key, value);
 }
 
+namespace {
+std::atomic<uint64_t> readings{0};
+}  // namespace
+
+uint64_t panel_readings() { return readings.load(std::memory_order_relaxed); }
+
 PanelConfig PanelReader::read(const std::string& bytes) {
+    readings.fetch_add(1, std::memory_order_relaxed);
     const CfgBytes file = cfg_bytes(bytes);
     split_cfg_lines(file.text, [&](std::string_view raw, std::string_view) {
         ++line_;
@@ -614,6 +622,7 @@ PanelConfig PanelReader::read(const std::string& bytes) {
 }
 
 PanelConfig PanelReader::read(const CfgText& text) {
+    readings.fetch_add(1, std::memory_order_relaxed);
     for (int n = 1; n <= text.line_count(); ++n) {
         line_ = n;
         read_line(text.line(n), text.lexed(n), text.windows1252());

@@ -171,6 +171,9 @@ PanelConfig read_panel_config(const std::string& path);
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
 // The same, from a file's lexed lines (the editor's, which lexes only the lines an edit writes).
 PanelConfig read_panel_lines(const CfgText& text, const std::string& path);
+// How many files' lines the reader has read in this process (any thread), so
+// that a test can count the readings an edit costs.
+uint64_t panel_readings();
 
 // The same, for callers that only care whether the file can be used: nullopt
 // on an error, with *error its text ("FILE: error: what"); warnings stay in

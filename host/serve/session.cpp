@@ -56,7 +56,8 @@ bool Session::open(std::string* error) {
         return false;
     }
     history_.start(std::string(bytes->begin(), bytes->end()));
-    auto config = parse_panel_text(history_.text(), panel_path_, error);
+    take_text();
+    auto config = usable_panel_config(source_.config(), error);
     if (!config) return false;
     auto panel = reloader_.load(*config, screen_, error);
     if (!panel) return false;
@@ -109,12 +110,13 @@ void Session::reload() {
         else
             history_.take_disk(disk);
     }
+    take_text();
     show_text();
 }
 
 void Session::show_text(bool keep_drawing) {
     std::string error;
-    auto config = parse_panel_text(history_.text(), panel_path_, &error);
+    auto config = usable_panel_config(source_.config(), &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
         changed();

@@ -42,6 +42,10 @@
 // (a step that can be undone too). Without unsaved edits, a change on disk is
 // what is shown, as before.
 //
+// The text is held lexed, with the config read from it (panel/panel_source.h):
+// an edit reads the lines once, and the panel, the layout and lint take that
+// reading; an undo, redo, revert or reload reads the text anew.
+//
 // Counters for the page: revision() grows with every change that the page
 // shows, frame() with every change of the screen's pixels, generation() with
 // every load.
@@ -62,6 +66,7 @@
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
 #include "panel/panel_file.h"
+#include "panel/panel_source.h"
 #include "scenario/flight.h"
 #include "scenario/recorder.h"
 #include "serve/edit_history.h"
@@ -212,6 +217,8 @@ class Session {
     // Loads the panel from the session's text of its file; keep_drawing: the
     // new panel goes on from the old one's drawing (draw/layers.h).
     void show_text(bool keep_drawing = false);
+    // The history's text becomes the source, read anew (its backgrounds too).
+    void take_text();
     void show_edit();  // the text after an edit, undo or redo
     void run_updates(int count);
     void changed();
@@ -231,6 +238,7 @@ class Session {
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;
+    PanelSource source_;  // the history's text, lexed and read
     bool changed_on_disk_ = false;
     uint64_t shown_serial_ = 0;  // the text's serial that the panel was loaded from
     std::unique_ptr<GaugeCatalog> catalog_;

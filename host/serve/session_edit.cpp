@@ -55,26 +55,33 @@ EditContext Session::edit_context() {
 }
 
 bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error) {
-    PanelSource source(history_.text());
-    if (!apply_edits(&source, edits, edit_context(), outcomes, error)) return false;
-    std::string text = source.bytes();
+    // Tried on a copy (which shares the config read already): a refused edit
+    // leaves the source as it was.
+    PanelSource next = source_;
+    if (!next.apply(edits, edit_context(), nullptr, outcomes, error)) return false;
+    std::string text = next.bytes();
     if (text == history_.text()) return true;  // nothing moved: no step to undo
     history_.push(std::move(text), label_of(edits));
+    source_ = std::move(next);
     show_edit();
     return true;
 }
 
 bool Session::undo() {
     if (!history_.undo()) return false;
+    take_text();
     show_edit();
     return true;
 }
 
 bool Session::redo() {
     if (!history_.redo()) return false;
+    take_text();
     show_edit();
     return true;
 }
+
+void Session::take_text() { source_ = PanelSource(history_.text(), panel_path_); }
 
 void Session::show_edit() {
     show_text(true);
@@ -120,6 +127,7 @@ bool Session::revert(std::string* error) {
     else history_.saved();
     changed_on_disk_ = false;
     reloader_.rewatch(panel_path_);
+    take_text();
     show_text();
     return true;
 }
@@ -137,9 +145,8 @@ Json Session::edit_status() const {
 }
 
 Json Session::layout() const {
-    const std::string& text = history_.text();
-    PanelConfig config = parse_panel_config(text, panel_path_);
-    PanelSource source(text);
+    const PanelSource& source = source_;
+    const PanelConfig& config = source.config();
     Json j = Json::object();
     j.set("generation", generation_);
     j.set("serial", history_.serial());
@@ -243,7 +250,7 @@ Json Session::layout() const {
 }
 
 Json Session::lint() const {
-    PanelConfig config = parse_panel_config(history_.text(), panel_path_);
+    const PanelConfig& config = source_.config();
     const Panel* panel = panel_ && shown_serial_ == history_.serial() ? panel_.get() : nullptr;
     std::vector<Diagnostic> findings = panel ? panel->diagnostics() : config.diagnostics;
     std::vector<Diagnostic> more = lint_panel(config, panel);

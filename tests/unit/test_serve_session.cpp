@@ -585,6 +585,38 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
 }
 
+TEST(ServeSession, AnEditReadsItsLinesOnceAndThePanelLayoutAndLintTakeThatReading) {
+    Fixture f("edit_readings");
+    std::string error;
+    gh::PanelEdit missing = move_edit("gauge09", 0, 0);
+    // Each step, then the layout and lint as the page asks for them: the
+    // readings of panel text they cost together.
+    const struct {
+        const char* what;
+        std::function<bool()> step;
+        uint64_t readings;
+        int swland_x;  // in the layout after it
+    } steps[] = {
+        {"a move", [&] { return f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error); }, 1, 30},
+        {"two moves", [&] { return f.session->edit({move_edit("gauge00", 40, 20), move_edit("gauge01", 220, 10)}, nullptr, &error); }, 2, 40},
+        {"a refused edit", [&] { return !f.session->edit({missing}, nullptr, &error); }, 0, 40},
+        {"undo", [&] { return f.session->undo(); }, 1, 30},
+        {"redo", [&] { return f.session->redo(); }, 1, 40},
+        {"revert", [&] { return f.session->revert(&error); }, 1, 10},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const uint64_t before = gh::panel_readings();
+        ASSERT_TRUE(s.step()) << error;
+        const gh::Json layout = f.session->layout();
+        const gh::Json lint = f.session->lint();
+        EXPECT_EQ(gh::panel_readings() - before, s.readings);
+        EXPECT_EQ(layout.find("gauges")->items()[0].find("x")->as_int(), s.swland_x);
+        EXPECT_EQ((*f.gauge("SWland").find("box"))[0].as_int(), s.swland_x);
+        EXPECT_EQ(lint.find("errors")->as_int(), 0);
+    }
+}
+
 TEST(ServeSession, AnEditUndoOrRedoAsksForTheNextTickAtOnce) {
     Fixture f("edit_tick");
     std::string error;
