@@ -430,6 +430,24 @@ bool Panel::gauge_box(GaugeInstance& g, const PanelWindow& w, std::string* error
     return true;
 }
 
+bool Panel::move_gauge(GaugeInstance& g, const GaugePlacement& p, std::string* error) {
+    GaugeInstance moved;  // the box worked out aside: a refusal leaves the gauge as it was
+    moved.placement = p;
+    moved.header = g.header;
+    moved.native_w = g.native_w;
+    moved.native_h = g.native_h;
+    PanelWindow& w = windows_[static_cast<size_t>(g.window)];
+    if (!gauge_box(moved, w, error)) return false;
+    g.placement = p;
+    g.px = moved.px;
+    g.py = moved.py;
+    g.pw = moved.pw;
+    g.ph = moved.ph;
+    for (GaugePlacement& q : w.config.gauges)
+        if (q.line == p.line) q = p;
+    return true;
+}
+
 void Panel::fit_gauges(int window) {
     const PanelWindow& w = windows_[static_cast<size_t>(window)];
     for (auto& g : instances_) {

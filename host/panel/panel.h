@@ -139,6 +139,10 @@ class Panel : public ServiceHandler {
     // *error when it cannot be drawn; what it guessed goes to diagnostics().
     int add_window(const PanelWindowConfig& config, std::string* error);
     GaugeInstance* place(int window, const GaugePlacement& placement, const std::string& where, std::string* error);
+    // A placed gauge stands elsewhere or at another size (an edit's move or
+    // resize, the line the same): its box follows and it runs on. False, the
+    // gauge as it was, when the new box is beyond the drawing limit.
+    bool move_gauge(GaugeInstance& g, const GaugePlacement& placement, std::string* error);
 
     // What the reading and the load found, in line order.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_.list(); }

@@ -60,6 +60,9 @@ class Reloader {
     // The panel of the last load() (or load_last_good()) is shown: it is the
     // good load now, its files are watched and copies no panel runs from go.
     void adopt(const PanelConfig& config, const Panel& panel);
+    // The good load's panel was changed in place to `config` (gauges moved or
+    // resized): the config to come back to; the same files are watched.
+    void moved(const PanelConfig& config) { last_good_ = config; }
     // No load succeeded: copies made for it go; the files the failed config
     // names are watched too (a background added brings the next try).
     void failed(const PanelConfig& config);

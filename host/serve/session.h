@@ -220,6 +220,10 @@ class Session {
     // The history's text becomes the source, read anew (its backgrounds too).
     void take_text();
     void show_edit();  // the text after an edit, undo or redo
+    // An edit that only moved or resized placed gauges, done to the panel
+    // shown (from the text before it): the instances run on where they now
+    // stand. False: the panel is to be loaded anew.
+    bool move_in_place(const PanelChanges& changes, const PanelConfig& before, uint64_t shown_before);
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;

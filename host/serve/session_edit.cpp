@@ -58,12 +58,65 @@ bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>
     // Tried on a copy (which shares the config read already): a refused edit
     // leaves the source as it was.
     PanelSource next = source_;
-    if (!next.apply(edits, edit_context(), nullptr, outcomes, error)) return false;
+    PanelChanges changes;
+    if (!next.apply(edits, edit_context(), &changes, outcomes, error)) return false;
     std::string text = next.bytes();
     if (text == history_.text()) return true;  // nothing moved: no step to undo
+    const uint64_t shown_before = shown_serial_ == history_.serial() ? shown_serial_ : 0;
     history_.push(std::move(text), label_of(edits));
-    source_ = std::move(next);
+    std::swap(source_, next);  // next: the source before the edit
+    if (move_in_place(changes, next.config(), shown_before)) {
+        if (!paused_) early_tick_ = true;
+        return true;
+    }
     show_edit();
+    return true;
+}
+
+bool Session::move_in_place(const PanelChanges& changes, const PanelConfig& before, uint64_t shown_before) {
+    // A recording notes each load; one in place would leave that note out.
+    if (!panel_ || shown_before == 0 || recording() || changes.windows || !changes.gauge_lists.empty() ||
+        changes.diagnostics || changes.gauges.empty())
+        return false;
+    const PanelConfig& after = source_.config();
+    struct Move {
+        GaugeInstance* instance;
+        const GaugePlacement* placement;
+    };
+    std::vector<Move> moves;
+    for (const PanelChanges::Gauge& c : changes.gauges) {
+        const GaugePlacement& was = before.windows[c.window].gauges[c.gauge];
+        const GaugePlacement& now = after.windows[c.window].gauges[c.gauge];
+        // Where it stands and its size alone: another gauge or parameter is placed anew.
+        GaugePlacement same = now;
+        same.x = was.x;
+        same.y = was.y;
+        same.w = was.w;
+        same.h = was.h;
+        if (!(same == was)) return false;
+        // The placed instance of that line (a gauge the load skipped has no box of its own to move).
+        const int line = after.windows[c.window].line;
+        GaugeInstance* instance = nullptr;
+        for (const auto& g : panel_->instances())
+            if (panel_->windows()[static_cast<size_t>(g->window)].config.line == line && g->placement == was)
+                instance = g.get();
+        if (!instance) return false;
+        moves.push_back({instance, &now});
+    }
+    std::string unusable;
+    auto usable = usable_panel_config(after, &unusable);
+    if (!usable) return false;
+    for (const Move& m : moves) {
+        std::string why;
+        if (!panel_->move_gauge(*m.instance, *m.placement, &why)) {
+            show_text(true);  // beyond the drawing limit: the load says so
+            return true;
+        }
+    }
+    reloader_.moved(*usable);
+    shown_serial_ = history_.serial();
+    ++generation_;  // the page reads the gauges' places anew
+    changed();
     return true;
 }
 

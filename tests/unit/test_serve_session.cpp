@@ -617,6 +617,50 @@ TEST(ServeSession, AnEditReadsItsLinesOnceAndThePanelLayoutAndLintTakeThatReadin
     }
 }
 
+TEST(ServeSession, AMoveOrResizeRunsTheGaugeOnWhereItNowStandsDrawnAsAPanelLoadedAnew) {
+    Fixture f("edit_in_place");
+    f.session->set_paused(true);  // the pictures compared show the same updates
+    gh::PanelEdit resize;
+    resize.op = gh::PanelEdit::Op::Resize;
+    resize.section = "Window00";
+    resize.gauge = "gauge00";
+    resize.w = 120;
+    resize.h = 60;
+    const std::pair<const char*, std::vector<gh::PanelEdit>> edits[] = {
+        {"a move", {move_edit("gauge00", 30, 20)}},
+        {"a resize", {resize}},
+        {"two moves", {move_edit("gauge00", 250, 150), move_edit("gauge01", 10, 10)}},
+    };
+    auto screen = [&] {
+        std::vector<gh::Rect> changed;
+        return *f.session->picture(-1, &changed);
+    };
+    screen();
+    for (const auto& [what, list] : edits) {
+        SCOPED_TRACE(what);
+        const gh::GaugeInstance* swland = f.session->panel()->instances().at(0).get();
+        const uint64_t generation = f.session->generation();
+        std::string error;
+        ASSERT_TRUE(f.session->edit(list, nullptr, &error)) << error;
+        EXPECT_EQ(f.session->panel()->instances().at(0).get(), swland);  // it ran on
+        EXPECT_GT(f.session->generation(), generation);  // the page reads the places anew
+        const gh::Json box = *f.gauge("SWland").find("box");
+        EXPECT_EQ(box[0].as_int(), f.session->layout().find("gauges")->items()[0].find("box")->items()[0].as_int());
+        const gh::Image moved = screen();
+        // The same text loaded anew draws the same screen.
+        ASSERT_TRUE(f.session->undo());
+        ASSERT_TRUE(f.session->redo());
+        EXPECT_NE(f.session->panel()->instances().at(0).get(), swland);
+        const gh::Image loaded = screen();
+        ASSERT_EQ(moved.width(), loaded.width());
+        ASSERT_EQ(moved.height(), loaded.height());
+        int differ = 0;
+        for (int y = 0; y < moved.height(); ++y)
+            for (int x = 0; x < moved.width(); ++x) differ += moved.at(x, y) == loaded.at(x, y) ? 0 : 1;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(ServeSession, AnEditUndoOrRedoAsksForTheNextTickAtOnce) {
     Fixture f("edit_tick");
     std::string error;
