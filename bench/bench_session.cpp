@@ -1,6 +1,6 @@
 // A move in the live preview's editor, in the session alone (no HTTP): the
-// edit applied (the text edited, the panel loaded anew from it) and with its
-// frame drawn (the screen's picture and its changed rectangles, as the
+// edit applied (the text edited, the gauge placed where it now stands) and
+// with its frame drawn (the screen's picture and its changed rectangles, as the
 // stream takes them), on the default panel and on the biggest real panel of
 // the tests. bench/serve-edit.mjs measures the same through the server.
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // A move in the live preview's editor, measured on the default panel and on
 // the biggest real panel of the tests (tests/edit/other_aircraft.cfg): the
-// move applied (POST /api/edit up to its answer, the new panel loaded) and
+// move applied (POST /api/edit up to its answer, the panel shown moved to it) and
 // its frame on the stream (from the request to the first frame event whose
 // tiles cover the gauge where it was or now stands), p50 and p99.
 //   node bench/serve-edit.mjs [--host GAUGEHOST] [--gauges DIR] [--moves N]
