@@ -545,12 +545,12 @@ int Runner::cmd_update(const std::string&, const Words& a) {
     const int every = options_.frame_every < 1 ? 1 : options_.frame_every;
     if (options_.trace && updates_ == 0 && count > 0) {
         if (!options_.trace->has_columns()) options_.trace->set_columns(trace_tokens(*panel_));
-        options_.trace->row(panel_->sim(), 0);
+        options_.trace->row(panel_->source(), 0);
     }
     for (int i = 0; i < count; ++i) {
         panel_->update();
         ++updates_;
-        if (options_.trace) options_.trace->row(panel_->sim(), updates_);
+        if (options_.trace) options_.trace->row(panel_->source(), updates_);
         if ((i + 1) % every == 0 || i + 1 == count) picture();
     }
     return 0;

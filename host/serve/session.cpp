@@ -14,7 +14,7 @@
 #include "draw/render.h"
 #include "module/platform.h"
 #include "panel/gauge_uses.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "module/platform.h"
 #include "panel/mouse.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
 
