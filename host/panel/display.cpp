@@ -68,10 +68,10 @@ int round_to_pixel(double v) {
     return static_cast<int>(std::round(v));
 }
 
-void update_one(ElementState& s, const SimSource& sim, const Module& module) {
+void update_one(ElementState& s, const SimSource& sim, bool any_failure, const Module& module) {
     ELEMENT_HEADER* e = s.element;
     // With no failure in force (the usual case) the element's list is not read at all.
-    const FAILURE_RECORD* failure = sim.any_failure() ? failure_in_force(e->failure_systems, sim) : nullptr;
+    const FAILURE_RECORD* failure = any_failure ? failure_in_force(e->failure_systems, sim) : nullptr;
     s.failure_action = failure ? failure->action : FAIL_ACTION_NONE;
     s.failure_key = failure ? failure->key : 0;
     bool zero = s.failure_action == FAIL_ACTION_ZERO;
@@ -185,8 +185,9 @@ double needle_angle_for(const ELEMENT_NEEDLE& needle, const std::vector<double>&
 }
 
 void update_elements(std::vector<ElementState>& elements, const SimSource& sim, const Module& module) {
+    const bool any_failure = sim.any_failure();
     for (ElementState& s : elements) {
-        update_one(s, sim, module);
+        update_one(s, sim, any_failure, module);
         bool parent_drawn = s.parent < 0 || elements[s.parent].drawn;
         s.drawn = parent_drawn && s.failure_action != FAIL_ACTION_NO_DRAW;
     }
