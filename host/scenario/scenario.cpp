@@ -898,7 +898,7 @@ int Runner::expect_var(const std::string&, const Words& a) {
     int token = 0;
     double want = 0, tol = 0;
     if (!parse_token(a[0], &token) || !number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
-    double got = panel_->sim().get(token);
+    double got = panel_->source().get(token);
     bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
     return check(ok, token_text(token) + " = " + format_double(want), format_double(got));
 }
@@ -951,7 +951,7 @@ int Runner::expect_window(const std::string&, const Words& a) {
 int Runner::expect_selection(const std::string&, const Words& a) {
     int seq = 0;
     if (!integer(a[0], &seq)) return -1;
-    return check(panel_->sim().selection() == seq, std::to_string(seq), std::to_string(panel_->sim().selection()));
+    return check(panel_->source().selection() == seq, std::to_string(seq), std::to_string(panel_->source().selection()));
 }
 
 }  // namespace
