@@ -3,8 +3,9 @@
 // mouse and the modules send, through the source alone, never the model.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
-#include <vector>
+#include <set>
 
 #include "panel/panel.h"
 #include "sim/sim_source.h"
@@ -28,7 +29,7 @@ class FakeSource : public gh::SimSource {
 
     std::map<int, double> variables;
     std::set<int> failed_keys;
-    std::vector<gh::EventRecord> sent;  // reserved below: perform hands back a reference into it
+    std::deque<gh::EventRecord> sent;  // a deque: perform hands back a reference into it
     int ticks = 0;
 };
 
@@ -58,7 +59,6 @@ TEST(SimSource, ThePanelReadsAndSendsThroughTheSourceAlone) {
     ASSERT_TRUE(land && throttle && clock) << error;
 
     FakeSource fake;
-    fake.sent.reserve(8);
     fake.variables = {{kVarLandingLight, 1}, {kVarThrottleLever, kLeverFull}};
     fake.failed_keys = {FAIL_SYSTEM_ELECTRICAL_PANELS};  // the clock's face goes dark
     panel.set_source(&fake);
@@ -72,7 +72,6 @@ TEST(SimSource, ThePanelReadsAndSendsThroughTheSourceAlone) {
     ASSERT_TRUE(lamp && knob);
     EXPECT_EQ(lamp->icon_state, 1);
     EXPECT_EQ(knob->value, kLeverFull);
-
     EXPECT_EQ(hidden_elements(*clock), 2);  // both of its texts
 
     // The switch's box sends its event from the host; the lever's mouse
