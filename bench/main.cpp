@@ -1,15 +1,18 @@
 // The benchmarks' main: Google Benchmark's own table, then every figure as a ratio to
-// BM_FrameCopy (a plain copy of one 1600 x 1000 frame) and to the simulator's 55 ms per
-// update, as a Markdown table. With repetitions the medians are used.
+// BM_FrameCopy (a plain copy of one 1600 x 1000 frame) and to the simulator's update
+// (1 / kUpdatesPerSecond s), as a Markdown table. With repetitions the medians are used.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "sim/sim_state.h"
+
 namespace {
 
-constexpr double kUpdateSeconds = 1.0 / 18.0;  // the simulator's 18 updates a second
+constexpr double kUpdateSeconds = 1.0 / gh::kUpdatesPerSecond;
+constexpr int kUpdateMs = 1000 / gh::kUpdatesPerSecond;  // as the table's header says it, rounded down
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -34,7 +37,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         const Figure* copy = find("BM_FrameCopy");
-        std::printf("\n| Benchmark | Time | × BM_FrameCopy | Share of a 55 ms update |\n|---|---:|---:|---:|\n");
+        std::printf("\n| Benchmark | Time | × BM_FrameCopy | Share of a %d ms update |\n|---|---:|---:|---:|\n", kUpdateMs);
         for (const Figure& f : figures_) {
             char ratio[32] = "";
             if (copy) std::snprintf(ratio, sizeof ratio, "%.3g", f.seconds / copy->seconds);

@@ -15,13 +15,12 @@
 
 #include "gauges.h"
 #include "module.h"
+#include "module/element_tree.h"
 #include "module/services.h"
 
 namespace {
 
 constexpr size_t kTextBuffer = 32;  // what the host hands every string element
-constexpr int kMaxDepth = 32;
-constexpr int kMaxList = 256;
 
 std::vector<GAUGEHDR*> gauges() {
     std::vector<GAUGEHDR*> out;
@@ -29,11 +28,8 @@ std::vector<GAUGEHDR*> gauges() {
     return out;
 }
 
-void elements_below(ELEMENT_HEADER* e, int depth, std::vector<ELEMENT_HEADER*>* out) {
-    if (!e || depth > kMaxDepth) return;
-    out->push_back(e);
-    if (e->next_element)
-        for (int i = 0; i < kMaxList && e->next_element[i]; ++i) elements_below(e->next_element[i], depth + 1, out);
+void elements_below(ELEMENT_HEADER* e, std::vector<ELEMENT_HEADER*>* out) {
+    gh::for_each_element(e, [out](PELEMENT_HEADER element, int) { out->push_back(element); });
 }
 
 double any_double(FuzzedDataProvider& in) {
@@ -123,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 1: {
                 std::vector<ELEMENT_HEADER*> elements;
-                if (gauge->elements_list) elements_below(gauge->elements_list[0], 0, &elements);
+                if (gauge->elements_list) elements_below(gauge->elements_list[0], &elements);
                 for (ELEMENT_HEADER* e : elements) call_value_callback(e, in);
                 break;
             }

@@ -26,7 +26,7 @@ FLOAT64 FSAPI Flap_icon_cb(ELEMENT_ICON* handle) {
 constinit ELEMENT_ICON Flap_handle = {
     .header = {
         .element_type = ELEMENT_TYPE_ICON,
-        .resource_id = 290,
+        .resource_id = tarvo1_bitmap::kFlapUp,
         .position = {0, 0},
         .gauge_header = &Flap_header,
         .next_element = nullptr,
@@ -43,7 +43,7 @@ constinit PELEMENT_HEADER Flap_canvas_children[] = {&Flap_handle.header, nullptr
 constinit ELEMENT_STATIC_IMAGE Flap_canvas = {
     .header = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 288,
+        .resource_id = tarvo1_bitmap::kFlapBase,
         .position = {0, 0},
         .gauge_header = &Flap_header,
         .next_element = Flap_canvas_children,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "module.h"
+#include "tarvo1_bitmaps.h"
 #include "units.h"
 
 extern GAUGEHDR Turn_header;

@@ -69,7 +69,7 @@ template <Fuel row>
 constinit ELEMENT_ICON fuel_cover = {
     .header = {
         .element_type = ELEMENT_TYPE_ICON,
-        .resource_id = 274,
+        .resource_id = tarvo5_bitmap::kFuelPlate,
         .position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &FuelGauge<row>::header,
@@ -85,7 +85,7 @@ template <Fuel row>
 constinit ELEMENT_NEEDLE fuel_needle = {
     .header = {
         .element_type = ELEMENT_TYPE_NEEDLE,
-        .resource_id = 273,
+        .resource_id = tarvo5_bitmap::kFuelPointer,
         .position = {145, 210},
         .ofs = {8, 5},
         .gauge_header = &FuelGauge<row>::header,
@@ -106,7 +106,7 @@ template <Fuel row>
 constinit ELEMENT_STATIC_IMAGE fuel_face = {
     .header = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 272,
+        .resource_id = tarvo5_bitmap::kFuelFace,
         .position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &FuelGauge<row>::header,

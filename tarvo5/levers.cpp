@@ -57,10 +57,10 @@ struct LeverRow {
 };
 
 constexpr LeverRow kLevers[] = {
-    // gauge     name          variable            mouse function       background knob mm
-    {Acelerador, "Acelerador", kVarThrottleLever,  Acelerador_mouse_cb, 288,       289,  70},  // black knob
-    {Prop,       "Prop",       kVarPropellerLever, Prop_mouse_cb,       291,       292,  50},  // blue knob
-    {Mescla,     "Mescla",     kVarMixtureLever,   Mescla_mouse_cb,     294,       295,  70},  // red knob
+    // gauge     name          variable            mouse function       background                     knob                          mm
+    {Acelerador, "Acelerador", kVarThrottleLever,  Acelerador_mouse_cb, tarvo5_bitmap::kThrottlePlate, tarvo5_bitmap::kThrottleKnob, 70},
+    {Prop,       "Prop",       kVarPropellerLever, Prop_mouse_cb,       tarvo5_bitmap::kPropPlate,     tarvo5_bitmap::kPropKnob,     50},
+    {Mescla,     "Mescla",     kVarMixtureLever,   Mescla_mouse_cb,     tarvo5_bitmap::kMixturePlate,  tarvo5_bitmap::kMixtureKnob,  70},
 };
 
 consteval bool rows_stand_in_their_place() {

@@ -27,7 +27,7 @@ FLOAT64 FSAPI Succion_needle_cb(ELEMENT_NEEDLE* needle) {
 constinit ELEMENT_NEEDLE Succion_needle = {
     .header = {
         .element_type = ELEMENT_TYPE_NEEDLE,
-        .resource_id = 337,
+        .resource_id = tarvo5_bitmap::kSuctionPointer,
         .position = {152, 190},
         .ofs = {1, 12},
         .gauge_header = &Succion_header,
@@ -45,7 +45,7 @@ constinit PELEMENT_HEADER Succion_face_children[] = {&Succion_needle.header, nul
 constinit ELEMENT_STATIC_IMAGE Succion_face = {
     .header = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 336,
+        .resource_id = tarvo5_bitmap::kSuctionFace,
         .position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &Succion_header,

@@ -15,10 +15,10 @@ struct SwitchBitmaps {
     ID base;
     ID lever;
 };
-constexpr SwitchBitmaps kFamilyA = {261, 262};  // lever leaning left
-constexpr SwitchBitmaps kFamilyB = {352, 354};  // family A mirrored
-constexpr SwitchBitmaps kFamilyC = {308, 310};  // family A with a blue tip
-constexpr SwitchBitmaps kFamilyD = {368, 370};  // 57 x 95, lever seen head-on
+constexpr SwitchBitmaps kFamilyA = {tarvo5_bitmap::kSwitchABase, tarvo5_bitmap::kSwitchALever};  // lever leaning left
+constexpr SwitchBitmaps kFamilyB = {tarvo5_bitmap::kSwitchBBase, tarvo5_bitmap::kSwitchBLever};  // family A mirrored
+constexpr SwitchBitmaps kFamilyC = {tarvo5_bitmap::kSwitchCBase, tarvo5_bitmap::kSwitchCLever};  // family A with a blue tip
+constexpr SwitchBitmaps kFamilyD = {tarvo5_bitmap::kSwitchDBase, tarvo5_bitmap::kSwitchDLever};  // 57 x 95, lever seen head-on
 
 constexpr PIXBOX kLeverBox = {10, 10, 50, 50};       // the 75 x 73 families
 constexpr PIXBOX kHeadOnLeverBox = {5, 5, 50, 80};   // family D

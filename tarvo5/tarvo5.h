@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "module.h"
+#include "tarvo5_bitmaps.h"
 
 // Gauges that differ only in values are rows of one table in their family
 // file, in the order of their enumeration here; the family's template gives

@@ -56,7 +56,7 @@ BOOL32 FSAPI SWToggle_mouse_cb(PPIXPOINT /*relative_point*/, FLAGS32 /*mouse_fla
 constinit ELEMENT_STATIC_IMAGE SWToggle_base = {
     .header = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
-        .resource_id = 373,  // 50 x 50, wholly black: draws nothing
+        .resource_id = tarvo5_bitmap::kWindowToggleBase,  // 50 x 50, wholly black: draws nothing
         .position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &SWToggle_header,

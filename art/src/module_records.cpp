@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "module/element_tree.h"
+
 // Exported by the record libraries, one per module.
 extern "C" PGAUGEHDR* tarvo_art_tarvo5_gauge_table();
 extern "C" PGAUGEHDR* tarvo_art_tarvo1_gauge_table();
@@ -11,16 +13,19 @@ extern "C" PGAUGEHDR* tarvo_art_tarvo1_gauge_table();
 namespace art {
 namespace {
 
-const ELEMENT_NEEDLE* find_needle(PELEMENT_HEADER element, ID variable, int depth) {
-    if (element == nullptr || depth > 16) return nullptr;
-    if (element->element_type == ELEMENT_TYPE_NEEDLE) {
-        const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(element);
-        if (needle->source_var.id == variable) return needle;
-    }
-    if (element->next_element != nullptr)
-        for (PPELEMENT_HEADER child = element->next_element; *child != nullptr; ++child)
-            if (const ELEMENT_NEEDLE* found = find_needle(*child, variable, depth + 1)) return found;
-    return nullptr;
+const ELEMENT_NEEDLE* find_needle(PELEMENT_HEADER root, ID variable) {
+    const ELEMENT_NEEDLE* found = nullptr;
+    gh::for_each_element(root, [&](PELEMENT_HEADER element, int depth) {
+        if (element->element_type == ELEMENT_TYPE_NEEDLE) {
+            const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE*>(element);
+            if (needle->source_var.id == variable) {
+                found = needle;
+                return gh::ElementWalk::Stop;
+            }
+        }
+        return depth < 16 ? gh::ElementWalk::Descend : gh::ElementWalk::Skip;
+    });
+    return found;
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ const GAUGEHDR& module_gauge(int module, const char* gauge_name) {
 }
 
 const ELEMENT_NEEDLE& needle_bound_to(const GAUGEHDR& gauge, ID variable) {
-    if (const ELEMENT_NEEDLE* needle = find_needle(gauge.elements_list[0], variable, 0)) return *needle;
+    if (const ELEMENT_NEEDLE* needle = find_needle(gauge.elements_list[0], variable)) return *needle;
     throw std::runtime_error(std::string("no needle on variable ") + std::to_string(variable) + " in " +
                              gauge.gauge_name);
 }

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "panel/panel_file.h"
 
 namespace art {
 namespace {
@@ -47,38 +52,86 @@ void bevel_border(cairo_t* cr, double x, double y, double w, double h, double wi
     cairo_stroke(cr);
 }
 
-// Where the gauges sit on the main window, in background pixels, as placed by
-// panels/tarvo/panel.cfg ([Window00]). The placards below are laid out around
-// these boxes; keep the two in step when a gauge moves.
+// The gauges that the placards of the main window are laid out around, with
+// their lettering. Where they sit is read from panels/tarvo/panel.cfg
+// ([Window00]), whose window units are the background's pixels.
+struct Labelled {
+    const char* gauge;
+    const char* label;
+};
+constexpr Labelled kSwitchLabels[] = {
+    {"SWmasterA", "MASTER A"}, {"SWmasterB", "MASTER B"}, {"SWfuelp", "FUEL PUMP"}, {"SWavionics", "AVIONICS"},
+    {"SWgps", "GPS"},          {"SWland", "LAND"},        {"SWtaxi", "TAXI"},        {"SWnav", "NAV"},
+    {"SWbeacon", "BEACON"},    {"SWstrobe", "STROBE"},    {"SWpitotheat", "PITOT HEAT"}, {"SWpanellight", "PANEL LT"},
+};
+constexpr Labelled kLeverLabels[] = {{"Acelerador", "THROTTLE"}, {"Prop", "PROP"}, {"Mescla", "MIXTURE"}};
+constexpr Labelled fuel_leftLabel = {"fuelL", "L"};
+constexpr Labelled fuel_rightLabel = {"fuelR", "R"};
+constexpr Labelled kFlapLabel = {"Flap", "FLAPS"};
+constexpr Labelled kSubPanelButtonLabel = {"SWToggle", "FUEL SUB PANEL"};
+// The top row of instruments, whose lowest edge the fuel placard keeps clear of.
+constexpr const char* kTopRow[] = {"Turn", "ManFF", "Clock", "Succion", "Egt"};
+
+// The main and sub panel's backgrounds, in pixels: the windows' size_mm.
+constexpr int kMainWidth = 1600, kMainHeight = 1000;
+constexpr int kSubWidth = 600, kSubHeight = 400;
+
 struct Placed {
     const char* label;
     int x, y, w, h;
     double cx() const { return x + w / 2.0; }
 };
-constexpr Placed kSwitches[] = {
-    {"MASTER A", 50, 800, 90, 88},     // gauge12 SWmasterA
-    {"MASTER B", 150, 800, 90, 88},    // gauge13 SWmasterB
-    {"FUEL PUMP", 260, 788, 68, 113},  // gauge14 SWfuelp
-    {"AVIONICS", 360, 800, 90, 88},    // gauge15 SWavionics
-    {"GPS", 460, 800, 90, 88},         // gauge16 SWgps
-    {"LAND", 600, 800, 90, 88},        // gauge17 SWland
-    {"TAXI", 700, 800, 90, 88},        // gauge18 SWtaxi
-    {"NAV", 800, 800, 90, 88},         // gauge19 SWnav
-    {"BEACON", 900, 800, 90, 88},      // gauge20 SWbeacon
-    {"STROBE", 1000, 800, 90, 88},     // gauge21 SWstrobe
-    {"PITOT HEAT", 1120, 800, 90, 88}, // gauge22 SWpitotheat
-    {"PANEL LT", 1240, 800, 90, 88},   // gauge23 SWpanellight
+
+struct MainPanelPlaces {
+    std::vector<Placed> switches, levers;
+    Placed fuel_left, fuel_right, flap, sub_panel_button;
+    int top_row_bottom = 0;  // lowest edge of the top row of instruments
 };
-constexpr Placed kLevers[] = {
-    {"THROTTLE", 960, 460, 96, 158},  // gauge08 Acelerador
-    {"PROP", 1080, 460, 96, 158},     // gauge09 Prop
-    {"MIXTURE", 1200, 460, 96, 158},  // gauge10 Mescla
-};
-constexpr Placed kFuelLeft = {"L", 50, 420, 250, 250};    // gauge05 fuelL
-constexpr Placed kFuelRight = {"R", 320, 420, 250, 250};  // gauge06 fuelR
-constexpr Placed kFlap = {"FLAPS", 1420, 120, 135, 220};  // gauge11 Flap
-constexpr Placed kSubPanelButton = {"FUEL SUB PANEL", 1440, 800, 60, 60};  // gauge24 SWToggle
-constexpr int kTopRowBottom = 110 + 261;  // lowest edge of the top row of instruments
+
+const gh::PanelWindowConfig& window_of(const gh::PanelConfig& config, int number, int width, int height) {
+    for (const gh::PanelWindowConfig& w : config.windows) {
+        if (w.vcockpit || w.number != number) continue;
+        if (w.size_mm_x != width || w.size_mm_y != height)
+            throw std::runtime_error(config.path + ": " + w.label() + " is not " + std::to_string(width) + " x " +
+                                     std::to_string(height) + ", the size of its background");
+        return w;
+    }
+    throw std::runtime_error(config.path + ": no [Window" + std::to_string(number) + "]");
+}
+
+Placed place_of(const gh::PanelConfig& config, const gh::PanelWindowConfig& window, const char* gauge,
+                const char* label) {
+    const gh::GaugePlacement* found = nullptr;
+    for (const gh::GaugePlacement& p : window.gauges) {
+        if (p.gauge != gauge) continue;
+        if (found) throw std::runtime_error(config.path + ": " + window.label() + " places " + gauge + " twice");
+        found = &p;
+    }
+    if (!found || !found->w || !found->h)
+        throw std::runtime_error(config.path + ": " + window.label() + " does not place " + gauge + " with its size");
+    return {label, found->x, found->y, *found->w, *found->h};
+}
+
+MainPanelPlaces read_places() {
+    const gh::PanelConfig config = gh::read_panel_config(TARVO_DEFAULT_PANEL);
+    for (const gh::Diagnostic& d : config.diagnostics)
+        if (d.severity == gh::Diagnostic::Severity::Error) throw std::runtime_error(d.text());
+    window_of(config, 1, kSubWidth, kSubHeight);
+    const gh::PanelWindowConfig& main = window_of(config, 0, kMainWidth, kMainHeight);
+    auto place = [&](const Labelled& l) { return place_of(config, main, l.gauge, l.label); };
+    MainPanelPlaces places;
+    for (const Labelled& l : kSwitchLabels) places.switches.push_back(place(l));
+    for (const Labelled& l : kLeverLabels) places.levers.push_back(place(l));
+    places.fuel_left = place(fuel_leftLabel);
+    places.fuel_right = place(fuel_rightLabel);
+    places.flap = place(kFlapLabel);
+    places.sub_panel_button = place(kSubPanelButtonLabel);
+    for (const char* gauge : kTopRow) {
+        const Placed p = place({gauge, ""});
+        places.top_row_bottom = std::max(places.top_row_bottom, p.y + p.h);
+    }
+    return places;
+}
 
 // The flap handle's paddle is centred this far below the gauge's top edge
 // when the handle is up and when it is down (the module's pictures 290, 292).
@@ -195,48 +248,49 @@ void push_button(cairo_t* cr, double cx, double cy) {
     cairo_restore(cr);
 }
 
-void draw_placards(cairo_t* cr) {
+void draw_placards(cairo_t* cr, const MainPanelPlaces& places) {
+    const Placed &fuel_left = places.fuel_left, &fuel_right = places.fuel_right, &flap = places.flap;
     // Switch row: a placard under each switch, below the lowest lever tip and
     // the fuel pump's box, and ON engraved above the row.
     int row_bottom = 0, row_top = 10000;
-    for (const Placed& s : kSwitches) {
+    for (const Placed& s : places.switches) {
         row_bottom = std::max(row_bottom, s.y + s.h);
         row_top = std::min(row_top, s.y);
     }
     const double label_y = row_bottom + 12, on_y = row_top - 6;
-    for (const Placed& s : kSwitches) {
+    for (const Placed& s : places.switches) {
         placard(cr, 12, s.cx(), label_y, s.label);
         engraved(cr, 11, s.cx(), on_y, "ON");
     }
     // The button that opens the fuel sub panel, with its placard in the row.
-    const Placed& b = kSubPanelButton;
+    const Placed& b = places.sub_panel_button;
     push_button(cr, b.cx(), b.y + b.h / 2.0);
     placard(cr, 12, b.cx(), label_y, b.label);
     // Levers: a placard under each, below the lowest lever picture.
-    for (const Placed& l : kLevers) placard(cr, 13, l.cx(), l.y + l.h + 20, l.label);
+    for (const Placed& l : places.levers) placard(cr, 13, l.cx(), l.y + l.h + 20, l.label);
     // Fuel quantity: L ---- FUEL QTY ---- R over the two gauges.
-    const double fy = std::round((kTopRowBottom + kFuelLeft.y) / 2.0);
-    const double mid = (kFuelLeft.x + kFuelLeft.w + kFuelRight.x) / 2.0;
+    const double fy = std::round((places.top_row_bottom + fuel_left.y) / 2.0);
+    const double mid = (fuel_left.x + fuel_left.w + fuel_right.x) / 2.0;
     const double half = placard(cr, 13, mid, fy, "FUEL QTY") / 2;
-    engraved(cr, 15, kFuelLeft.cx(), fy, kFuelLeft.label);
-    engraved(cr, 15, kFuelRight.cx(), fy, kFuelRight.label);
-    engraved_line(cr, std::round(kFuelLeft.cx() + 12), fy, std::round(mid - half - 8), fy);
-    engraved_line(cr, std::round(mid + half + 8), fy, std::round(kFuelRight.cx() - 12), fy);
+    engraved(cr, 15, fuel_left.cx(), fy, fuel_left.label);
+    engraved(cr, 15, fuel_right.cx(), fy, fuel_right.label);
+    engraved_line(cr, std::round(fuel_left.cx() + 12), fy, std::round(mid - half - 8), fy);
+    engraved_line(cr, std::round(mid + half + 8), fy, std::round(fuel_right.cx() - 12), fy);
     // Flaps: in the gap between the handle's picture and the panel's right
     // edge, UP and DN level with the paddle at either end of its travel, the
     // placard between them.
-    const double fx = std::round((kFlap.x + kFlapRight + 1600 - 3) / 2.0);
-    const double up = kFlap.y + kFlapUpRow, dn = kFlap.y + kFlapDownRow;
+    const double fx = std::round((flap.x + kFlapRight + kMainWidth - 3) / 2.0);
+    const double up = flap.y + kFlapUpRow, dn = flap.y + kFlapDownRow;
     engraved(cr, 12, fx, up, "UP");
     engraved(cr, 12, fx, dn, "DN");
-    placard(cr, 11, fx, std::round((up + dn) / 2), kFlap.label);
-    const double tick0 = kFlap.x + kFlapRight + 5, tick1 = fx - 12;
+    placard(cr, 11, fx, std::round((up + dn) / 2), flap.label);
+    const double tick0 = flap.x + kFlapRight + 5, tick1 = fx - 12;
     engraved_line(cr, tick0, up, tick1, up);
     engraved_line(cr, tick0, dn, tick1, dn);
 }
 
-void draw_main_panel(cairo_t* cr) {
-    const double w = 1600, h = 1000, shield = 86;
+void draw_main_panel(cairo_t* cr, const MainPanelPlaces& places) {
+    const double w = kMainWidth, h = kMainHeight, shield = 86;
     brushed_metal(cr, 0, 0, w, h, 60, 1600, 4.0);
     panel_light(cr, w, h, shield);
     bevel_border(cr, 0, shield, w, h - shield, 3);
@@ -278,11 +332,11 @@ void draw_main_panel(cairo_t* cr) {
     const Vec screws[] = {{22, 112}, {22, 540}, {22, 976}, {1578, 112}, {1578, 540}, {1578, 976},
                           {420, 978}, {800, 978}, {1180, 978}, {800, 112}};
     for (const Vec s : screws) screw(cr, s.x, s.y, 8.5, s.x * 0.37 + s.y * 0.11, 0.95);
-    draw_placards(cr);
+    draw_placards(cr, places);
 }
 
 void draw_sub_panel(cairo_t* cr) {
-    const double w = 600, h = 400;
+    const double w = kSubWidth, h = kSubHeight;
     brushed_metal(cr, 0, 0, w, h, 60, 600, 4.0);
     panel_light(cr, w, h, 0);
     bevel_border(cr, 0, 0, w, h, 3);
@@ -295,17 +349,34 @@ void draw_sub_panel(cairo_t* cr) {
 
 std::vector<Output> panel_bitmaps() {
     std::vector<Output> out;
+    const MainPanelPlaces places = read_places();
     {
-        Canvas cv(1600, 1000);
-        draw_main_panel(cv.cr());
+        Canvas cv(kMainWidth, kMainHeight);
+        draw_main_panel(cv.cr(), places);
         out.push_back({"panels/tarvo/panel_main.bmp", 0, to_direct(flatten(cv))});
     }
     {
-        Canvas cv(600, 400);
+        Canvas cv(kSubWidth, kSubHeight);
         draw_sub_panel(cv.cr());
         out.push_back({"panels/tarvo/panel_sub.bmp", 0, to_direct(flatten(cv))});
     }
     return out;
+}
+
+std::string listed_path(const char* module, std::span<const BitmapRow> rows, int id) {
+    for (const BitmapRow& row : rows)
+        if (row.id == id) return std::string(module) + "/" + row.file;
+    throw std::runtime_error("bitmap " + std::to_string(id) + " is not in " + module + "_bitmaps.h");
+}
+
+void check_as_listed(const std::vector<Output>& outputs, std::span<const BitmapRow> rows, const char* module) {
+    for (size_t i = 0; i < std::max(outputs.size(), rows.size()); ++i) {
+        if (i < outputs.size() && i < rows.size() && outputs[i].id == rows[i].id) continue;
+        const std::string drawn = i < outputs.size() ? std::to_string(outputs[i].id) : "nothing";
+        const std::string listed = i < rows.size() ? std::string(rows[i].name) + " " + std::to_string(rows[i].id) : "nothing";
+        throw std::runtime_error(std::string(module) + ": bitmap " + std::to_string(i + 1) + " drawn is " + drawn +
+                                 ", " + module + "_bitmaps.h lists " + listed);
+    }
 }
 
 std::vector<Output> all_bitmaps() {

@@ -2,6 +2,7 @@
 // flow, flap handle, engine cluster and exhaust gas temperature.
 #include "art.h"
 #include "paint.h"
+#include "tarvo1_bitmaps.h"
 
 #include <array>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kCx = 151.0, kCy = 151.0;
 
-std::string path1(int id) { return "tarvo1/bitmaps/" + std::to_string(id) + ".bmp"; }
+std::string path1(int id) { return listed_path("tarvo1", tarvo1_bitmap::kAll, id); }
 
 void fill_circle(cairo_t* cr, double x, double y, double r) {
     cairo_new_path(cr);
@@ -605,24 +606,25 @@ void draw_egt_face(cairo_t* cr) {
 std::vector<Output> tarvo1_bitmaps() {
     std::vector<Output> out;
     auto add = [&out](int id, Bitmap bm) { out.push_back({path1(id), id, std::move(bm)}); };
-    add(257, drawn(302, 302, draw_turn_face));
-    add(258, drawn(27, 37, draw_ball));
-    add(259, drawn(25, 31, draw_flag));
-    add(261, drawn(179, 40, draw_airplane, {.exact = {kSymbolGrey}}));
-    add(273, drawn(302, 302, draw_manff_face));
-    add(275, fuel_pointer());
-    add(288, solid_black(135, 220, 8));
+    add(tarvo1_bitmap::kTurnFace, drawn(302, 302, draw_turn_face));
+    add(tarvo1_bitmap::kTurnBall, drawn(27, 37, draw_ball));
+    add(tarvo1_bitmap::kTurnFlag, drawn(25, 31, draw_flag));
+    add(tarvo1_bitmap::kTurnAirplane, drawn(179, 40, draw_airplane, {.exact = {kSymbolGrey}}));
+    add(tarvo1_bitmap::kManFFFace, drawn(302, 302, draw_manff_face));
+    add(tarvo1_bitmap::kManFFPointer, fuel_pointer());
+    add(tarvo1_bitmap::kFlapBase, solid_black(135, 220, 8));
     for (int state = 0; state < 3; ++state) {
         Canvas cv(135, 220);
         draw_flap(cv.cr(), state);
-        add(290 + state, quantize(flatten(cv)));
+        add(tarvo1_bitmap::kFlapUp + state, quantize(flatten(cv)));  // up, half, down
     }
-    add(305, drawn(400, 400, draw_cluster_face));
-    add(307, drawn(110, 9, draw_cluster_needle, {.exact = {{255, 255, 255}}}));
-    add(309, drawn(400, 400, draw_cluster_cover));
-    add(321, drawn(302, 315, draw_egt_face));
-    add(323, fuel_pointer());
-    add(325, drawn(302, 302, draw_egt_lower));
+    add(tarvo1_bitmap::kEngineFace, drawn(400, 400, draw_cluster_face));
+    add(tarvo1_bitmap::kEngineNeedle, drawn(110, 9, draw_cluster_needle, {.exact = {{255, 255, 255}}}));
+    add(tarvo1_bitmap::kEngineCover, drawn(400, 400, draw_cluster_cover));
+    add(tarvo1_bitmap::kEgtFace, drawn(302, 315, draw_egt_face));
+    add(tarvo1_bitmap::kEgtPointer, fuel_pointer());
+    add(tarvo1_bitmap::kEgtLower, drawn(302, 302, draw_egt_lower));
+    check_as_listed(out, tarvo1_bitmap::kAll, "tarvo1");
     return out;
 }
 

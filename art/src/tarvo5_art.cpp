@@ -2,6 +2,7 @@
 // knobs, clock bezel and suction gauge.
 #include "art.h"
 #include "paint.h"
+#include "tarvo5_bitmaps.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::string path5(int id) { return "tarvo5/bitmaps/" + std::to_string(id) + ".bmp"; }
+std::string path5(int id) { return listed_path("tarvo5", tarvo5_bitmap::kAll, id); }
 
 // ---------------------------------------------------------------- levers
 
@@ -665,13 +666,13 @@ std::vector<Output> tarvo5_bitmaps() {
     Bitmap down256 = lever_down;
     down256.palette.resize(256, kTransparent);
 
-    add(261, solid_black(75, 73, 24));
-    add(262, down256);
-    add(263, to_24bit(lever_up));
+    add(tarvo5_bitmap::kSwitchABase, solid_black(75, 73, 24));
+    add(tarvo5_bitmap::kSwitchALever, down256);
+    add(tarvo5_bitmap::kSwitchALeverUp, to_24bit(lever_up));
 
-    add(272, drawn(302, 302, draw_fuel_face));
-    add(273, fuel_pointer());
-    add(274, drawn(302, 302, draw_fuel_plate));
+    add(tarvo5_bitmap::kFuelFace, drawn(302, 302, draw_fuel_face));
+    add(tarvo5_bitmap::kFuelPointer, fuel_pointer());
+    add(tarvo5_bitmap::kFuelPlate, drawn(302, 302, draw_fuel_plate));
 
     const Bitmap plate = drawn(64, 105, draw_lever_plate);
     static const KnobColours kBlackKnob{{16, 16, 18}, {44, 44, 48}, {104, 104, 110}};
@@ -682,32 +683,33 @@ std::vector<Output> tarvo5_bitmaps() {
         draw_knob(cv.cr(), k);
         return quantize(flatten(cv), {.max_colours = colours, .exact = {}});
     };
-    add(288, plate);
-    add(289, knob(kBlackKnob, 255));   // the one bitmap with a 255-colour palette
-    add(291, plate);
-    add(292, knob(kBlueKnob, 256));
-    add(294, plate);
-    add(295, knob(kRedKnob, 256));
+    add(tarvo5_bitmap::kThrottlePlate, plate);
+    add(tarvo5_bitmap::kThrottleKnob, knob(kBlackKnob, 255));   // the one bitmap with a 255-colour palette
+    add(tarvo5_bitmap::kPropPlate, plate);
+    add(tarvo5_bitmap::kPropKnob, knob(kBlueKnob, 256));
+    add(tarvo5_bitmap::kMixturePlate, plate);
+    add(tarvo5_bitmap::kMixtureKnob, knob(kRedKnob, 256));
 
-    add(308, solid_black(75, 73, 8));
-    add(310, blue_tipped(lever_down, tip_down, plain_down));
-    add(311, blue_tipped(lever_up, tip_up, plain_up));
+    add(tarvo5_bitmap::kSwitchCBase, solid_black(75, 73, 8));
+    add(tarvo5_bitmap::kSwitchCLever, blue_tipped(lever_down, tip_down, plain_down));
+    add(tarvo5_bitmap::kSwitchCLeverUp, blue_tipped(lever_up, tip_up, plain_up));
 
-    add(320, drawn(302, 302, draw_clock_face, {.exact = {kLcd}}));
-    add(336, drawn(302, 315, draw_suction_face));
-    add(337, drawn(137, 23, draw_suction_pointer));
+    add(tarvo5_bitmap::kClockFace, drawn(302, 302, draw_clock_face, {.exact = {kLcd}}));
+    add(tarvo5_bitmap::kSuctionFace, drawn(302, 315, draw_suction_face));
+    add(tarvo5_bitmap::kSuctionPointer, drawn(137, 23, draw_suction_pointer));
 
-    add(352, solid_black(75, 73, 24));
-    add(354, mirrored(down256));
-    add(355, mirrored(to_24bit(lever_up)));
+    add(tarvo5_bitmap::kSwitchBBase, solid_black(75, 73, 24));
+    add(tarvo5_bitmap::kSwitchBLever, mirrored(down256));
+    add(tarvo5_bitmap::kSwitchBLeverUp, mirrored(to_24bit(lever_up)));
 
-    add(368, solid_black(57, 95, 8));
+    add(tarvo5_bitmap::kSwitchDBase, solid_black(57, 95, 8));
     for (bool up : {false, true}) {
         Canvas cv(57, 95);
         draw_headon_lever(cv.cr(), up);
-        add(up ? 371 : 370, quantize(flatten(cv)));
+        add(up ? tarvo5_bitmap::kSwitchDLeverUp : tarvo5_bitmap::kSwitchDLever, quantize(flatten(cv)));
     }
-    add(373, solid_black(50, 50, 8));
+    add(tarvo5_bitmap::kWindowToggleBase, solid_black(50, 50, 8));
+    check_as_listed(out, tarvo5_bitmap::kAll, "tarvo5");
     return out;
 }
 

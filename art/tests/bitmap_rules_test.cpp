@@ -2,6 +2,8 @@
 // the gauge records expect of every picture.
 #include "bmp_file.h"
 #include "calibration.h"
+#include "tarvo1_bitmaps.h"
+#include "tarvo5_bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@ using art_test::load_bmp;
 using art_test::Pixel;
 
 namespace {
+
+namespace b5 = tarvo5_bitmap;
+namespace b1 = tarvo1_bitmap;
 
 std::string t5(int id) { return "tarvo5/bitmaps/" + std::to_string(id) + ".bmp"; }
 std::string t1(int id) { return "tarvo1/bitmaps/" + std::to_string(id) + ".bmp"; }
@@ -72,21 +78,47 @@ struct Entry {
     int id, width, height, bits, colours;
 };
 const Entry kInventory[] = {
-    {"tarvo5", 261, 75, 73, 24, 0},   {"tarvo5", 262, 75, 73, 8, 256},  {"tarvo5", 263, 75, 73, 24, 0},
-    {"tarvo5", 272, 302, 302, 8, 256}, {"tarvo5", 273, 138, 21, 8, 256}, {"tarvo5", 274, 302, 302, 8, 256},
-    {"tarvo5", 288, 64, 105, 8, 256},  {"tarvo5", 289, 60, 73, 8, 255},  {"tarvo5", 291, 64, 105, 8, 256},
-    {"tarvo5", 292, 60, 73, 8, 256},   {"tarvo5", 294, 64, 105, 8, 256}, {"tarvo5", 295, 60, 73, 8, 256},
-    {"tarvo5", 308, 75, 73, 8, 256},   {"tarvo5", 310, 75, 73, 8, 256},  {"tarvo5", 311, 75, 73, 8, 256},
-    {"tarvo5", 320, 302, 302, 8, 256}, {"tarvo5", 336, 302, 315, 8, 256}, {"tarvo5", 337, 137, 23, 8, 256},
-    {"tarvo5", 352, 75, 73, 24, 0},   {"tarvo5", 354, 75, 73, 8, 256},  {"tarvo5", 355, 75, 73, 24, 0},
-    {"tarvo5", 368, 57, 95, 8, 256},   {"tarvo5", 370, 57, 95, 8, 256},  {"tarvo5", 371, 57, 95, 8, 256},
-    {"tarvo5", 373, 50, 50, 8, 256},
-    {"tarvo1", 257, 302, 302, 8, 256}, {"tarvo1", 258, 27, 37, 8, 256},  {"tarvo1", 259, 25, 31, 8, 256},
-    {"tarvo1", 261, 179, 40, 8, 256},  {"tarvo1", 273, 302, 302, 8, 256}, {"tarvo1", 275, 138, 21, 8, 256},
-    {"tarvo1", 288, 135, 220, 8, 256}, {"tarvo1", 290, 135, 220, 8, 256}, {"tarvo1", 291, 135, 220, 8, 256},
-    {"tarvo1", 292, 135, 220, 8, 256}, {"tarvo1", 305, 400, 400, 8, 256}, {"tarvo1", 307, 110, 9, 8, 256},
-    {"tarvo1", 309, 400, 400, 8, 256}, {"tarvo1", 321, 302, 315, 8, 256}, {"tarvo1", 323, 138, 21, 8, 256},
-    {"tarvo1", 325, 302, 302, 8, 256},
+    {"tarvo5", b5::kSwitchABase, 75, 73, 24, 0},
+    {"tarvo5", b5::kSwitchALever, 75, 73, 8, 256},
+    {"tarvo5", b5::kSwitchALeverUp, 75, 73, 24, 0},
+    {"tarvo5", b5::kFuelFace, 302, 302, 8, 256},
+    {"tarvo5", b5::kFuelPointer, 138, 21, 8, 256},
+    {"tarvo5", b5::kFuelPlate, 302, 302, 8, 256},
+    {"tarvo5", b5::kThrottlePlate, 64, 105, 8, 256},
+    {"tarvo5", b5::kThrottleKnob, 60, 73, 8, 255},
+    {"tarvo5", b5::kPropPlate, 64, 105, 8, 256},
+    {"tarvo5", b5::kPropKnob, 60, 73, 8, 256},
+    {"tarvo5", b5::kMixturePlate, 64, 105, 8, 256},
+    {"tarvo5", b5::kMixtureKnob, 60, 73, 8, 256},
+    {"tarvo5", b5::kSwitchCBase, 75, 73, 8, 256},
+    {"tarvo5", b5::kSwitchCLever, 75, 73, 8, 256},
+    {"tarvo5", b5::kSwitchCLeverUp, 75, 73, 8, 256},
+    {"tarvo5", b5::kClockFace, 302, 302, 8, 256},
+    {"tarvo5", b5::kSuctionFace, 302, 315, 8, 256},
+    {"tarvo5", b5::kSuctionPointer, 137, 23, 8, 256},
+    {"tarvo5", b5::kSwitchBBase, 75, 73, 24, 0},
+    {"tarvo5", b5::kSwitchBLever, 75, 73, 8, 256},
+    {"tarvo5", b5::kSwitchBLeverUp, 75, 73, 24, 0},
+    {"tarvo5", b5::kSwitchDBase, 57, 95, 8, 256},
+    {"tarvo5", b5::kSwitchDLever, 57, 95, 8, 256},
+    {"tarvo5", b5::kSwitchDLeverUp, 57, 95, 8, 256},
+    {"tarvo5", b5::kWindowToggleBase, 50, 50, 8, 256},
+    {"tarvo1", b1::kTurnFace, 302, 302, 8, 256},
+    {"tarvo1", b1::kTurnBall, 27, 37, 8, 256},
+    {"tarvo1", b1::kTurnFlag, 25, 31, 8, 256},
+    {"tarvo1", b1::kTurnAirplane, 179, 40, 8, 256},
+    {"tarvo1", b1::kManFFFace, 302, 302, 8, 256},
+    {"tarvo1", b1::kManFFPointer, 138, 21, 8, 256},
+    {"tarvo1", b1::kFlapBase, 135, 220, 8, 256},
+    {"tarvo1", b1::kFlapUp, 135, 220, 8, 256},
+    {"tarvo1", b1::kFlapHalf, 135, 220, 8, 256},
+    {"tarvo1", b1::kFlapDown, 135, 220, 8, 256},
+    {"tarvo1", b1::kEngineFace, 400, 400, 8, 256},
+    {"tarvo1", b1::kEngineNeedle, 110, 9, 8, 256},
+    {"tarvo1", b1::kEngineCover, 400, 400, 8, 256},
+    {"tarvo1", b1::kEgtFace, 302, 315, 8, 256},
+    {"tarvo1", b1::kEgtPointer, 138, 21, 8, 256},
+    {"tarvo1", b1::kEgtLower, 302, 302, 8, 256},
 };
 const Entry kPanels[] = {{"panels/tarvo/panel_main.bmp", 0, 1600, 1000, 24, 0},
                          {"panels/tarvo/panel_sub.bmp", 0, 600, 400, 24, 0}};
@@ -118,16 +150,28 @@ TEST(CommittedBitmap, EachHasItsSizeDepthAndPalette) {
     }
 }
 
-TEST(CommittedBitmap, DirectoriesHoldExactlyTheModulesIds) {
-    for (const char* module : {"tarvo5", "tarvo1"}) {
-        std::set<int> want, have;
+// The inventory holds each row of the modules' lists, in their order.
+TEST(CommittedBitmap, InventoryIsTheModulesLists) {
+    for (const auto& [module, rows] : {std::pair{"tarvo5", std::span<const BitmapRow>(b5::kAll)},
+                                       std::pair{"tarvo1", std::span<const BitmapRow>(b1::kAll)}}) {
+        std::vector<int> listed, inventory;
+        for (const BitmapRow& row : rows) listed.push_back(row.id);
         for (const Entry& e : kInventory)
-            if (std::string(e.module) == module) want.insert(e.id);
+            if (std::string(e.module) == module) inventory.push_back(e.id);
+        EXPECT_EQ(inventory, listed) << module;
+    }
+}
+
+TEST(CommittedBitmap, DirectoriesHoldExactlyTheModulesIds) {
+    for (const auto& [module, rows] : {std::pair{"tarvo5", std::span<const BitmapRow>(b5::kAll)},
+                                       std::pair{"tarvo1", std::span<const BitmapRow>(b1::kAll)}}) {
+        std::set<int> want, have;
+        for (const BitmapRow& row : rows) want.insert(row.id);
         for (const auto& f : std::filesystem::directory_iterator(art_test::repo_path(std::string(module) + "/bitmaps")))
             if (f.path().extension() == ".bmp") have.insert(std::stoi(f.path().stem().string()));
         EXPECT_EQ(have, want) << module;
     }
-    EXPECT_FALSE(std::filesystem::exists(art_test::repo_path(t1(260)))) << "the flag's second state has no bitmap";
+    EXPECT_FALSE(std::filesystem::exists(art_test::repo_path(t1(b1::kTurnFlag + 1)))) << "the flag's second state has no bitmap";
 }
 
 TEST(CommittedBitmap, OnlyOneKnobHasA255ColourPalette) {
@@ -139,14 +183,14 @@ TEST(CommittedBitmap, OnlyOneKnobHasA255ColourPalette) {
 // ------------------------------------------------------------ transparency
 
 TEST(CommittedBitmap, InvisibleBasesArePureBlackThroughout) {
-    for (const std::string& path : {t5(261), t5(308), t5(352), t5(368), t5(373), t1(288)}) {
+    for (const std::string& path : {t5(b5::kSwitchABase), t5(b5::kSwitchCBase), t5(b5::kSwitchBBase), t5(b5::kSwitchDBase), t5(b5::kWindowToggleBase), t1(b1::kFlapBase)}) {
         const BmpFile& f = bmp(path);
         EXPECT_EQ(black_set(f).size(), f.pixels.size()) << path;
     }
 }
 
 TEST(CommittedBitmap, FlagWindowAndEngineFaceHaveNoPureBlack) {
-    for (const std::string& path : {t1(259), t1(305)}) {
+    for (const std::string& path : {t1(b1::kTurnFlag), t1(b1::kEngineFace)}) {
         const BmpFile& f = bmp(path);
         EXPECT_TRUE(black_set(f).empty()) << path << " must be fully opaque";
     }
@@ -154,8 +198,8 @@ TEST(CommittedBitmap, FlagWindowAndEngineFaceHaveNoPureBlack) {
 
 TEST(CommittedBitmap, RoundFacesAreTransparentOutsideTheBezelAndOpaqueInside) {
     struct Face { std::string path; int cx, cy; };
-    for (const Face& face : {Face{t5(272), 151, 151}, Face{t5(320), 151, 151}, Face{t5(336), 151, 151},
-                             Face{t1(257), 151, 151}, Face{t1(273), 151, 151}, Face{t1(321), 151, 151}}) {
+    for (const Face& face : {Face{t5(b5::kFuelFace), 151, 151}, Face{t5(b5::kClockFace), 151, 151}, Face{t5(b5::kSuctionFace), 151, 151},
+                             Face{t1(b1::kTurnFace), 151, 151}, Face{t1(b1::kManFFFace), 151, 151}, Face{t1(b1::kEgtFace), 151, 151}}) {
         const BmpFile& f = bmp(face.path);
         SCOPED_TRACE(face.path);
         EXPECT_FALSE(f.opaque(0, f.height - 1));
@@ -171,13 +215,13 @@ TEST(CommittedBitmap, RoundFacesAreTransparentOutsideTheBezelAndOpaqueInside) {
 }
 
 TEST(CommittedBitmap, TallFacesAreBlackBelowTheirCircle) {
-    for (const std::string& path : {t1(321), t5(336)}) {
+    for (const std::string& path : {t1(b1::kEgtFace), t5(b5::kSuctionFace)}) {
         const BmpFile& f = bmp(path);
         const auto [first, last] = drawn_rows(f);
         EXPECT_LE(last, 301) << path;
         (void)first;
     }
-    EXPECT_LE(drawn_rows(bmp(t1(321))).second, 300) << "EGT rows 301 to 314 are black";
+    EXPECT_LE(drawn_rows(bmp(t1(b1::kEgtFace))).second, 300) << "EGT rows 301 to 314 are black";
 }
 
 TEST(CommittedBitmap, ScrewHeadsSitOutsideTheRimWhereDescribed) {
@@ -190,16 +234,17 @@ TEST(CommittedBitmap, ScrewHeadsSitOutsideTheRimWhereDescribed) {
             for (int x = c.x0; x < c.x1; ++x) n += f.opaque(x, y);
         return n;
     };
-    for (const std::string& path : {t5(272), t5(336), t1(257), t1(273), t1(321)})
+    for (const std::string& path : {t5(b5::kFuelFace), t5(b5::kSuctionFace), t1(b1::kTurnFace), t1(b1::kManFFFace), t1(b1::kEgtFace)})
         EXPECT_GT(drawn_in(bmp(path), upper_right), 150) << path;
-    for (const std::string& path : {t1(257), t1(273)}) EXPECT_GT(drawn_in(bmp(path), upper_left), 150) << path;
-    for (const std::string& path : {t5(272), t5(336), t1(321)}) EXPECT_EQ(drawn_in(bmp(path), upper_left), 0) << path;
+    for (const std::string& path : {t1(b1::kTurnFace), t1(b1::kManFFFace)}) EXPECT_GT(drawn_in(bmp(path), upper_left), 150) << path;
+    for (const std::string& path : {t5(b5::kFuelFace), t5(b5::kSuctionFace), t1(b1::kEgtFace)}) EXPECT_EQ(drawn_in(bmp(path), upper_left), 0) << path;
 }
 
 // ------------------------------------------------------------ identities
 
 TEST(BitmapIdentity, FamilyBIsFamilyAMirroredPixelForPixel) {
-    for (auto [a, b] : {std::pair{262, 354}, std::pair{263, 355}}) {
+    for (auto [a, b] : {std::pair{b5::kSwitchALever, b5::kSwitchBLever},
+                         std::pair{b5::kSwitchALeverUp, b5::kSwitchBLeverUp}}) {
         const BmpFile& fa = bmp(t5(a));
         const BmpFile& fb = bmp(t5(b));
         SCOPED_TRACE(std::to_string(a) + " / " + std::to_string(b));
@@ -213,16 +258,16 @@ TEST(BitmapIdentity, FamilyBIsFamilyAMirroredPixelForPixel) {
 }
 
 TEST(BitmapIdentity, SharedPicturesHaveIdenticalPixels) {
-    EXPECT_TRUE(same_pixels(bmp(t5(288)), bmp(t5(291))));
-    EXPECT_TRUE(same_pixels(bmp(t5(288)), bmp(t5(294))));
-    EXPECT_TRUE(same_pixels(bmp(t1(275)), bmp(t5(273)))) << "ManFF pointer is the fuel pointer";
-    EXPECT_TRUE(same_pixels(bmp(t1(323)), bmp(t5(273)))) << "EGT pointer is the fuel pointer";
+    EXPECT_TRUE(same_pixels(bmp(t5(b5::kThrottlePlate)), bmp(t5(b5::kPropPlate))));
+    EXPECT_TRUE(same_pixels(bmp(t5(b5::kThrottlePlate)), bmp(t5(b5::kMixturePlate))));
+    EXPECT_TRUE(same_pixels(bmp(t1(b1::kManFFPointer)), bmp(t5(b5::kFuelPointer)))) << "ManFF pointer is the fuel pointer";
+    EXPECT_TRUE(same_pixels(bmp(t1(b1::kEgtPointer)), bmp(t5(b5::kFuelPointer)))) << "EGT pointer is the fuel pointer";
 }
 
 TEST(BitmapIdentity, KnobsShareOneOutlineInThreeColours) {
-    const auto outline = black_set(bmp(t5(289)));
-    EXPECT_EQ(black_set(bmp(t5(292))), outline);
-    EXPECT_EQ(black_set(bmp(t5(295))), outline);
+    const auto outline = black_set(bmp(t5(b5::kThrottleKnob)));
+    EXPECT_EQ(black_set(bmp(t5(b5::kPropKnob))), outline);
+    EXPECT_EQ(black_set(bmp(t5(b5::kMixtureKnob))), outline);
     auto mean = [](const BmpFile& f) {
         double r = 0, g = 0, b = 0;
         int n = 0;
@@ -230,7 +275,7 @@ TEST(BitmapIdentity, KnobsShareOneOutlineInThreeColours) {
             if (!p.black()) r += p.r, g += p.g, b += p.b, ++n;
         return std::array<double, 3>{r / n, g / n, b / n};
     };
-    const auto black = mean(bmp(t5(289))), blue = mean(bmp(t5(292))), red = mean(bmp(t5(295)));
+    const auto black = mean(bmp(t5(b5::kThrottleKnob))), blue = mean(bmp(t5(b5::kPropKnob))), red = mean(bmp(t5(b5::kMixtureKnob)));
     EXPECT_LT(black[0] + black[1] + black[2], 3 * 90.0) << "289 is a black knob";
     EXPECT_GT(blue[2], blue[0] + 40) << "292 is blue";
     EXPECT_GT(red[0], red[2] + 40) << "295 is red";
@@ -239,7 +284,8 @@ TEST(BitmapIdentity, KnobsShareOneOutlineInThreeColours) {
 TEST(BitmapIdentity, FamilyCIsFamilyAWithABlueTip) {
     struct Case { int plain, tipped, y0, y1; };
     // the tip is the far end of the handle, lower left when down, upper left when up
-    for (const Case& c : {Case{262, 310, 44, 73}, Case{263, 311, 0, 30}}) {
+    for (const Case& c : {Case{b5::kSwitchALever, b5::kSwitchCLever, 44, 73},
+                          Case{b5::kSwitchALeverUp, b5::kSwitchCLeverUp, 0, 30}}) {
         const BmpFile& a = bmp(t5(c.plain));
         const BmpFile& b = bmp(t5(c.tipped));
         SCOPED_TRACE(std::to_string(c.plain) + " / " + std::to_string(c.tipped));
@@ -262,7 +308,7 @@ TEST(BitmapIdentity, FamilyCIsFamilyAWithABlueTip) {
 // ------------------------------------------------------------ needles
 
 TEST(BitmapNeedle, FuelPointerHubBarAndTip) {
-    const BmpFile& f = bmp(t5(273));
+    const BmpFile& f = bmp(t5(b5::kFuelPointer));
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x <= 34; ++x) {
             EXPECT_TRUE(f.opaque(x, y)) << x << "," << y;
@@ -286,7 +332,7 @@ TEST(BitmapNeedle, FuelPointerHubBarAndTip) {
 }
 
 TEST(BitmapNeedle, EngineNeedleIsAPlainWhiteBarWithBlackEdgeRows) {
-    const BmpFile& f = bmp(t1(307));
+    const BmpFile& f = bmp(t1(b1::kEngineNeedle));
     for (int x = 0; x < 110; ++x) {
         EXPECT_FALSE(f.opaque(x, 0));
         EXPECT_FALSE(f.opaque(x, 8));
@@ -295,7 +341,7 @@ TEST(BitmapNeedle, EngineNeedleIsAPlainWhiteBarWithBlackEdgeRows) {
 }
 
 TEST(BitmapNeedle, SuctionPointerReaches115PixelsFromItsPivot) {
-    const BmpFile& f = bmp(t5(337));
+    const BmpFile& f = bmp(t5(b5::kSuctionPointer));
     EXPECT_EQ(drawn_rows(f), (std::pair{5, 17}));
     const PIXPOINT pivot = art::suction_dial().needle->header.ofs;
     EXPECT_EQ(last_drawn_column(f), pivot.x + 115);
@@ -307,7 +353,7 @@ TEST(BitmapNeedle, SuctionPointerReaches115PixelsFromItsPivot) {
 }
 
 TEST(BitmapNeedle, AirplaneSymbolWingsSpanTheFullWidth) {
-    const BmpFile& f = bmp(t1(261));
+    const BmpFile& f = bmp(t1(b1::kTurnAirplane));
     const Pixel grey{172, 172, 180};
     for (int x = 0; x < 179; ++x)
         for (int y = 14; y <= 18; ++y) EXPECT_TRUE(f.opaque(x, y)) << x << "," << y;
@@ -323,7 +369,7 @@ TEST(BitmapNeedle, AirplaneSymbolWingsSpanTheFullWidth) {
 }
 
 TEST(BitmapNeedle, InclinometerBallIsATallNearBlackOval) {
-    const BmpFile& f = bmp(t1(258));
+    const BmpFile& f = bmp(t1(b1::kTurnBall));
     const auto [top, bottom] = drawn_rows(f);
     EXPECT_EQ(top, 0);
     EXPECT_EQ(bottom, 36);
@@ -334,7 +380,7 @@ TEST(BitmapNeedle, InclinometerBallIsATallNearBlackOval) {
 }
 
 TEST(BitmapNeedle, FlagWindowIsADarkSlotWithLighterEdges) {
-    const BmpFile& f = bmp(t1(259));
+    const BmpFile& f = bmp(t1(b1::kTurnFlag));
     for (int y = 4; y < 31; ++y) {
         EXPECT_LT(f.at(12, y).max(), 40);
         EXPECT_GT(f.at(1, y).min(), 80);
@@ -346,14 +392,14 @@ TEST(BitmapNeedle, FlagWindowIsADarkSlotWithLighterEdges) {
 
 TEST(BitmapShape, IconStatesDrawExactlyTheirRows) {
     struct Case { std::string path; int first, last; };
-    for (const Case& c : {Case{t1(290), 2, 115}, Case{t1(291), 26, 114}, Case{t1(292), 61, 174},
-                          Case{t5(274), 158, 292}, Case{t1(325), 158, 292}}) {
+    for (const Case& c : {Case{t1(b1::kFlapUp), 2, 115}, Case{t1(b1::kFlapHalf), 26, 114}, Case{t1(b1::kFlapDown), 61, 174},
+                          Case{t5(b5::kFuelPlate), 158, 292}, Case{t1(b1::kEgtLower), 158, 292}}) {
         EXPECT_EQ(drawn_rows(bmp(c.path)), (std::pair{c.first, c.last})) << c.path;
     }
 }
 
 TEST(BitmapShape, EngineCoverHasTwoBandsWithArches) {
-    const BmpFile& f = bmp(t1(309));
+    const BmpFile& f = bmp(t1(b1::kEngineCover));
     auto row_count = [&f](int y) {
         int n = 0;
         for (int x = 0; x < f.width; ++x) n += f.opaque(x, y);
@@ -385,7 +431,7 @@ TEST(BitmapShape, CoverPlatesHideTheNeedleHubs) {
     // fuel and EGT pointers share the picture; the hub spans -8..+26 px along
     // the needle and 5..15 px across, so it lies within 30 px of the pivot
     struct Case { std::string path; const Dial& dial; };
-    for (const Case& c : {Case{t5(274), art::fuel_dial()}, Case{t1(325), art::egt_dial()}}) {
+    for (const Case& c : {Case{t5(b5::kFuelPlate), art::fuel_dial()}, Case{t1(b1::kEgtLower), art::egt_dial()}}) {
         const BmpFile& f = bmp(c.path);
         const int px = c.dial.pivot_x, py = c.dial.pivot_y;
         for (int dy = -30; dy <= 30; ++dy)
@@ -396,13 +442,13 @@ TEST(BitmapShape, CoverPlatesHideTheNeedleHubs) {
         EXPECT_FALSE(f.opaque(px, 150)) << "needle shows above the arch";
     }
     // the engine cluster's pivots lie under the bands
-    const BmpFile& cover = bmp(t1(309));
+    const BmpFile& cover = bmp(t1(b1::kEngineCover));
     for (const Dial* d : {&art::cht_dial(), &art::oil_temp_dial(), &art::amps_dial(), &art::oil_press_dial()})
         EXPECT_TRUE(cover.opaque(d->pivot_x, d->pivot_y)) << d->name;
 }
 
 TEST(BitmapShape, LeverPlateIsACreamPieceAtTheUpperLeft) {
-    const BmpFile& f = bmp(t5(288));
+    const BmpFile& f = bmp(t5(b5::kThrottlePlate));
     int drawn = 0;
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
@@ -417,7 +463,7 @@ TEST(BitmapShape, LeverPlateIsACreamPieceAtTheUpperLeft) {
 }
 
 TEST(BitmapShape, ClockWindowIsOnePlainGreyGreenSteppedArea) {
-    const BmpFile& f = bmp(t5(320));
+    const BmpFile& f = bmp(t5(b5::kClockFace));
     const Pixel lcd{105, 121, 118};
     auto in_window = [](int x, int y) {
         return (x >= 47 && x <= 256 && y >= 74 && y <= 126) || (x >= 31 && x <= 271 && y >= 127 && y <= 204);
@@ -564,8 +610,8 @@ TEST(BitmapScale, EngineTickColoursMarkTheLimits) {
 // Where a cover lies over its face the two look alike, so no seam shows.
 TEST(BitmapShape, CoversRepeatTheFaceBeneathThem) {
     struct Case { std::string cover, face; int x0, y0, x1, y1; };
-    for (const Case& c : {Case{t5(274), t5(272), 100, 220, 200, 280}, Case{t1(309), t1(305), 20, 120, 380, 200},
-                          Case{t1(309), t1(305), 20, 320, 380, 395}, Case{t1(325), t1(321), 100, 225, 190, 270}}) {
+    for (const Case& c : {Case{t5(b5::kFuelPlate), t5(b5::kFuelFace), 100, 220, 200, 280}, Case{t1(b1::kEngineCover), t1(b1::kEngineFace), 20, 120, 380, 200},
+                          Case{t1(b1::kEngineCover), t1(b1::kEngineFace), 20, 320, 380, 395}, Case{t1(b1::kEgtLower), t1(b1::kEgtFace), 100, 225, 190, 270}}) {
         const BmpFile& cover = bmp(c.cover);
         const BmpFile& face = bmp(c.face);
         double total = 0;
@@ -590,7 +636,7 @@ TEST(BitmapScale, TurnCoordinatorHasWingsLevelMarksAtNineAndThree) {
 }
 
 TEST(BitmapScale, InclinometerReferenceLinesAreDarkColumns) {
-    const BmpFile& f = bmp(t1(257));
+    const BmpFile& f = bmp(t1(b1::kTurnFace));
     for (int x : {132, 133, 163, 164}) EXPECT_LT(f.at(x, 218).max(), 40) << x;
     for (int x : {131, 134, 162, 165}) EXPECT_GT(f.at(x, 218).min(), 120) << x;
 }

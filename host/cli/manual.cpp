@@ -228,7 +228,19 @@ std::string limits_page() {
         {"Text of a string element", std::to_string(kTextBufferBytes) + " bytes, its terminating NUL included"},
         {"Preview: updates of one step", std::to_string(kMaxStepUpdates)},
         {"Preview: speed", format_double(kMinSpeed) + " to " + format_double(kMaxSpeed) + " times real time"},
-        {"Preview: a waiting request", "answered after " + std::to_string(kLongestWaitSeconds) + " s at most"},
+        {"Preview: a waiting request", "answered after " + std::to_string(kLongestWaitSeconds) + " s at most; " +
+                                           std::to_string(kMaxWaitingRequests) + " wait at once"},
+        {"Preview: a request",
+         "whole within " + std::to_string(kRequestSeconds) + " s of its first byte; a head of " +
+             std::to_string(HttpLimits{}.head_bytes / 1024) + " KB and " + std::to_string(HttpLimits{}.header_lines) +
+             " header lines, a body of " + std::to_string(HttpLimits{}.body_bytes / 1024) + " KB"},
+        {"Preview: connections",
+         std::to_string(kMaxConnections) + " at once; one with no request under way is closed after " +
+             std::to_string(kIdleSeconds) + " s, one whose client takes nothing of its answer after " +
+             std::to_string(kStallSeconds) + " s"},
+        {"Preview: streams of the page",
+         std::to_string(kMaxStreams) + " at once, a comment every " + std::to_string(kHeartbeatSeconds) +
+             " s while nothing changes"},
     };
     md += "\n| What | Limit |\n|---|---|\n";
     for (const auto& row : rows) md += "| " + cell(row.what) + " | " + cell(row.limit) + " |\n";

@@ -4,12 +4,13 @@
 #include <set>
 
 #include "describe/host_numbers.h"
+#include "module/element_tree.h"
 #include "panel/mouse.h"
 
 namespace gh {
 namespace {
 
-constexpr int kMaxDepth = 32;      // element trees of gauges are a few levels deep
+constexpr int kMaxDepth = kMaxElementDepth;  // inspect notes a deeper tree
 constexpr int kMaxListLength = 256;  // failure, highlight and mouse lists are short
 
 Json point(const PIXPOINT& p) {
@@ -65,7 +66,8 @@ Json bitmap_ref(const Module& module, int64_t id) {
     return j;
 }
 
-Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT_HEADER* e, int depth) {
+// The element's own fields, its children aside.
+Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT_HEADER* e) {
     Json j = Json::object();
     j.set("kind", element_kind_name(e->element_type));
     j.set("resource_id", e->resource_id);
@@ -133,18 +135,38 @@ Json describe_element(const Module& module, const GAUGEHDR& gauge, const ELEMENT
     }
     if (e->element_type != ELEMENT_TYPE_STRING && e->element_type != ELEMENT_TYPE_ICON)
         j.set("bitmap_present", module.bitmap(static_cast<uint32_t>(e->resource_id)) != nullptr);
-    Json children = Json::array();
-    if (e->next_element) {
-        for (int k = 0; k < kMaxListLength && e->next_element[k]; ++k) {
-            if (depth + 1 >= kMaxDepth) {
-                children.push("(tree deeper than " + std::to_string(kMaxDepth) + " levels)");
-                break;
-            }
-            children.push(describe_element(module, gauge, e->next_element[k], depth + 1));
-        }
-    }
-    j.set("children", std::move(children));
     return j;
+}
+
+// The tree under `root`, each element with its children; below kMaxDepth
+// levels a note stands in for the children.
+Json describe_tree(const Module& module, const GAUGEHDR& gauge, PELEMENT_HEADER root) {
+    struct Open {
+        Json element;
+        Json children = Json::array();
+    };
+    std::vector<Open> open;  // the element being read at each depth, the root first
+    Json tree;
+    auto close_one = [&] {
+        Open done = std::move(open.back());
+        open.pop_back();
+        done.element.set("children", std::move(done.children));
+        if (open.empty())
+            tree = std::move(done.element);
+        else
+            open.back().children.push(std::move(done.element));
+    };
+    for_each_element(root, [&](PELEMENT_HEADER e, int depth) {
+        while (static_cast<int>(open.size()) > depth) close_one();
+        open.push_back({describe_element(module, gauge, e)});
+        if (depth + 1 >= kMaxDepth && e->next_element && e->next_element[0]) {
+            open.back().children.push("(tree deeper than " + std::to_string(kMaxDepth) + " levels)");
+            return ElementWalk::Skip;
+        }
+        return ElementWalk::Descend;
+    });
+    while (!open.empty()) close_one();
+    return tree;
 }
 
 Json mouse_list(const MOUSERECT* list) {
@@ -230,7 +252,7 @@ Json describe_gauge(const Module& module, const GAUGEHDR& g) {
     j.set("usage", g.usage);
     Json roots = Json::array();
     for (int k = 0; g.elements_list && k < kMaxListLength && g.elements_list[k]; ++k)
-        roots.push(describe_element(module, g, g.elements_list[k], 0));
+        roots.push(describe_tree(module, g, g.elements_list[k]));
     j.set("elements", std::move(roots));
     j.set("mouse", mouse_list(g.mouse_rect));
     return j;

@@ -6,6 +6,7 @@
 
 #include "base/detmath.h"
 #include "base/numbers.h"
+#include "module/element_tree.h"
 #include "module/module_loader.h"
 #include "needle_calibration.h"
 #include "sim/sim_source.h"
@@ -13,25 +14,7 @@
 namespace gh {
 namespace {
 
-constexpr int kMaxDepth = 32;
 constexpr int kMaxListLength = 256;
-
-void collect(ELEMENT_HEADER* e, int parent, int depth, std::vector<ElementState>& out) {
-    if (!e || depth > kMaxDepth) return;
-    ElementState s;
-    s.element = e;
-    s.index = static_cast<int>(out.size());
-    s.parent = parent;
-    s.depth = depth;
-    for (const ElementState& other : out)
-        if (other.element->element_type == e->element_type) ++s.kind_ordinal;
-    if (e->element_type == ELEMENT_TYPE_NEEDLE)
-        s.calibration_deg = calibration_angles(*reinterpret_cast<const ELEMENT_NEEDLE*>(e));
-    out.push_back(s);
-    int me = s.index;
-    if (e->next_element)
-        for (int i = 0; i < kMaxListLength && e->next_element[i]; ++i) collect(e->next_element[i], me, depth + 1, out);
-}
 
 double radians_to_degrees(double r) { return r * 180.0 / kPi; }
 
@@ -158,7 +141,21 @@ void update_one(ElementState& s, const SimSource& sim, bool any_failure, const M
 
 std::vector<ElementState> collect_elements(ELEMENT_HEADER* root) {
     std::vector<ElementState> out;
-    collect(root, -1, 0, out);
+    // The index of the element last seen at each depth: a child's parent.
+    int last_at_depth[kMaxElementDepth + 1] = {};
+    for_each_element(root, [&](PELEMENT_HEADER e, int depth) {
+        ElementState s;
+        s.element = e;
+        s.index = static_cast<int>(out.size());
+        s.parent = depth == 0 ? -1 : last_at_depth[depth - 1];
+        s.depth = depth;
+        for (const ElementState& other : out)
+            if (other.element->element_type == e->element_type) ++s.kind_ordinal;
+        if (e->element_type == ELEMENT_TYPE_NEEDLE)
+            s.calibration_deg = calibration_angles(*reinterpret_cast<const ELEMENT_NEEDLE*>(e));
+        last_at_depth[depth] = s.index;
+        out.push_back(std::move(s));
+    });
     return out;
 }
 

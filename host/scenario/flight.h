@@ -7,12 +7,12 @@
 //   0.5,16383,12288,1790.2
 //
 // Writing (FlightWriter): `trace` writes the host's variables as the updates
-// go by, a row every K updates, the time of update k being k / 18 s.
+// go by, a row every K updates, the time of update k being k / kUpdatesPerSecond s.
 //
 // Replaying (FlightReplay), a sim driver: every column drives its variable,
 // pinned as `set` pins it, while the aircraft model drives the rest.
 // - The flight starts at its first row's time; update k of the replay stands
-//   at first + k / 18 s, k counted from where the replay began (or was
+//   at first + k / kUpdatesPerSecond s, k counted from where the replay began (or was
 //   moved to).
 // - Held: a variable keeps the value of the last row at or before the time
 //   (of rows with one time, the last). With interpolation it runs linearly

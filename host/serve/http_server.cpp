@@ -10,7 +10,7 @@
 // arrive whole, head and body, within kRequestDeadline of its first byte, and
 // a connection with no request under way closes after kIdleLimit; an answer
 // that the client stops taking closes the connection after kStallLimit.
-// A request that waits for a change holds no thread: at most kMaxWaiting
+// A request that waits for a change holds no thread: at most kMaxWaitingRequests
 // wait at once (one more is answered at once), each for kLongestWait at most,
 // and one whose client has gone or closed its side is answered at once.
 //
@@ -53,13 +53,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLongestWait = std::chrono::seconds(kLongestWaitSeconds);
-constexpr int kMaxWaiting = 32;
-constexpr int kMaxConnections = 128;
-constexpr int kMaxStreams = 32;
-constexpr auto kHeartbeat = std::chrono::seconds(15);
-constexpr auto kIdleLimit = std::chrono::seconds(5);
+constexpr auto kHeartbeat = std::chrono::seconds(kHeartbeatSeconds);
+constexpr auto kIdleLimit = std::chrono::seconds(kIdleSeconds);
 constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
-constexpr auto kStallLimit = std::chrono::seconds(10);
+constexpr auto kStallLimit = std::chrono::seconds(kStallSeconds);
 constexpr auto kLingerLimit = std::chrono::seconds(1);  // reading what a closing client still sends
 constexpr auto kLongestRoundPastTick = std::chrono::milliseconds(250);
 constexpr auto kMostCatchUp = std::chrono::seconds(5);  // of ticks missed; beyond (a suspended machine) they are dropped
@@ -449,7 +446,7 @@ class Network {
             if (route.waits_for_change && c.request.path == route.path && c.request.method == route.method) {
                 uint64_t since = 0;
                 if (wait_since(c.request, &since) && since > 0 && since >= loop_.revision() && !c.peer_done &&
-                    count(Connection::State::Waiting) < kMaxWaiting) {
+                    count(Connection::State::Waiting) < kMaxWaitingRequests) {
                     c.state = Connection::State::Waiting;
                     c.since = since;
                     c.wait_until = Clock::now() + kLongestWait;

@@ -14,9 +14,17 @@ namespace gh {
 constexpr int kDefaultServePort = 8018;
 // Where the server listens unless --bind says otherwise: this machine only.
 inline constexpr const char* kDefaultServeAddress = "127.0.0.1";
-// A request must arrive whole, head and body, within this many seconds of its
-// first byte (the sizes it is held to are HttpLimits, serve/http_request.h).
+// The server's limits, which the reference (gaugehost doc) writes from here
+// and docs/panel-host.md states (test_doc_facts holds it to them). A request
+// must arrive whole, head and body, within kRequestSeconds of its first byte
+// (the sizes it is held to are HttpLimits, serve/http_request.h).
 constexpr int kRequestSeconds = 10;
+constexpr int kIdleSeconds = 5;          // a connection with no request under way is closed
+constexpr int kStallSeconds = 10;        // an answer that its client stops taking is given up
+constexpr int kMaxConnections = 128;     // the one that has waited longest for a whole request gives way
+constexpr int kMaxWaitingRequests = 32;  // GET /api/live waiting at once (one more is answered at once)
+constexpr int kMaxStreams = 32;          // GET /api/stream at once (503 past that)
+constexpr int kHeartbeatSeconds = 15;    // a comment on a stream while nothing changes
 
 struct ServeConfig {
     std::string panel_path;

@@ -1,5 +1,5 @@
 // The aircraft behind the panel: a single-engine piston aircraft standing on
-// the ground, advanced once per update (1/18 s) by the sim state's tick.
+// the ground, advanced once per update (1 / kUpdatesPerSecond s) by the sim state's tick.
 //
 // Rules:
 // - The engine runs while the mixture is above its cut-off end and either

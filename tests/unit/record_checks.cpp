@@ -7,6 +7,8 @@
 #include <map>
 #include <numbers>
 
+#include "module/element_tree.h"
+
 namespace record_checks {
 
 namespace {
@@ -92,35 +94,30 @@ void check_calibration(const gh::Module& module, const GAUGEHDR* gauge, const EL
 std::vector<Placed> walk(const GAUGEHDR* gauge, std::set<PELEMENT_HEADER>* seen) {
     const std::string name = name_of(gauge);
     std::vector<Placed> found;
-    std::vector<Placed> pending = {{root_of(gauge), 0}};
-    while (!pending.empty()) {
-        Placed p = pending.back();
-        pending.pop_back();
-        if (!seen->insert(p.element).second) {
+    gh::for_each_element(root_of(gauge), [&](PELEMENT_HEADER element, int depth) {
+        if (!seen->insert(element).second) {
             ADD_FAILURE() << name << ": an element is reached twice (it stands in two lists)";
-            return found;
+            return gh::ElementWalk::Stop;
         }
         if (found.size() == kMaxElementsPerGauge) {
             ADD_FAILURE() << name << ": the tree does not end";
-            return found;
+            return gh::ElementWalk::Stop;
         }
-        found.push_back(p);
-        if (!p.element->next_element) continue;
-        if (p.depth >= kMaxDepth) {
+        found.push_back({element, depth});
+        if (!element->next_element) return gh::ElementWalk::Descend;
+        if (depth >= kMaxDepth) {
             ADD_FAILURE() << name << ": the tree does not end (deeper than " << kMaxDepth << ")";
-            return found;
+            return gh::ElementWalk::Stop;
         }
-        std::vector<Placed> children;
         size_t i = 0;
-        for (; i < kMaxChildren && p.element->next_element[i]; ++i)
-            children.push_back({p.element->next_element[i], p.depth + 1});
+        while (i < kMaxChildren && element->next_element[i]) ++i;
         if (i == kMaxChildren) {
             ADD_FAILURE() << name << ": a child list has no terminator";
-            return found;
+            return gh::ElementWalk::Stop;
         }
-        EXPECT_FALSE(children.empty()) << name << ": an empty child list should be NULL";
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+        EXPECT_NE(i, 0u) << name << ": an empty child list should be NULL";
+        return gh::ElementWalk::Descend;
+    });
     return found;
 }
 

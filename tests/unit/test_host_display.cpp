@@ -10,6 +10,7 @@
 #include "panel/display.h"
 #include "panel/panel.h"
 #include "sim/sim_state.h"
+#include "tarvo5_bitmaps.h"
 #include "test_support.h"
 
 namespace {
@@ -151,12 +152,12 @@ TEST(HostDisplay, NoDrawHidesChildren) {
     FAILURE_RECORD hide[] = {{5, FAIL_ACTION_NO_DRAW, nullptr}, {0, 0, nullptr}};
     ELEMENT_ICON child{};
     child.header.element_type = ELEMENT_TYPE_ICON;
-    child.header.resource_id = 262;
+    child.header.resource_id = tarvo5_bitmap::kSwitchALever;
     child.num_icons = 1;
     PELEMENT_HEADER children[] = {&child.header, nullptr};
     ELEMENT_ICON parent{};
     parent.header.element_type = ELEMENT_TYPE_ICON;
-    parent.header.resource_id = 262;
+    parent.header.resource_id = tarvo5_bitmap::kSwitchALever;
     parent.header.failure_systems = hide;
     parent.header.next_element = children;
     parent.num_icons = 1;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "module/element_tree.h"
 #include "test_support.h"
 
 namespace {
@@ -30,16 +31,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Every element of a gauge, parents before children.
 std::vector<PELEMENT_HEADER> elements_of(const GAUGEHDR* gauge) {
     std::vector<PELEMENT_HEADER> found;
-    std::vector<PELEMENT_HEADER> pending = {root_of(gauge)};
-    while (!pending.empty() && found.size() < 64) {
-        PELEMENT_HEADER e = pending.back();
-        pending.pop_back();
+    gh::for_each_element(root_of(gauge), [&](PELEMENT_HEADER e, int) {
         found.push_back(e);
-        if (!e->next_element) continue;
-        std::vector<PELEMENT_HEADER> children;
-        for (PPELEMENT_HEADER c = e->next_element; *c; ++c) children.push_back(*c);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+        return found.size() < 64 ? gh::ElementWalk::Descend : gh::ElementWalk::Stop;
+    });
     return found;
 }
 

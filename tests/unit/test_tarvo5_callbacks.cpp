@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "module/element_tree.h"
 #include "test_support.h"
 
 #if defined(_WIN32)
@@ -43,9 +44,7 @@ GAUGEHDR& gauge(const char* name) {
 
 // The elements of a gauge, parents before children.
 void collect(PELEMENT_HEADER element, std::vector<PELEMENT_HEADER>* out) {
-    out->push_back(element);
-    if (element->next_element == nullptr) return;
-    for (PPELEMENT_HEADER child = element->next_element; *child != nullptr; ++child) collect(*child, out);
+    gh::for_each_element(element, [out](PELEMENT_HEADER e, int) { out->push_back(e); });
 }
 
 // The index-th element of the given kind in a gauge, parents first.

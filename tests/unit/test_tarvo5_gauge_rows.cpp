@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tarvo5_bitmaps.h"
 #include "test_support.h"
 
 namespace {
+
+namespace b5 = tarvo5_bitmap;
 
 GAUGEHDR* gauge_named(const char* name) {
     GAUGEHDR* found = tarvo5().gauge(name);
@@ -93,19 +96,19 @@ TEST_P(SwitchRecords, HoldTheirNameTooltipEventVariableBitmapsWidthAndClickBox) 
 
 const SwitchCase kSwitchCases[] = {
     // gauge, tooltip, event, variable, base and lever bitmaps, default width, click box
-    {"SWland", kHelpLandingLight, kEventLandingLightsToggle, kVarLandingLight, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWnav", kHelpNavLights, kEventNavLightsToggle, kVarNavLights, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWstrobe", kHelpStrobeLights, kEventStrobesToggle, kVarStrobeLights, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWpitotheat", kHelpPitotHeat, kEventPitotHeatToggle, kVarPitotHeat, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWbeacon", kHelpBeacon, kEventBeaconToggle, kVarBeaconLight, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWavionics", kHelpAvionicsMaster, kEventAvionicsMasterToggle, kVarAvionicsMaster, 352, 354, 50, {10, 10, 50, 50}},
-    {"SWgps", kHelpGps, kEventGpsToggle, kVarGps, 352, 354, 50, {10, 10, 50, 50}},
-    {"SWtaxi", kHelpTaxiLight, kEventTaxiLightsToggle, kVarTaxiLight, 261, 262, 50, {10, 10, 50, 50}},
-    {"SWpanellight", kHelpPanelLights, kEventPanelLightsToggle, kVarPanelLights, 352, 354, 50, {10, 10, 50, 50}},
-    {"SWmasterA", kHelpMasterBattery, kEventMasterBatteryToggle, kVarMasterBattery, 308, 310, 30, {10, 10, 50, 50}},
-    {"SWmasterB", kHelpMasterAlternator, kEventMasterAlternatorToggle, kVarMasterAlternator, 308, 310, 30,
+    {"SWland", kHelpLandingLight, kEventLandingLightsToggle, kVarLandingLight, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWnav", kHelpNavLights, kEventNavLightsToggle, kVarNavLights, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWstrobe", kHelpStrobeLights, kEventStrobesToggle, kVarStrobeLights, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWpitotheat", kHelpPitotHeat, kEventPitotHeatToggle, kVarPitotHeat, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWbeacon", kHelpBeacon, kEventBeaconToggle, kVarBeaconLight, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWavionics", kHelpAvionicsMaster, kEventAvionicsMasterToggle, kVarAvionicsMaster, b5::kSwitchBBase, b5::kSwitchBLever, 50, {10, 10, 50, 50}},
+    {"SWgps", kHelpGps, kEventGpsToggle, kVarGps, b5::kSwitchBBase, b5::kSwitchBLever, 50, {10, 10, 50, 50}},
+    {"SWtaxi", kHelpTaxiLight, kEventTaxiLightsToggle, kVarTaxiLight, b5::kSwitchABase, b5::kSwitchALever, 50, {10, 10, 50, 50}},
+    {"SWpanellight", kHelpPanelLights, kEventPanelLightsToggle, kVarPanelLights, b5::kSwitchBBase, b5::kSwitchBLever, 50, {10, 10, 50, 50}},
+    {"SWmasterA", kHelpMasterBattery, kEventMasterBatteryToggle, kVarMasterBattery, b5::kSwitchCBase, b5::kSwitchCLever, 30, {10, 10, 50, 50}},
+    {"SWmasterB", kHelpMasterAlternator, kEventMasterAlternatorToggle, kVarMasterAlternator, b5::kSwitchCBase, b5::kSwitchCLever, 30,
      {10, 10, 50, 50}},
-    {"SWfuelp", kHelpFuelPump, kEventFuelPumpToggle, kVarFuelPump, 368, 370, 30, {5, 5, 50, 80}},
+    {"SWfuelp", kHelpFuelPump, kEventFuelPumpToggle, kVarFuelPump, b5::kSwitchDBase, b5::kSwitchDLever, 30, {5, 5, 50, 80}},
 };
 INSTANTIATE_TEST_SUITE_P(Tarvo5, SwitchRecords, testing::ValuesIn(kSwitchCases),
                          [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.gauge); });
@@ -172,9 +175,9 @@ TEST_P(LeverRecords, HoldTheirNameVariableBitmapsWidthTooltipAndClickBox) {
 
 const LeverCase kLeverCases[] = {
     // gauge, variable, background and knob bitmaps, default width
-    {"Acelerador", kVarThrottleLever, 288, 289, 70},
-    {"Prop", kVarPropellerLever, 291, 292, 50},
-    {"Mescla", kVarMixtureLever, 294, 295, 70},
+    {"Acelerador", kVarThrottleLever, b5::kThrottlePlate, b5::kThrottleKnob, 70},
+    {"Prop", kVarPropellerLever, b5::kPropPlate, b5::kPropKnob, 50},
+    {"Mescla", kVarMixtureLever, b5::kMixturePlate, b5::kMixtureKnob, 70},
 };
 INSTANTIATE_TEST_SUITE_P(Tarvo5, LeverRecords, testing::ValuesIn(kLeverCases),
                          [](const testing::TestParamInfo<LeverCase>& info) { return std::string(info.param.gauge); });
@@ -209,12 +212,12 @@ TEST_P(FuelRecords, HoldTheirNameVariableTooltipAndTheSharedDial) {
     EXPECT_EQ(gauge->size_x_mm, 70u);
 
     PELEMENT_HEADER face = root_of(gauge);
-    EXPECT_EQ(face->resource_id, 272);
+    EXPECT_EQ(face->resource_id, b5::kFuelFace);
     PELEMENT_HEADER child = only_child(face);
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(child->element_type, ELEMENT_TYPE_NEEDLE);
     auto* needle = reinterpret_cast<ELEMENT_NEEDLE*>(child);
-    EXPECT_EQ(needle->header.resource_id, 273);
+    EXPECT_EQ(needle->header.resource_id, b5::kFuelPointer);
     EXPECT_EQ(needle->source_var.id, c.variable);
     EXPECT_EQ(needle->header.position.x, 145);
     EXPECT_EQ(needle->header.position.y, 210);
@@ -233,7 +236,7 @@ TEST_P(FuelRecords, HoldTheirNameVariableTooltipAndTheSharedDial) {
     EXPECT_EQ(needle->header.failure_systems[1].key, FAIL_GAUGE_FUEL_INDICATORS);
     PELEMENT_HEADER cover = only_child(&needle->header);
     ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(cover->resource_id, 274);
+    EXPECT_EQ(cover->resource_id, b5::kFuelPlate);
 
     ASSERT_EQ(mouse_types(gauge), (std::vector<ENUM>{MOUSE_RECT_PARENT, MOUSE_RECT_PARENT, MOUSE_RECT_END_PARENT,
                                                      MOUSE_RECT_END_PARENT, MOUSE_RECT_EOL}));
