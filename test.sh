@@ -6,8 +6,25 @@
 # a short run of each fuzz target; the native tests include the live
 # preview's, in headless Chromium, and the release archives' (each run from
 # its own unpacked copy, and built a second time to compare).
+#
+#   ./test.sh           the whole suite, as CI runs it
+#   ./test.sh --quick   only the native-asan tree, built, and its tests
+#                       labelled quick (seconds each; no Wine, browser,
+#                       release or fuzz)
 set -euo pipefail
 cd "$(dirname "$0")"
+
+case "${1:-}" in
+  "") ;;
+  --quick)
+    # The native tests load the modules' .gau files from build/win32.
+    [ -f build/win32/Tarvo5.gau ] || ./build.sh
+    scripts/configure.sh native-asan build/native-asan
+    cmake --build --preset native-asan
+    exec ctest --preset native-asan -j "$(nproc 2>/dev/null || echo 2)" -L quick ;;
+  -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
+  *) echo "test.sh: unknown option '$1' (./test.sh --help)" >&2; exit 2 ;;
+esac
 
 # What users run, as ./build.sh makes it: the 32-bit tree, the optimised
 # native tree and the release archives, which the release tests check.

@@ -102,10 +102,18 @@ normalise() {
 normalise "$win"
 normalise "$lin"
 
-# zip: no extra fields (owner, Unix times), no folder entries, names sorted.
-(cd "$win" && find . -type f | sed 's|^\./||' | sort | zip -X -D -q -9 "$stage/$zip_name" -@)
+# The two archives side by side, each at a fast level (level 9 took six
+# times as long for archives 6 % smaller). zip: no extra fields (owner, Unix times), no
+# folder entries, names sorted.
+(cd "$win" && find . -type f | sed 's|^\./||' | sort | zip -X -D -q -3 "$stage/$zip_name" -@) &
+zipping=$!
 (cd "$stage/linux" && tar --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
-  --numeric-owner -cf - "$tar_top") | gzip -9 -n > "$stage/$tar_name"
+  --numeric-owner -cf - "$tar_top") | gzip -3 -n > "$stage/$tar_name" &
+tarring=$!
+zip_status=0; tar_status=0
+wait "$zipping" || zip_status=$?
+wait "$tarring" || tar_status=$?
+[ $zip_status -eq 0 ] && [ $tar_status -eq 0 ] || { echo "package: zip or tar failed" >&2; exit 1; }
 (cd "$stage" && sha256sum "$zip_name" "$tar_name") > "$stage/SHA256SUMS"
 
 # Archives of another version are left from an older build: they go.

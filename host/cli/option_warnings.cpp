@@ -8,16 +8,6 @@
 namespace gh {
 namespace {
 
-// "Tarvo5!fuelL", and "Tarvo5!fuelL#2" for its second instance.
-std::string instance_ref(const Panel& panel, const GaugeInstance& g) {
-    int nth = 0;
-    for (const auto& other : panel.instances()) {
-        if (other->name == g.name) ++nth;
-        if (other.get() == &g) break;
-    }
-    return nth > 1 ? g.name + "#" + std::to_string(nth) : g.name;
-}
-
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -27,7 +17,7 @@ bool contains(const std::vector<int>& list, int value) {
 std::vector<std::string> gauges_reading(const Panel& panel, int token) {
     std::vector<std::string> refs;
     for (const auto& g : panel.instances())
-        if (contains(gauge_uses(*g->header).variables, token)) refs.push_back(instance_ref(panel, *g));
+        if (contains(gauge_uses(*g->header).variables, token)) refs.push_back(panel.instance_ref(*g, Panel::RefForm::FullName));
     return refs;
 }
 

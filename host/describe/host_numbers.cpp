@@ -157,6 +157,33 @@ bool parse_event_id(const std::string& text, uint32_t* id, std::string* why) {
     return true;
 }
 
+bool parse_sequence(const std::string& text, int* seq, std::string* why) {
+    long long n = 0;
+    if (parse_integer(text, &n)) {
+        if (n < 0 || n > 0x7FFFFFFF) {
+            if (why) *why = "a selection sequence is 0 (none) or a number up to 2147483647, got '" + text + "'";
+            return false;
+        }
+        *seq = static_cast<int>(n);
+        return true;
+    }
+    if (text == "none") {
+        *seq = 0;
+        return true;
+    }
+    for (const SequenceName& row : sequence_names())
+        if (text == row.name) {
+            *seq = row.seq;
+            return true;
+        }
+    if (why) {
+        std::vector<std::string> names = {"none"};
+        for (const SequenceName& row : sequence_names()) names.push_back(row.name);
+        *why = unknown_name("selection sequence", text, names);
+    }
+    return false;
+}
+
 std::string value_outside_range(int token, double value) {
     const HostVariable* travel = find_travel(token);
     if (!travel || (value >= travel->low && value <= travel->high)) return "";

@@ -43,6 +43,7 @@ bool parse_token(const std::string& text, int* token, std::string* why = nullptr
 bool parse_token_value(const std::string& text, int* token, double* value, std::string* why = nullptr);  // 304=40
 bool parse_failure_key(const std::string& text, int* key, std::string* why = nullptr);   // 20, electrical_panels
 bool parse_event_id(const std::string& text, uint32_t* id, std::string* why = nullptr);  // 65751, landing_lights_toggle
+bool parse_sequence(const std::string& text, int* seq, std::string* why = nullptr);      // 24, clock_hours; 0, none
 
 // "99999 is outside its range, 0 to 16383 (set all the same)" for a value
 // past a variable's known travel; "" within it, or for a variable without one.

@@ -745,9 +745,12 @@ std::vector<HostAction> Panel::release_at(int x, int y) {
     return release(gx, gy);
 }
 
-std::string Panel::instance_ref(const GaugeInstance& g) const {
+std::string Panel::instance_ref(const GaugeInstance& g, RefForm form) const {
     const char* own = g.header->gauge_name;
-    for (const std::string& name : {g.placement.gauge, std::string(own ? own : ""), g.name}) {
+    const std::vector<std::string> names =
+        form == RefForm::Shortest ? std::vector<std::string>{g.placement.gauge, own ? own : "", g.name}
+                                  : std::vector<std::string>{g.name};
+    for (const std::string& name : names) {
         if (name.empty() || name.find('#') != std::string::npos) continue;
         if (find_instance(name) == &g) return name;
         for (size_t nth = 2; nth <= instances_.size(); ++nth)

@@ -212,9 +212,11 @@ class Panel : public ServiceHandler {
     // A screen pixel in a gauge's own pixels, outside its box too.
     void screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
 
-    // The shortest name that find_instance takes for this instance:
-    // "SWland", "SWland#2", else its full name.
-    std::string instance_ref(const GaugeInstance& g) const;
+    // A name that find_instance takes for this instance: the shortest
+    // ("SWland", "SWland#2"), or its full name, numbered from its second
+    // instance on ("Tarvo5!fuelL", "Tarvo5!fuelL#2").
+    enum class RefForm { Shortest, FullName };
+    std::string instance_ref(const GaugeInstance& g, RefForm form = RefForm::Shortest) const;
     // Every gauge starts afresh, as just placed: the next refresh puts each
     // needle at its goal and shows a frozen element's value once.
     void restart_gauges();

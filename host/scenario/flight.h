@@ -74,7 +74,6 @@ class FlightReplay : public SimDriver {
     const std::vector<int>& tokens() const { return tokens_; }
     bool drives(int token) const;
     uint64_t rows() const { return row_count_; }
-    double first_time() const { return first_time_; }
     double last_time() const { return last_time_; }
     double duration() const { return last_time_ - first_time_; }
 
@@ -106,7 +105,6 @@ class FlightReplay : public SimDriver {
     class Reader;
     enum class Parsed { Row, Skip, Error };
     Parsed parse_row(const std::string& line, double last_time, Row* row, std::string* what) const;
-    bool read_header(std::string* error);
     bool next_row(Row* row);
     void restart_at(const Place& place);
 

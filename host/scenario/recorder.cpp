@@ -39,6 +39,12 @@ std::string scenario_failure_name(int key) {
     return name ? name : std::to_string(key);
 }
 
+std::string scenario_sequence_name(int seq) {
+    if (seq == 0) return "none";
+    const char* name = sequence_name(seq);
+    return name ? name : std::to_string(seq);
+}
+
 ScenarioRecorder::ScenarioRecorder(const Panel& panel, const RecordingStart& start) : panel_path_(start.panel_path) {
     const SimState& sim = panel.sim();
     const SimState fresh;
@@ -60,7 +66,7 @@ ScenarioRecorder::ScenarioRecorder(const Panel& panel, const RecordingStart& sta
     state_ += "clock " + format_double(sim.get(kVarClockHours)) + " " + format_double(sim.get(kVarClockMinutes)) +
               " " + format_double(sim.get(kVarClockSeconds)) + " " + std::to_string(sim.clock_ticks()) + "\n";
     for (int key : sim.failures()) state_ += "fail " + scenario_failure_name(key) + "\n";
-    if (sim.selection() != 0) state_ += "select " + std::to_string(sim.selection()) + "\n";
+    if (sim.selection() != 0) state_ += "select " + scenario_sequence_name(sim.selection()) + "\n";
     for (const PanelWindow& w : panel.windows())
         if (!w.vcockpit() && w.visible != w.config.visible && &w != &panel.windows().front())
             state_ += "window " + panel.window_reference(w) + (w.visible ? " open" : " close") + "\n";
@@ -121,8 +127,7 @@ void ScenarioRecorder::failure(int key, bool on) {
 }
 
 void ScenarioRecorder::select(int seq) {
-    const char* name = sequence_name(seq);
-    action("select " + std::to_string(seq) + (name ? std::string("  # ") + name : std::string()));
+    action("select " + scenario_sequence_name(seq));
 }
 
 void ScenarioRecorder::event(uint32_t id, int32_t value) {

@@ -95,9 +95,11 @@ class ScenarioRecorder {
     bool finished_ = false;
 };
 
-// A variable, event, failure key or gauge as a scenario names it.
+// A variable, event, failure key, selection sequence or gauge as a scenario
+// names it: by name where the host has one, else by number.
 std::string scenario_variable_name(int token);
 std::string scenario_event_name(uint32_t id);
 std::string scenario_failure_name(int key);
+std::string scenario_sequence_name(int seq);  // "none" for 0
 
 }  // namespace gh

@@ -191,7 +191,8 @@ const ScenarioCommand kScenarioCommands[] = {
      &Runner::cmd_frozen},
     {"fail", "KEY", "put a failure in force (KEY: number or name)", 1, 1, &Runner::cmd_fail},
     {"restore", "KEY", "end a failure", 1, 1, &Runner::cmd_fail},
-    {"select", "SEQ", "selection sequence (0: none)", 1, 1, &Runner::cmd_select},
+    {"select", "SEQ", "selection sequence (SEQ: number or name; 0 or none: nothing selected)", 1, 1,
+     &Runner::cmd_select},
     {"update", "[N]", "N updates (default 1, at most " + std::to_string(kMostUpdatesAsked) + ")", 0, 1,
      &Runner::cmd_update},
     {"event", "ID [VALUE]", "perform a host event, as a key press would (ID: number or name)", 1, 2,
@@ -534,7 +535,8 @@ int Runner::cmd_fail(const std::string& name, const Words& a) {
 
 int Runner::cmd_select(const std::string&, const Words& a) {
     int seq = 0;
-    if (!integer(a[0], &seq) || seq < 0) return -1;
+    std::string why;
+    if (!parse_sequence(a[0], &seq, &why)) return stop(why);
     panel_->sim().select(seq);
     return 0;
 }
@@ -579,7 +581,7 @@ int Runner::cmd_event(const std::string&, const Words& a) {
     std::string why;
     if (!parse_event_id(a[0], &id, &why)) return stop(why);
     if (a.size() == 2 && !integer(a[1], &value)) return -1;
-    const EventRecord& r = panel_->sim().perform(id, value);
+    const EventRecord& r = panel_->source().perform(id, value);
     note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
     return 0;
 }
@@ -687,7 +689,9 @@ int Runner::cmd_refresh(const std::string&, const Words&) {
 int Runner::cmd_put(const std::string&, const Words& a) {
     int token = 0;
     double v = 0;
-    if (!parse_token(a[0], &token) || !number(a[1], &v)) return -1;
+    std::string why;
+    if (!parse_token(a[0], &token, &why)) return stop(why);
+    if (!number(a[1], &v)) return -1;
     panel_->sim().set(token, v);
     return 0;
 }
@@ -897,7 +901,9 @@ int Runner::expect_drawn(const std::string&, const Words& a) {
 int Runner::expect_var(const std::string&, const Words& a) {
     int token = 0;
     double want = 0, tol = 0;
-    if (!parse_token(a[0], &token) || !number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
+    std::string why;
+    if (!parse_token(a[0], &token, &why)) return stop(why);
+    if (!number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
     double got = panel_->source().get(token);
     bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
     return check(ok, token_text(token) + " = " + format_double(want), format_double(got));
@@ -950,7 +956,8 @@ int Runner::expect_window(const std::string&, const Words& a) {
 
 int Runner::expect_selection(const std::string&, const Words& a) {
     int seq = 0;
-    if (!integer(a[0], &seq)) return -1;
+    std::string why;
+    if (!parse_sequence(a[0], &seq, &why)) return stop(why);
     return check(panel_->source().selection() == seq, std::to_string(seq), std::to_string(panel_->source().selection()));
 }
 
@@ -983,8 +990,8 @@ std::string scenario_commands_help() {
 std::string scenario_words_help() {
     return "GAUGE: a gauge name (its first instance), NAME#2 for its second instance, or Module!Gauge. ELEMENT: an "
            "index in tree order (0 = the root) or a kind with its place among the gauge's elements of that kind: "
-           "static, needle#2, icon, slider, string#2 (#1 if left out). TOKEN, KEY and ID: a number or a name "
-           "(left_tank_fuel_gal, electrical_panels, landing_lights_toggle). X and Y: gauge pixels, or with click at "
+           "static, needle#2, icon, slider, string#2 (#1 if left out). TOKEN, KEY, ID and SEQ: a number or a name "
+           "(left_tank_fuel_gal, electrical_panels, landing_lights_toggle, clock_hours). X and Y: gauge pixels, or with click at "
            "screen pixels (the topmost open window there takes the click) or, with window NN, pixels of that "
            "window.\n";
 }

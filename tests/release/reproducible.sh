@@ -4,7 +4,8 @@
 # at another path (REPRO_DIR/win32, REPRO_DIR/native), packaged by the same
 # script, and every file compared with DIST_DIR, which ./build.sh made from
 # build/win32 and build/native. The second trees build only what is shipped,
-# and are kept, so a later run builds only what changed.
+# and are kept, so a later run builds only what changed; a run whose inputs
+# are those of the last passing run builds nothing.
 #   reproducible.sh SOURCE_DIR DIST_DIR REPRO_DIR
 set -u
 src="$1"; dist="$2"; repro="$3"
@@ -18,6 +19,30 @@ configure() {  # configure PRESET DIR [CACHE SETTINGS...]
   fi
 }
 mkdir -p "$repro"
+# What the second build and its comparison read: the sources of what ships,
+# the compilers, the first build's programs and archives. When a run passed
+# with the same, its verdict stands and nothing is built again.
+stamp_of_inputs() {
+  {
+    git ls-files -s -- CMakeLists.txt CMakePresets.json cmake framework tarvo5 tarvo1 host panels/tarvo docs/reference \
+      release CHANGELOG.md scripts tests/release
+    git diff HEAD --binary -- CMakeLists.txt CMakePresets.json cmake framework tarvo5 tarvo1 host panels/tarvo \
+      docs/reference release CHANGELOG.md scripts tests/release
+    git ls-files -o --exclude-standard -- framework tarvo5 tarvo1 host cmake | xargs -r sha256sum
+    git log -1 --format=%ct
+    i686-w64-mingw32-g++-posix --version; c++ --version
+    sha256sum build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe \
+      build/native/gaugehost build/native/Tarvo5.so build/native/tarvo1.so "$dist"/*
+  } 2>&1 | sha256sum | cut -c1-64
+}
+stamp=""
+git rev-parse --is-inside-work-tree > /dev/null 2>&1 && stamp="$(stamp_of_inputs)"
+if [ -n "$stamp" ] && [ "$(cat "$repro/passed.stamp" 2>/dev/null)" = "$stamp" ]; then
+  echo "ok   the inputs are those of the last run that passed (stamp $stamp in $repro/passed.stamp)"
+  echo "two builds give the same release"
+  exit 0
+fi
+rm -f "$repro/passed.stamp"
 configure win32 "$repro/win32" -DTARVO_TESTS=OFF
 cmake --build "$repro/win32" --target gaugehost Tarvo5 tarvo1 > "$repro/win32.build.log" 2>&1 ||
   { tail -40 "$repro/win32.build.log"; exit 1; }
@@ -56,5 +81,10 @@ if [ $status -ne 0 ] && [ -f "$dist/SHA256SUMS" ]; then
     diff <(zipinfo -l "$zip" | tail -n +2) <(zipinfo -l "$repro/dist/$(basename "$zip")" | tail -n +2) | head -20
   done
 fi
-[ $status -eq 0 ] && echo "two builds give the same release"
+if [ $status -eq 0 ]; then
+  if [ -n "$stamp" ]; then
+    echo "$stamp" > "$repro/passed.stamp.tmp" && mv "$repro/passed.stamp.tmp" "$repro/passed.stamp"
+  fi
+  echo "two builds give the same release"
+fi
 exit $status

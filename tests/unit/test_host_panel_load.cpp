@@ -101,6 +101,30 @@ TEST(PanelLoad, ModulesBesideThePanelFileComeFirst) {
     EXPECT_EQ(panel.instances()[0]->name, "TARVO1!Flap");
 }
 
+// Each instance's reference, in both forms, finds that instance again.
+TEST(PanelLoad, InstanceReferencesFindTheirInstance) {
+    gh::PanelConfig config = gh::parse_panel_config(
+        "[Window Titles]\nwindow00=A\n[Window00]\nsize_mm=300,300\n"
+        "gauge00=Tarvo5!SWland, 0, 0\ngauge01=Tarvo5!SWland, 60, 0\ngauge02=Tarvo5!fuelL, 0, 60\n",
+        gauge_dir() + "/panel.cfg");
+    gh::Panel panel;
+    panel.add_gauge_dir(gauge_dir());
+    std::string error;
+    ASSERT_TRUE(panel.load(config, &error)) << error;
+    ASSERT_EQ(panel.instances().size(), 3u);
+    const struct {
+        const char* shortest;
+        const char* full;
+    } cases[] = {{"SWland", "Tarvo5!SWland"}, {"SWland#2", "Tarvo5!SWland#2"}, {"fuelL", "Tarvo5!fuelL"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const gh::GaugeInstance& g = *panel.instances()[i];
+        EXPECT_EQ(panel.instance_ref(g), cases[i].shortest);
+        EXPECT_EQ(panel.instance_ref(g, gh::Panel::RefForm::FullName), cases[i].full);
+        EXPECT_EQ(panel.find_instance(cases[i].shortest), &g);
+        EXPECT_EQ(panel.find_instance(cases[i].full), &g);
+    }
+}
+
 TEST(PanelLoad, FilesFoundAsWindowsFindsThem) {
     const std::string source = TARVO_SOURCE_DIR;
     const struct {

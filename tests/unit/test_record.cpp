@@ -210,7 +210,7 @@ TEST(Recording, ASessionRecordedThroughTheApiReplaysToTheSameActionsStateAndPict
 
     const std::string recorded = r.call("GET", "/api/recording.scn").body;
     for (const char* line : {"put egt_rankine ", "set mixture_lever 2000\n", "clock 14 5 20 ", "fail vacuum\n",
-                             "window 10001 open\n", "select 24\n", "refresh\n", "press at ", "move to ",
+                             "window 10001 open\n", "select clock_hours\n", "refresh\n", "press at ", "move to ",
                              "repeat\n", "fail electrical_panels\n", "event flaps_down_a_notch\n",
                              "set turn_rate 546\n", "# paused\n", "update 45\n", "# speed 2x\n", "night on\n",
                              "expect angle Turn needle#1 ", "expect text Clock string#2 \"",
