@@ -13,7 +13,8 @@
 #include "describe/reference.h"
 #include "draw/png.h"
 #include "draw/png_read.h"
-#include "module/platform.h"
+#include "os/files.h"
+#include "os/library.h"
 
 namespace gh {
 namespace {
@@ -129,7 +130,7 @@ int run_doc(const CommandLine& line) {
     std::vector<InputFile> inputs;
     for (const std::string& m : modules) {
         inputs.push_back({m, "a module"});
-        if (!native_module_dir().empty()) inputs.push_back({native_module_dir() + "/" + file_stem(m) + ".so", "a module's native build"});
+        if (std::string code = native_code_path(m); !code.empty()) inputs.push_back({code, "a module's native build"});
     }
     for (const ReferenceFile& f : files)
         if (std::string clash = output_clash(out_dir + "/" + f.path, inputs); !clash.empty()) {

@@ -9,7 +9,7 @@
 #include "base/paths.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
 #include "panel/panel_file.h"

@@ -11,7 +11,7 @@
 #include "draw/overlay.h"
 #include "draw/png.h"
 #include "draw/render.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "describe/describe.h"
 
 namespace gh {

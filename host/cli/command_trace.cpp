@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/panel_options.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "scenario/flight.h"
 #include "scenario/scenario.h"
 

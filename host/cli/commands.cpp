@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {

@@ -7,7 +7,7 @@
 #include "draw/image_diff.h"
 #include "draw/png.h"
 #include "draw/png_read.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "draw/raster.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 

@@ -13,7 +13,7 @@
 #include "cli/commands.h"
 #include "draw/text.h"
 #include "module/pe_file.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/panel.h"
 #include "tarvo_version.h"
 

@@ -5,7 +5,7 @@
 #include "base/wrap.h"
 #include "cli/commands.h"
 #include "module/module_loader.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "module/services.h"
 #include "panel/diagnostic.h"
 #include "panel/panel.h"

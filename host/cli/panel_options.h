@@ -13,7 +13,7 @@
 #include "base/json.h"
 #include "cli/replay_options.h"
 #include "base/numbers.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "draw/render.h"
 #include "panel/panel.h"
 

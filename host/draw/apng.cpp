@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "draw/png.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "draw/raster.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 

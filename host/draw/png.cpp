@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {

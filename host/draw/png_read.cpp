@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "module/platform.h"
+#include "os/files.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

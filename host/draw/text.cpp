@@ -1,6 +1,6 @@
 #include "draw/text.h"
 
-#include "module/platform.h"
+#include "os/files.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "module/bytes.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 

@@ -15,8 +15,9 @@
 
 #include "gauges.h"
 #include "module/dib.h"
+#include "module/module_code.h"
 #include "module/pe_file.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 

@@ -1,7 +1,7 @@
 #include "module/pe_file.h"
 
 #include "module/bytes.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 #include <cerrno>
 #include <cstdio>

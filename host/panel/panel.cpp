@@ -11,7 +11,8 @@
 #include "base/name_match.h"
 #include "base/paths.h"
 #include "module/dib.h"
-#include "module/platform.h"
+#include "os/files.h"
+#include "os/library.h"
 
 namespace gh {
 namespace {
@@ -264,10 +265,9 @@ std::vector<InputFile> Panel::input_files() const {
     for (const std::string& alias : alias_files_) files.push_back({alias, "the panel file"});
     for (const PanelWindow& w : windows_)
         if (!w.config.file_path.empty()) files.push_back({w.config.file_path, "a background bitmap"});
-    const std::string native = native_module_dir();
     for (const auto& m : modules_) {
         files.push_back({m->path(), "a module"});
-        if (!native.empty()) files.push_back({native + "/" + file_stem(m->path()) + ".so", "a module's native build"});
+        if (std::string code = native_code_path(m->path()); !code.empty()) files.push_back({code, "a module's native build"});
     }
     return files;
 }

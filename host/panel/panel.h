@@ -14,7 +14,7 @@
 #include "panel/display.h"
 #include "module/dib.h"
 #include "module/module_loader.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/mouse.h"
 #include "panel/panel_file.h"
 #include "panel/screen.h"

@@ -6,7 +6,7 @@
 
 #include "base/name_match.h"
 #include "base/numbers.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/panel_file.h"
 
 namespace gh {

@@ -13,7 +13,7 @@
 #include "base/numbers.h"
 #include "base/paths.h"
 #include "base/text_encoding.h"
-#include "module/platform.h"
+#include "os/files.h"
 
 namespace gh {
 namespace {

@@ -72,11 +72,7 @@ class FlightReplay::Reader {
     }
     bool seek(uint64_t offset, int line) {
         if (!file_) return false;
-#if defined(_WIN32)
-        bool ok = _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-        bool ok = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
+        bool ok = seek_file(file_, offset);
         start_ = offset;
         used_ = size_ = 0;
         line_ = line;

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/diagnostic.h"
 #include "panel/panel.h"
 

@@ -6,7 +6,7 @@
 
 #include "draw/png.h"
 #include "draw/render.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "describe/describe.h"
 
 namespace gh {

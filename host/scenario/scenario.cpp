@@ -14,7 +14,7 @@
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "base/paths.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "describe/describe.h"
 #include "describe/host_numbers.h"
 #include "scenario/frames.h"

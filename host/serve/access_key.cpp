@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "serve/platform.h"
+#include "os/process.h"
 
 namespace gh {
 namespace {

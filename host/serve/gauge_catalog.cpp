@@ -7,7 +7,7 @@
 #include "describe/describe.h"
 #include "draw/png.h"
 #include "draw/render.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/gauge_uses.h"
 #include "panel/lint.h"
 #include "panel/panel.h"

@@ -39,11 +39,12 @@
 #include <thread>
 
 #include "base/json.h"
-#include "module/platform.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "os/sockets.h"
 #include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
-#include "serve/platform.h"
 #include "serve/session.h"
 #include "serve/stream.h"
 

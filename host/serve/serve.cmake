@@ -22,21 +22,12 @@ add_custom_command(OUTPUT ${page_source}
   DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
   COMMENT "Building the preview page into the program")
 
-if(WIN32)
-  set(serve_platform serve/platform_win32.cpp)
-else()
-  set(serve_platform serve/platform_posix.cpp)
-endif()
 tarvo_host_room(serve USES scenario SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
-  serve/stream.cpp serve/tiles.cpp serve/access_key.cpp serve/addresses.cpp ${serve_platform} ${page_source}
+  serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
-if(WIN32)
-  # WSAPoll and getaddrinfo: the socket API of Windows Vista and later.
-  target_compile_definitions(gaugehost_serve PRIVATE _WIN32_WINNT=0x0602)
-  target_link_libraries(gaugehost_serve PUBLIC ws2_32 advapi32)
-else()
+if(NOT WIN32)
   find_package(Threads REQUIRED)
   target_link_libraries(gaugehost_serve PUBLIC Threads::Threads)
 endif()

@@ -9,10 +9,11 @@
 
 #include "base/paths.h"
 #include "describe/describe.h"
-#include "serve/platform.h"
 #include "draw/png.h"
 #include "draw/render.h"
-#include "module/platform.h"
+#include "os/files.h"
+#include "os/library.h"
+#include "os/process.h"
 #include "panel/gauge_uses.h"
 #include "sim/sim_state.h"
 
@@ -145,7 +146,7 @@ std::unique_ptr<Panel> Session::load(const PanelConfig& config, std::string* err
             if (reuse.empty()) copy_file_to(path, copy);
             names_.push_back({copy, path});
             if (native_copies.empty()) continue;
-            std::string code = find_file_nocase(native, file_stem(path) + ".so");
+            std::string code = find_file_nocase(native, file_name(native_code_path(path, native)));
             if (code.empty()) continue;
             std::string code_copy = native_copies + "/" + file_name(code);
             if (reuse.empty()) copy_file_to(code, code_copy);
@@ -250,8 +251,7 @@ void Session::watch(const PanelConfig& config) {
         if (!w.file_path.empty()) add(w.file_path, false);
     for (const std::string& module : modules_) {
         add(module, true);
-        std::string native = native_module_dir();
-        if (!native.empty()) add(native + "/" + file_stem(module) + ".so", true);
+        if (std::string code = native_code_path(module); !code.empty()) add(code, true);
     }
     watched_ = std::move(files);
 }

@@ -9,7 +9,7 @@
 #include "describe/describe.h"
 #include "draw/png.h"
 #include "draw/render.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/lint.h"
 #include "panel/panel_source.h"
 #include "sim/sim_state.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "module/platform.h"
+#include "os/files.h"
 #include "sim/sim_state.h"
 #include "serve/access_key.h"
 #include "serve/api.h"

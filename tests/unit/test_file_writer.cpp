@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "module/platform.h"
+#include "os/files.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/paths.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/lint.h"
 #include "panel/panel.h"
 #include "test_support.h"

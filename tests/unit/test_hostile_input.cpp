@@ -15,6 +15,7 @@
 #include "draw/raster.h"
 #include "module/module_loader.h"
 #include "module/pe_file.h"
+#include "os/library.h"
 #include "panel/lint.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
@@ -145,13 +146,7 @@ TEST(HostileInput, PeWalksStayWithinTheFile) {
 
 // Natively the loader runs the native build of the module of the same name;
 // under Wine it loads the file itself, under a name no other module has.
-std::string module_file_name() {
-#if defined(_WIN32)
-    return "Hostile.gau";
-#else
-    return "Tarvo5.gau";
-#endif
-}
+std::string module_file_name() { return gh::modules_run_native_builds() ? "Tarvo5.gau" : "Hostile.gau"; }
 
 test_pe::Image gauge_module() {
     test_pe::Image image;
@@ -530,9 +525,8 @@ TEST(HostileInput, FilesAreReadUpToTheirLimit) {
                                {path, 9, false, "larger than 9 bytes"},
                                {path, 0, false, "larger than 0 bytes"},
                                {gh::folder_of(path), 1 << 20, false, "not a regular file"}};
-#if !defined(_WIN32)
-    cases.push_back({"/dev/zero", 1 << 20, false, "not a regular file"});
-#endif
+    if (const std::string device = endless_device(); !device.empty())
+        cases.push_back({device, 1 << 20, false, "not a regular file"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
         std::string error;

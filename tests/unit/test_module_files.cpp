@@ -9,10 +9,6 @@
 #include "module/pe_file.h"
 #include "test_support.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace {
 
 struct ModuleCase {
@@ -179,39 +175,6 @@ TEST(LoadedModule, KnowsTheHeaderVersionsOfTheHost) {
     const Case cases[] = {{610, true}, {625, true}, {650, true}, {700, true}, {750, true}, {800, true},
                           {900, true}, {1000, true}, {0, false}, {699, false}, {701, false}, {0x0900, false}};
     for (const Case& c : cases) EXPECT_EQ(gh::gauge_header_version_known(c.version), c.known) << c.version;
-}
-
-// The library entry returns TRUE for every reason, and neither it nor the init
-// routine calls anything while ImportTable is still empty: a second copy of
-// the module, loaded under another name, is driven without filling it.
-TEST(LibraryEntry, ReturnsTrueForEveryReasonBeforeTheTableIsFilled) {
-#if defined(_WIN32)
-    for (const ModuleCase& c : kModules) {
-        SCOPED_TRACE(c.file);
-        std::string copy = std::string("entry-test-") + c.file;
-        ASSERT_TRUE(CopyFileA(c.file, copy.c_str(), FALSE));
-        HMODULE h = LoadLibraryA(copy.c_str());  // process attach runs here
-        ASSERT_NE(h, nullptr);
-        auto* table = reinterpret_cast<GAUGESIMPORT*>(GetProcAddress(h, "ImportTable"));
-        auto* linkage = reinterpret_cast<GAUGESLINKAGE*>(GetProcAddress(h, "Linkage"));
-        ASSERT_NE(table, nullptr);
-        ASSERT_NE(linkage, nullptr);
-        EXPECT_EQ(table->PANELSentry.fnptr, nullptr);
-        linkage->ModuleInit();
-        linkage->ModuleDeinit();
-        std::string error;
-        auto pe = gh::read_pe_file(copy, &error);
-        ASSERT_TRUE(pe) << error;
-        using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
-        auto entry = reinterpret_cast<Entry>(reinterpret_cast<uintptr_t>(h) + pe->entry_point_rva);
-        // Process attach comes last, so the copy is attached again when the process ends.
-        for (DWORD reason : {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH, DLL_PROCESS_ATTACH})
-            EXPECT_EQ(entry(h, reason, nullptr), TRUE) << "reason " << reason;
-        EXPECT_EQ(table->PANELSentry.fnptr, nullptr);
-    }
-#else
-    GTEST_SKIP() << "the library entry exists in the Windows build only";
-#endif
 }
 
 }  // namespace

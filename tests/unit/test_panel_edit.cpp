@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "module/platform.h"
+#include "os/files.h"
 #include "panel/panel_edit.h"
 #include "panel/panel_source.h"
 

@@ -2,7 +2,7 @@
 // variants, and the built gauge modules when they are present.
 #include "module/dib.h"
 #include "module/pe_file.h"
-#include "module/platform.h"
+#include "os/files.h"
 #include "pe_image.h"
 
 #include <gtest/gtest.h>

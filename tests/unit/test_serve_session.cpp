@@ -10,16 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#if defined(_WIN32)
-#include <process.h>
-#define tarvo_process_id _getpid
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#define tarvo_process_id getpid
-#endif
-
-#include "module/platform.h"
+#include "os/files.h"
+#include "os/library.h"
+#include "os/process.h"
 #include "panel/mouse.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
@@ -80,7 +73,7 @@ struct Fixture {
 
     explicit Fixture(const char* name) {
         folder = fs::temp_directory_path() / ("tarvo_serve_" + std::string(name) + "_" +
-                                              std::to_string(static_cast<long>(tarvo_process_id())));
+                                              std::to_string(gh::process_id()));
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         fs::create_directories(folder);
@@ -370,20 +363,20 @@ TEST(ServeSession, ABrokenModuleIsAMessageNamingTheUsersFile) {
     EXPECT_EQ(f.gauge("SWland").find("name")->as_string(), "Tarvo5!SWland");
 }
 
-#if !defined(_WIN32)
 // The native build of a module runs from the session's copy: rewriting the
 // user's .so in place (as a linker does) leaves the running code alone, and
 // one cut short is refused at the next load instead of faulting.
 TEST(ServeSession, ANativeModuleRewrittenInPlaceOrCutShortNeverCrashes) {
-    const fs::path code = fs::temp_directory_path() / ("tarvo_serve_code_" + std::to_string(static_cast<long>(getpid())));
+    if (!gh::modules_run_native_builds()) GTEST_SKIP() << "the host runs the .gau itself";
+    const fs::path code = fs::temp_directory_path() / ("tarvo_serve_code_" + std::to_string(gh::process_id()));
     fs::remove_all(code);
     fs::create_directories(code);
     const std::string original_dir = gh::native_module_dir();
-    fs::copy_file(original_dir + "/Tarvo5.so", code / "Tarvo5.so");
-    setenv("TARVO_MODULE_DIR", code.c_str(), 1);
+    const fs::path so = gh::native_code_path("Tarvo5.gau", code.string());
+    fs::copy_file(gh::native_code_path("Tarvo5.gau", original_dir), so);
+    set_environment("TARVO_MODULE_DIR", code.string());
     {
         Fixture f("native_code");
-        const fs::path so = code / "Tarvo5.so";
         auto rewrite_in_place = [&](const std::string& from, uintmax_t size) {
             std::ifstream in(from, std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -399,11 +392,11 @@ TEST(ServeSession, ANativeModuleRewrittenInPlaceOrCutShortNeverCrashes) {
             f.session->pointer(50, 50, PointerAction::Release);
             f.session->screen_png();
         };
-        rewrite_in_place(original_dir + "/tarvo1.so", UINTMAX_MAX);  // other code under the same name
+        rewrite_in_place(gh::native_code_path("tarvo1.gau", original_dir), UINTMAX_MAX);  // other code under the same name
         run();
         f.look_twice();
         run();
-        rewrite_in_place(original_dir + "/Tarvo5.so", 20000);  // cut short
+        rewrite_in_place(gh::native_code_path("Tarvo5.gau", original_dir), 20000);  // cut short
         run();
         f.look_twice();
         run();
@@ -411,24 +404,25 @@ TEST(ServeSession, ANativeModuleRewrittenInPlaceOrCutShortNeverCrashes) {
         EXPECT_NE(f.session->messages()[0].find(so.string() + " (a segment runs past its end"), std::string::npos)
             << f.session->messages()[0];
         for (const std::string& m : f.session->messages()) EXPECT_EQ(m.find("gaugehost-serve-"), std::string::npos) << m;
-        rewrite_in_place(original_dir + "/Tarvo5.so", UINTMAX_MAX);
+        rewrite_in_place(gh::native_code_path("Tarvo5.gau", original_dir), UINTMAX_MAX);
         f.look_twice();
         EXPECT_TRUE(f.session->messages().empty());
         run();
     }
-    unsetenv("TARVO_MODULE_DIR");
+    unset_environment("TARVO_MODULE_DIR");
     fs::remove_all(code);
 }
 
 // A FIFO in place of the panel file or a background is refused (reading it
 // would wait for a writer), and the panel stays.
 TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
+    if (!fifos_exist()) GTEST_SKIP() << "the system has no FIFOs";
     Fixture f("fifo");
     for (const char* name : {"back.bmp", "panel.cfg"}) {
         SCOPED_TRACE(name);
         const fs::path path = f.folder / name;
         fs::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        ASSERT_TRUE(make_fifo(path.string()));
         f.look_twice();
         EXPECT_TRUE(f.session->has_panel());
         bool said = false;
@@ -437,7 +431,6 @@ TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
         f.session->screen_png();
     }
 }
-#endif
 
 // What the page learns from /api/panel rather than knowing it itself: the
 // panel lights' token, the CSS cursor of each cursor, and each variable's

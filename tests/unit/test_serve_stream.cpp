@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "serve/access_key.h"
-#include "serve/platform.h"
+#include "os/sockets.h"
 #include "serve/tiles.h"
 
 namespace {

@@ -12,23 +12,6 @@
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 
-std::string module_path(const char* file) {
-#if defined(_WIN32)
-    // Under Wine the tests run in the 32-bit build's own folder.
-    return file;
-#else
-    return std::string(TARVO_WIN32_DIR) + "/" + file;
-#endif
-}
-
-std::string gauge_dir() {
-#if defined(_WIN32)
-    return ".";
-#else
-    return TARVO_WIN32_DIR;
-#endif
-}
-
 std::string test_output_folder(const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(TARVO_BINARY_DIR) / "test-output" / name;
     std::error_code ec;

@@ -8,11 +8,23 @@
 #include "module/module_loader.h"
 #include "module/services.h"
 
+// What differs between systems is in test_support_posix.cpp and
+// test_support_win32.cpp.
 // The path of a file of the 32-bit build: the .gau files, gaugehost.exe.
 std::string module_path(const char* file);
 
 // The folder of the .gau files, for a panel's gauge search.
 std::string gauge_dir();
+
+// A device that reads without end ("/dev/zero"); "" where the system names
+// none by a path.
+std::string endless_device();
+// Whether the system has FIFOs, and one made at `path` (false where it fails).
+bool fifos_exist();
+bool make_fifo(const std::string& path);
+// Sets or removes a variable of this process's environment.
+void set_environment(const std::string& name, const std::string& value);
+void unset_environment(const std::string& name);
 
 // A folder of the build tree for what a test writes (made if missing):
 // tests never write into the source tree or the folder they are run from.

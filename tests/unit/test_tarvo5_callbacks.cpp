@@ -16,15 +16,9 @@
 #include <vector>
 
 #include "module/element_tree.h"
+#include "os/library.h"
+#include "os/process.h"
 #include "test_support.h"
-
-#if defined(_WIN32)
-#include <process.h>
-#define tarvo_process_id _getpid
-#else
-#include <unistd.h>
-#define tarvo_process_id getpid
-#endif
 
 namespace {
 
@@ -537,23 +531,21 @@ TEST(Tarvo5Toggle, FreshModuleTogglesWindowZero) {
     namespace fs = std::filesystem;
     // One folder per test process, so that parallel runs do not meet.
     const fs::path folder =
-        fs::temp_directory_path() / ("tarvo5_fresh_copy_" + std::to_string(static_cast<long>(tarvo_process_id())));
+        fs::temp_directory_path() / ("tarvo5_fresh_copy_" + std::to_string(gh::process_id()));
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);
     const fs::path gau = folder / "Tarvo5fresh.gau";
     fs::copy_file(module_path("Tarvo5.gau"), gau);
-#if !defined(_WIN32)
-    // The native loader runs the Linux build of the same name from TARVO_MODULE_DIR.
-    fs::copy_file(fs::path(gh::native_module_dir()) / "Tarvo5.so", folder / "Tarvo5fresh.so");
     const std::string previous_dir = gh::native_module_dir();
-    setenv("TARVO_MODULE_DIR", folder.string().c_str(), 1);
-#endif
+    if (gh::modules_run_native_builds()) {
+        // The native loader runs the Linux build of the same name from TARVO_MODULE_DIR.
+        fs::copy_file(gh::native_code_path("Tarvo5.gau"), gh::native_code_path(gau.string(), folder.string()));
+        set_environment("TARVO_MODULE_DIR", folder.string());
+    }
     std::string error;
     std::unique_ptr<gh::Module> fresh = gh::load_module(gau.string(), &error);
-#if !defined(_WIN32)
-    setenv("TARVO_MODULE_DIR", previous_dir.c_str(), 1);
-#endif
+    if (gh::modules_run_native_builds()) set_environment("TARVO_MODULE_DIR", previous_dir);
     ASSERT_NE(fresh, nullptr) << error;
 
     PlacedToggle placed("42");

@@ -1,4 +1,4 @@
-#include "module/platform.h"
+#include "os/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +9,7 @@
 
 #include "base/name_match.h"
 #include "base/paths.h"
+#include "os/process.h"
 
 namespace gh {
 

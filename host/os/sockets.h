@@ -1,5 +1,7 @@
-// What the preview server needs of the platform, behind one interface:
-// platform_posix.cpp and platform_win32.cpp.
+// TCP and datagram sockets as the preview server uses them. What the systems
+// share is in sockets.cpp, written once against the socket calls that
+// sockets_posix.h and sockets_win32.h name; each system's own calls are in
+// sockets_posix.cpp and sockets_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -7,20 +9,9 @@
 #include <string>
 #include <vector>
 
+struct sockaddr;
+
 namespace gh {
-
-// From now on Ctrl-C (and SIGTERM; on Windows also Ctrl-Break and closing
-// the console) only asks the server to stop: stop_requested() turns true and
-// the server winds down. A second Ctrl-C ends the program at once.
-void install_stop_handler();
-bool stop_requested();
-
-// Hands memory that the allocator keeps free back to the system: frames of
-// megabytes, freed on many threads, would otherwise keep the process large.
-void release_free_memory();
-
-// Opens the URL in the user's browser (xdg-open; on Windows the shell).
-bool open_in_browser(const std::string& url, std::string* error);
 
 // TCP sockets as the server uses them: every one non-blocking, connections
 // without Nagle's delay (TCP_NODELAY), so that an answer leaves at once.
@@ -39,13 +30,13 @@ Socket accept_connection(Socket listener, bool* from_this_machine);
 // Whether an address (numbers, or "localhost") names this machine alone:
 // 127.0.0.0/8, ::1.
 bool is_loopback_address(const std::string& address);
+// Whether a socket address (IPv4 or IPv6) is this machine's alone:
+// 127.0.0.0/8, ::1, or a 127 address mapped into IPv6.
+bool is_loopback(const sockaddr* address);
 // This machine's address on the network (where its traffic to the outside
 // leaves from; no packet is sent); empty when it has none.
 std::string outward_address();
 
-// Fills `size` bytes from the system's source of random numbers (false when
-// it fails: a key is then not made at all).
-bool random_bytes(void* out, size_t size);
 void close_socket(Socket s);
 // No more bytes go out (the peer reads an end of the stream).
 void shutdown_sending(Socket s);

@@ -1,11 +1,9 @@
-// What differs between the native host and gaugehost.exe, behind one
-// interface: platform_posix.cpp (dlopen of the module's native build, its
-// resources read from the .gau file) and platform_win32.cpp (LoadLibrary and
-// the resource API on the DLL itself). The portable parts are in platform.cpp.
+// Files as the host uses them, on every system: what the systems share is in
+// files.cpp, each system's calls in files_posix.cpp and files_win32.cpp.
 //
-// Files: under Wine a Unix path ("/usr/share/...") names a file only through
-// drive Z:. Every function here first takes a path as it is given, and under
-// Win32 then tries its Z: form, so callers pass Unix paths on both builds.
+// Under Wine a Unix path ("/usr/share/...") names a file only through drive
+// Z:. Every function here first takes a path as it is given, and under Win32
+// then tries its Z: form, so callers pass Unix paths on both builds.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "module/pe_file.h"
-
 namespace gh {
 
+// The name under which the system opens `path`: under Win32 a Unix path that
+// names nothing as it is becomes its Z: form; elsewhere the path as given.
+std::string system_path(const std::string& path);
 std::FILE* open_file(const std::string& path, const char* mode);
+// Moves an open file to a byte offset past 2 GB as well (false when it cannot).
+bool seek_file(std::FILE* file, uint64_t offset);
 // A file to read, only when it is a regular file: a folder, a FIFO (which
 // would wait for a writer) or a device is refused with "PATH: not a regular
 // file" in *error, as is one that cannot be opened ("PATH: cannot open: ...").
@@ -69,8 +70,6 @@ class FileWriter {
 bool replace_file(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed (or was not there).
 bool remove_file(const std::string& path);
-// This process's id, for names of its own temporary files.
-unsigned long process_id();
 // The folder and every folder above it that is missing: false, with "cannot
 // make the folder DIR" in *error, when it is not a folder after.
 bool make_folder(const std::string& dir, std::string* error);
@@ -107,43 +106,5 @@ struct InputFile {
 // What `output` is among the inputs ("the panel file"); "" when it is none of
 // them. A command refuses to write over one of its own inputs.
 std::string output_clash(const std::string& output, const std::vector<InputFile>& inputs);
-
-// A module's resources as the platform reads them.
-struct RawResource {
-    uint32_t type = 0;
-    uint32_t id = 0;
-    uint32_t language = 0;
-    std::vector<uint8_t> data;
-};
-
-// The code of a gauge module. Win32: the DLL itself. POSIX: the native build
-// of the module of that name, <stem>.so in native_module_dir().
-class ModuleCode {
-  public:
-    ModuleCode() = default;
-    ~ModuleCode();
-    ModuleCode(const ModuleCode&) = delete;
-    ModuleCode& operator=(const ModuleCode&) = delete;
-
-    // False with *error when the code cannot be loaded. POSIX: the native
-    // build is looked for in native_dir when given, else in
-    // native_module_dir(); an ELF file whose segments run past its end (one
-    // truncated, or being written) is refused before it is mapped.
-    bool open(const std::string& gau_path, std::string* error, const std::string& native_dir = "");
-    void* symbol(const char* name) const;
-    // The bitmaps (RT_BITMAP, numeric ids only) and the version resource
-    // (RT_VERSION id 1), in the order the platform lists them. POSIX takes
-    // them out of `pe`, the file as read before open; Win32 reads them through
-    // the resource API, no more bytes than the file holds.
-    bool read_resources(PeFile* pe, std::vector<RawResource>* out, std::string* error) const;
-
-  private:
-    void* handle_ = nullptr;
-    std::string gau_path_;
-};
-
-// The folder searched for the native build of a module: $TARVO_MODULE_DIR,
-// else the program's folder. Empty on Win32, which loads the .gau itself.
-std::string native_module_dir();
 
 }  // namespace gh

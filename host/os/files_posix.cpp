@@ -1,0 +1,76 @@
+// Files on POSIX systems: paths as they are given.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/paths.h"
+#include "os/files.h"
+
+namespace gh {
+
+std::string system_path(const std::string& path) { return path; }
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    // A file written past the size limit (ulimit -f) fails its write, which
+    // write_file_bytes reports, rather than ending the program half-way.
+    if (std::strchr(mode, 'w')) signal(SIGXFSZ, SIG_IGN);
+    return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* open_regular_file(const std::string& path, std::string* error) {
+    // Opened without waiting (a FIFO would wait for a writer), then looked at.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": cannot open: " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        *error = path + ": not a regular file";
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        *error = path + ": cannot open: " + std::strerror(errno);
+    }
+    return file;
+}
+
+bool seek_file(std::FILE* file, uint64_t offset) { return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0; }
+
+std::string folder_to_list(const std::string& folder, std::string* prefix) {
+    prefix->clear();
+    return folder;
+}
+
+std::string program_folder() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    return folder_of(std::string(buffer, static_cast<size_t>(n)));
+}
+
+void binary_stdout() {}
+
+void stdout_by_lines() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+}  // namespace gh
