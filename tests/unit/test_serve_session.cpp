@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "os/files.h"
@@ -562,6 +563,70 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
     EXPECT_EQ(file_text(file), mine);
     EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+}
+
+TEST(ServeSession, AnEditUndoOrRedoAsksForTheNextTickAtOnce) {
+    Fixture f("edit_tick");
+    std::string error;
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"edit", [&] { return f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error); }},
+        {"undo", [&] { return f.session->undo(); }},
+        {"redo", [&] { return f.session->redo(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(f.session->take_early_tick());
+        ASSERT_TRUE(step()) << error;
+        EXPECT_TRUE(f.session->take_early_tick());
+    }
+    f.session->set_paused(true);  // the updates wait for the user
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_FALSE(f.session->take_early_tick());
+}
+
+TEST(ServeSession, AnEditRunsTheModulesAsLoadedUntilTheirFileChanges) {
+    Fixture f("kept_modules");
+    // The copy a module runs from names the load that made it.
+    auto running = [&] { return f.session->panel()->modules().at(0)->path(); };
+    const std::string first = running();
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(running(), first);
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_EQ(running(), first);
+
+    const fs::path gau = f.folder / "Tarvo5.gau";
+    fs::last_write_time(gau, fs::last_write_time(gau) + std::chrono::seconds(5));
+    f.look_twice();
+    const std::string second = running();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(f.session->redo());
+    EXPECT_EQ(running(), second);
+    EXPECT_TRUE(f.session->messages().empty());
+}
+
+TEST(ServeSession, ABackgroundRewrittenAtItsSizeIsDrawnAnew) {
+    Fixture f("same_size_background");
+    std::string panel = kPanel;
+    panel.replace(panel.find("Background_color=40,40,40\n"), 26, "file=back.bmp\n");
+    f.write_panel(panel);
+    f.look_twice();
+    ASSERT_TRUE(f.session->messages().empty()) << f.session->messages()[0];
+    auto corner = [&] {  // of the main window, where no gauge stands
+        std::vector<gh::Rect> changed;
+        const gh::Image* picture = f.session->picture(-1, &changed);
+        return picture->at(picture->width() - 1, picture->height() - 1).r;
+    };
+    EXPECT_EQ(corner(), 90);
+    const fs::path back = f.folder / "back.bmp";
+    const auto was = fs::last_write_time(back);
+    write_bmp(back, 100, 100, 200);
+    fs::last_write_time(back, was + std::chrono::seconds(5));  // a time of its own where the clock is coarse
+    f.look_twice();
+    EXPECT_EQ(corner(), 200);
+    std::string error;  // an edit keeps the drawing, and shows the same
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(corner(), 200);
 }
 
 TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
