@@ -115,6 +115,22 @@ PageView::PageView(const Panel* panel_or_null, uint64_t generation, const std::s
         cursors.set(c.name, cj);
     }
     j.set("cursors", cursors);
+    // And what the page spells out: the updates of a second, the names of
+    // position=, and the keys the editor's form offers for a 2D window (its
+    // title first) and for a section of the virtual cockpit.
+    j.set("updates_per_second", kUpdatesPerSecond);
+    Json positions = Json::array();
+    for (const char* name : kWindowPositions) positions.push(name);
+    j.set("window_positions", positions);
+    Json window_keys = Json::object();
+    for (bool vcockpit : {false, true}) {
+        Json keys = Json::array();
+        if (!vcockpit) keys.push("title");
+        for (const PanelKeyRow& row : panel_keys())
+            if (row.offered & (vcockpit ? kVCockpitSection : kWindowSection)) keys.push(row.name);
+        window_keys.set(vcockpit ? "vcockpit" : "window", keys);
+    }
+    j.set("window_keys", window_keys);
 
     // Failure keys: the host's, then any other an element names.
     std::vector<int> keys;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -377,8 +378,10 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
 
 void PanelReader::read_position(const std::string&, const std::string& value) {
     long long v = 0;
-    if (!parse_int(value, &v) || v < 0 || v > 8) {
-        warn("position: expected 0 to 8, got " + quoted(value) + "; 0 (top left) stands in");
+    const long long last = static_cast<long long>(std::size(kWindowPositions)) - 1;
+    if (!parse_int(value, &v) || v < 0 || v > last) {
+        warn("position: expected 0 to " + std::to_string(last) + ", got " + quoted(value) + "; 0 (" +
+             kWindowPositions[0] + ") stands in");
         return;
     }
     window().position = static_cast<int>(v);
@@ -678,7 +681,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
     static const std::vector<PanelKeyRow> rows = {
         {T, "windowNN", "the title of [WindowNN]", "read: the window's title", handler<&R::read_title>},
         {W, "file", "the background bitmap, relative to the panel file", "read: drawn under the gauges",
-         handler<&R::read_file>},
+         handler<&R::read_file>, kWindowSection},
         {W, "file_640", "the background for a screen 640 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_800", "the background for a screen 800 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_1024", "the background for a screen 1024 pixels wide", "read: the background where there is no file=",
@@ -688,25 +691,27 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "file_1280", "the background for a screen 1280 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_1600", "the background for a screen 1600 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "size_mm", "the window's design units, width[,height]: the gauges' coordinates",
-         "read: without a height the background's proportions give it", handler<&R::read_size>},
+         "read: without a height the background's proportions give it", handler<&R::read_size>, W},
         {W, "pixel_size", "a virtual cockpit texture's size in pixels, width,height",
-         "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>},
+         "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>,
+         kVCockpitSection},
         {W, "texture", "the texture of the cockpit model a [VCockpitNN] draws on", "read by the simulator, not used here",
          nullptr},
         {W, "position", "where the window opens on the screen: 0 top left, 1 top centre ... 8 bottom right",
-         "read: where render and the preview draw it", handler<&R::read_position>},
+         "read: where render and the preview draw it", handler<&R::read_position>, kWindowSection},
         {W, "window_pos", "where the window opens, left,top in fractions of the screen (over position=)",
-         "read: where render and the preview draw it", handler<&R::read_window_place>},
+         "read: where render and the preview draw it", handler<&R::read_window_place>, kWindowSection},
         {W, "window_size", "how large the window opens, width,height in fractions of the screen",
          "read: the window's size on the screen (render --screen), and the height of a lone size_mm width",
-         handler<&R::read_window_place>},
+         handler<&R::read_window_place>, kWindowSection},
         {W, "window_size_ratio", "scales the window's size on the screen", "read by the simulator, not used here",
          nullptr},
         {W, "windowsize_ratio", "a spelling of window_size_ratio", "read by the simulator, not used here", nullptr},
-        {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>},
+        {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>,
+         kWindowSection},
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
          "read: a name the format does not know takes a free number, with a warning",
-         handler<&R::read_ident>},
+         handler<&R::read_ident>, kWindowSection},
         {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
         {W, "type", "the kind of window (special panels)", "read by the simulator, not used here", nullptr},
@@ -721,7 +726,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "render_on_screen", "the newer format: the texture is also shown as a window",
          "read by the simulator, not used here", nullptr},
         {W, "Background_color", "the colour drawn where there is no background bitmap, red,green,blue",
-         "read", handler<&R::read_background_color>},
+         "read", handler<&R::read_background_color>, W},
         {W, "gaugeNN", "a gauge: Module!Gauge, x, y[, w[, h]][, parameter]; also Module.Gauge and a bare Module",
          "read: the gauge is placed", handler<&R::read_gauge_entry>},
         {W, "htmlgaugeNN", "the newer format: an HTML gauge, page.html, x, y, w, h", "read: drawn and listed as a placeholder",

@@ -58,6 +58,11 @@ struct GaugePlacement {
 // "Module!Gauge", or "Module" alone for its first gauge, as the file writes them.
 std::string placement_name(const GaugePlacement& p);
 
+// position=N: where a window opens on the screen, row by row from the top left.
+inline constexpr const char* kWindowPositions[] = {"top left",    "top centre",    "top right",
+                                                   "left",        "centre",        "right",
+                                                   "bottom left", "bottom centre", "bottom right"};
+
 struct PanelWindowConfig {
     int number = 0;            // NN of [WindowNN] or [VCockpitNN]
     int line = 0;
@@ -116,6 +121,7 @@ struct PanelKeyRow {
     const char* meaning;
     const char* host;          // what this host does with it
     PanelKeyHandler read;      // nullptr: passed over
+    unsigned offered = 0;      // the section kinds whose form in the page's editor offers it
 };
 const std::vector<PanelKeyRow>& panel_keys();
 

@@ -9,10 +9,10 @@ file(MAKE_DIRECTORY ${json_include})
 file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOLIC)
 
 # The page is a small web project of its own (serve/page/: markup, style and
-# script in their own files); its files are made into one document and built
-# into the program.
+# ES modules in their own files, with its lint and unit tests); its files are
+# made into one document and built into the program, without npm.
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/serve/page)
-file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js)
+file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js ${page_dir}/editor/*.js)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}

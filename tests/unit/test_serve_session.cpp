@@ -5,6 +5,7 @@
 // editor's text of the panel file with its saving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "os/library.h"
 #include "os/process.h"
 #include "panel/mouse.h"
+#include "panel/panel_edit.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
@@ -434,8 +436,9 @@ TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
 }
 
 // What the page learns from /api/panel rather than knowing it itself: the
-// panel lights' token, the CSS cursor of each cursor, and each variable's
-// range and step, all from the host's rows.
+// panel lights' token, the CSS cursor of each cursor, each variable's range
+// and step, the updates a second, the names of position= and the keys the
+// editor's window form offers (each one `set` takes), all from the host's rows.
 TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
     Fixture f("rows");
     const gh::Json d = f.session->description();
@@ -459,6 +462,23 @@ TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
         ++checked;
     }
     EXPECT_GT(checked, 0u);
+    EXPECT_EQ(d.find("updates_per_second")->as_int(), gh::kUpdatesPerSecond);
+    std::vector<std::string> positions;
+    for (const gh::Json& p : d.find("window_positions")->items()) positions.push_back(p.as_string());
+    EXPECT_EQ(positions, std::vector<std::string>(std::begin(gh::kWindowPositions), std::end(gh::kWindowPositions)));
+    for (bool vcockpit : {false, true}) {
+        std::vector<std::string> offered = vcockpit ? std::vector<std::string>{} : std::vector<std::string>{"title"};
+        for (const gh::PanelKeyRow& row : gh::panel_keys())
+            if (row.offered & (vcockpit ? gh::kVCockpitSection : gh::kWindowSection)) offered.push_back(row.name);
+        std::vector<std::string> sent;
+        for (const gh::Json& k : d.find("window_keys")->find(vcockpit ? "vcockpit" : "window")->items())
+            sent.push_back(k.as_string());
+        EXPECT_EQ(sent, offered);
+        EXPECT_GE(sent.size(), 3u);
+        std::vector<std::string> settable = gh::window_key_names(vcockpit);
+        for (const std::string& k : sent)
+            EXPECT_TRUE(k == "title" || std::find(settable.begin(), settable.end(), k) != settable.end()) << k;
+    }
 }
 
 std::string file_text(const fs::path& path) {
