@@ -5,7 +5,7 @@
 #include "serve/api.h"
 #include "serve/edit_ops.h"
 #include "panel/panel_source.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {
