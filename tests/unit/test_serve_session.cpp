@@ -638,11 +638,15 @@ TEST(ServeSession, AMoveOrResizeRunsTheGaugeOnWhereItNowStandsDrawnAsAPanelLoade
     screen();
     for (const auto& [what, list] : edits) {
         SCOPED_TRACE(what);
-        const gh::GaugeInstance* swland = f.session->panel()->instances().at(0).get();
+        // The gauge's own count of updates tells it from one placed afresh
+        // (an address may be taken again).
+        f.session->step(5);
+        auto swland_updates = [&] { return f.session->panel()->instances().at(0)->updates; };
+        const int ran = swland_updates();
         const uint64_t generation = f.session->generation();
         std::string error;
         ASSERT_TRUE(f.session->edit(list, nullptr, &error)) << error;
-        EXPECT_EQ(f.session->panel()->instances().at(0).get(), swland);  // it ran on
+        EXPECT_EQ(swland_updates(), ran);  // it ran on
         EXPECT_GT(f.session->generation(), generation);  // the page reads the places anew
         const gh::Json box = *f.gauge("SWland").find("box");
         EXPECT_EQ(box[0].as_int(), f.session->layout().find("gauges")->items()[0].find("box")->items()[0].as_int());
@@ -650,7 +654,7 @@ TEST(ServeSession, AMoveOrResizeRunsTheGaugeOnWhereItNowStandsDrawnAsAPanelLoade
         // The same text loaded anew draws the same screen.
         ASSERT_TRUE(f.session->undo());
         ASSERT_TRUE(f.session->redo());
-        EXPECT_NE(f.session->panel()->instances().at(0).get(), swland);
+        EXPECT_LT(swland_updates(), ran);
         const gh::Image loaded = screen();
         ASSERT_EQ(moved.width(), loaded.width());
         ASSERT_EQ(moved.height(), loaded.height());
