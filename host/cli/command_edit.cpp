@@ -144,15 +144,24 @@ int run_edit(const CommandLine& line) {
         std::fprintf(stderr, "%s changed on disk while it was edited; nothing is written\n", options.panel.c_str());
         return 1;
     }
+    if (file_facts(options.panel).read_only) {
+        std::fprintf(stderr, "%s is read-only; nothing is written\n", options.panel.c_str());
+        return 1;
+    }
+    // The backup takes the file's mode: it holds the same text.
     const std::string backup = options.panel + ".bak";
-    if (!write_file_bytes(backup, before.data(), before.size(), &why)) {
+    WriteRules backup_rules;
+    backup_rules.mode_of = options.panel;
+    if (!write_file_bytes(backup, before.data(), before.size(), &why, nullptr, backup_rules)) {
         std::fprintf(stderr, "gaugehost edit: cannot keep the file as it was: %s; nothing is written\n", why.c_str());
         return 1;
     }
+    const std::string warning = hard_link_warning(options.panel);
     if (!write_file_bytes(options.panel, after.data(), after.size(), &why)) {
         std::fprintf(stderr, "gaugehost edit: %s; the file stays as it was\n", why.c_str());
         return 1;
     }
+    if (!warning.empty()) std::fprintf(stderr, "gaugehost edit: warning: %s\n", warning.c_str());
     std::fprintf(stderr, "%s: written; the file as it was is %s\n", options.panel.c_str(), backup.c_str());
     return 0;
 }

@@ -76,8 +76,12 @@ TEST_F(Flight, ABadFileSaysWhatAndWhere) {
         {"value left empty", "time,128\n0,\n", "f.csv:2: error: '' in column throttle_lever is not a number"},
         {"a header and no rows", "time,throttle_lever\n\n", "f.csv: error: no rows after the header"},
         {"a value in quotes", "time,throttle_lever\n0,\"1\"\n", "f.csv:2: error: '\"1\"' in column throttle_lever"},
-        // What reads: line ends of either kind, a byte order mark, spaces, blank lines, nan and inf values.
-        {"CR LF, BOM, spaces", "\xEF\xBB\xBFtime , throttle_lever\r\n0, 1\r\n\r\n1 ,nan\r\n2,inf", "opens"},
+        {"value nan", "time,throttle_lever\n0,nan\n", "f.csv:2: error: 'nan' in column throttle_lever is not a number"},
+        {"value inf", "time,throttle_lever\n0,-inf\n", "f.csv:2: error: '-inf' in column throttle_lever is not a number"},
+        {"value beyond a double", "time,throttle_lever\n0,1e400\n",
+         "f.csv:2: error: '1e400' in column throttle_lever is not a number"},
+        // What reads: line ends of either kind, a byte order mark, spaces, blank lines.
+        {"CR LF, BOM, spaces", "\xEF\xBB\xBFtime , throttle_lever\r\n0, 1\r\n\r\n1 ,2\r\n2,1e-400", "opens"},
         {"one row, tokens", "time,128,99999\n5,1,2\n", "opens"},
     };
     for (const Case& c : cases) {
