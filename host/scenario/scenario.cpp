@@ -175,6 +175,7 @@ class Runner {
     bool night_ = false;
     uint64_t updates_ = 0;
     std::shared_ptr<FlightReplay> replay_;
+    std::vector<std::string> flights_;  // the flights its lines replayed, inputs as much as the panel
     int start_replay(const std::string& path, const FlightOptions& options, int64_t from);
 };
 
@@ -568,6 +569,8 @@ std::vector<InputFile> Runner::inputs() const {
     std::vector<InputFile> files = panel_->input_files();
     files.push_back({path_, "a scenario"});
     for (const std::string& f : options_.scenario_files) files.push_back({f, "a scenario"});
+    if (!options_.replay_path.empty()) files.push_back({options_.replay_path, "the flight"});
+    for (const std::string& f : flights_) files.push_back({f, "a flight"});
     return files;
 }
 
@@ -782,7 +785,8 @@ int Runner::cmd_replay(const std::string&, const Words& a) {
         else
             return -1;
     }
-    return start_replay(join_path(folder_, a[0]), options, flight_updates(from));
+    flights_.push_back(join_path(folder_, a[0]));
+    return start_replay(flights_.back(), options, flight_updates(from));
 }
 
 int Runner::cmd_seek(const std::string&, const Words& a) {

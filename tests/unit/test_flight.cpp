@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "panel/sim_state.h"
 #include "scenario/flight.h"
+#include "test_support.h"
 
 namespace {
 
@@ -90,6 +91,15 @@ TEST_F(Flight, ABadFileSaysWhatAndWhere) {
         EXPECT_EQ(got.substr(0, std::string(c.message).size()), c.message) << got;
     }
     EXPECT_NE(problem_of((dir_ / "missing.csv").string()).find("missing.csv: error: cannot open"), std::string::npos);
+    // A FIFO would wait for a writer and a device never end: neither is a flight.
+    if (fifos_exist()) {
+        const std::string fifo = (dir_ / "fifo.csv").string();
+        ASSERT_TRUE(make_fifo(fifo));
+        EXPECT_EQ(problem_of(fifo), "fifo.csv: error: not a regular file");
+    }
+    if (!endless_device().empty()) {
+        EXPECT_EQ(problem_of(endless_device()), gh::file_name(endless_device()) + ": error: not a regular file");
+    }
 }
 
 // The value a replay pins, `updates` into the flight.
