@@ -71,8 +71,9 @@ int run_edit(const CommandLine& line) {
     }
     std::vector<PanelEdit> edits;
     if (!parse_edit_ops(text_of(*ops_bytes), &edits, &why)) {
+        // A mistake in what the command was given, as a bad option is.
         std::fprintf(stderr, "%s: %s\n", options.ops.c_str(), why.c_str());
-        return 1;
+        return 2;
     }
 
     // The gauges that add may name: those of the modules the panel's search
