@@ -35,14 +35,17 @@ cmake --build --preset native-asan
 scripts/configure.sh fuzz build/fuzz
 cmake --build --preset fuzz
 
-# The browser tests' tools and the page's linter, as package-lock.json pins
-# them (no browser of their own: they drive Debian's chromium).
-lock=tests/browser/package-lock.json
-if [ ! -d tests/browser/node_modules/playwright-core ] || [ ! -d tests/browser/node_modules/eslint ] ||
-   [ "$lock" -nt tests/browser/node_modules/.package-lock.json ]; then
-  echo "== npm ci in tests/browser"
-  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
-fi
+# The tools of the page (its linter) and of the browser tests (playwright-core
+# and their linter), each package as its package-lock.json pins it; installed
+# again only when the lock changed (no browser of their own: the tests drive
+# Debian's chromium).
+for package in host/serve/page:eslint tests/browser:playwright-core; do
+  dir=${package%%:*} tool=${package#*:}
+  if [ ! -d "$dir/node_modules/$tool" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    echo "== npm ci in $dir"
+    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  fi
+done
 
 # One Wine prefix for the 32-bit tree, and one wineserver kept alive for the
 # whole run, so Wine starts once rather than once per program.

@@ -6,6 +6,7 @@
 // RGBA frame, is the yardstick the table divides by.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "draw/png.h"
+#include "draw/raster.h"
 #include "draw/render.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
@@ -175,11 +177,20 @@ void BM_RenderUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchanged)->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
 
+// Pixels in which two frames of one size differ.
+uint64_t changed_pixels(const gh::Image& a, const gh::Image& b) {
+    uint64_t n = 0;
+    for (size_t i = 0; i < a.pixels().size() && i < b.pixels().size(); ++i) n += !(a.pixels()[i] == b.pixels()[i]);
+    return n;
+}
+
 // A screen in which every needle of the panel turned since the last one.
 void BM_RenderNeedlesMove(benchmark::State& state) {
     gh::Panel& panel = panel_of(static_cast<int>(state.range(0)));
     NeedleDriver& driver = driver_of(panel);
     gh::Image screen = gh::screen_frame(panel, gh::RenderOptions{});
+    gh::Image last = screen;
+    uint64_t operations = 0, changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<double> before = needle_angles(panel);
@@ -188,10 +199,19 @@ void BM_RenderNeedlesMove(benchmark::State& state) {
             state.SkipWithError(("needles that did not turn:" + standing).c_str());
             break;
         }
+        gh::count_pixels(true);
         state.ResumeTiming();
         screen = gh::screen_frame(panel, gh::RenderOptions{});
         benchmark::DoNotOptimize(screen.pixels().data());
+        state.PauseTiming();
+        operations += gh::pixel_counts().total();
+        gh::count_pixels(false);
+        changed += changed_pixels(last, screen);
+        last = screen;
+        state.ResumeTiming();
     }
+    // The raster's pixel operations (its calls' areas) per pixel of the screen that changed.
+    if (changed > 0) state.counters["ops_per_changed_pixel"] = static_cast<double>(operations) / changed;
 }
 BENCHMARK(BM_RenderNeedlesMove)->Arg(1)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond);
 

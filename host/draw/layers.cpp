@@ -1,5 +1,6 @@
 #include "draw/layers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -381,6 +382,35 @@ void GaugeLayers::draw(const GaugeInstance& g, ElementBitmaps& bitmaps) {
         }
 }
 
+namespace {
+
+// The placeholders a window's background shows: the gauges the load skipped there.
+std::string skipped_key(const Panel& panel, int window) {
+    std::string key;
+    for (const SkippedGauge& s : panel.skipped())
+        if (s.window == window)
+            key += std::to_string(s.px) + "," + std::to_string(s.py) + "," + std::to_string(s.pw) + "," +
+                   std::to_string(s.ph) + (s.placement.html ? "h" : "") + s.name + '\n' + s.label + '\n';
+    return key;
+}
+
+bool has_entry(const std::vector<const GaugeInstance*>& gauges, const std::vector<Rect>& boxes,
+               const GaugeInstance* g, const Rect& box) {
+    for (size_t i = 0; i < gauges.size(); ++i)
+        if (gauges[i] == g && boxes[i] == box) return true;
+    return false;
+}
+
+}  // namespace
+
+void WindowLayers::carry_over(const std::map<const GaugeInstance*, const GaugeInstance*>& now) {
+    for (const GaugeInstance*& g : gauges_) {
+        auto it = now.find(g);
+        g = it == now.end() ? nullptr : it->second;
+    }
+    relink_ = true;
+}
+
 void WindowLayers::note_background(const PanelWindow& w, bool night) {
     width_ = w.width;
     height_ = w.height;
@@ -453,32 +483,49 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
     const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
     bool full = !valid_;
     bool new_background = false;
+    // A panel loaded anew may skip other gauges: their placeholders are on the background.
+    std::string skipped;
+    if (relink_) skipped = skipped_key(panel, window);
     if (!valid_ || width_ != w.width || height_ != w.height || has_background_ != w.has_background ||
-        night_ != options.night || file_ != w.config.file_path || !(fill_ == fill)) {
+        night_ != options.night || file_ != w.config.file_path || !(fill_ == fill) || (relink_ && skipped != skipped_)) {
         note_background(w, options.night);
+        skipped_ = relink_ ? skipped : skipped_key(panel, window);
         new_background = full = true;
     }
 
     // The window's gauges, in the order they are drawn, and their boxes.
-    size_t n = 0;
+    now_gauges_.clear();
+    now_boxes_.clear();
     for (const auto& g : panel.instances()) {
         if (g->window != window) continue;
-        const Rect box = Rect::at(g->px, g->py, g->pw, g->ph);
-        if (n >= gauges_.size() || gauges_[n] != g.get() || !(boxes_[n] == box)) {
-            gauges_.resize(n);
-            boxes_.resize(n);
-            gauges_.push_back(g.get());
-            boxes_.push_back(box);
-            full = true;
+        now_gauges_.push_back(g.get());
+        now_boxes_.push_back(Rect::at(g->px, g->py, g->pw, g->ph));
+    }
+    const size_t n = now_gauges_.size();
+    moved_.clear();
+    if (now_gauges_ != gauges_ || now_boxes_ != boxes_) {
+        // Other gauges, or elsewhere (a panel loaded anew): where a gauge went from or came
+        // to is composed again, while those that stayed are drawn in the same order.
+        std::vector<const GaugeInstance*> stayed_before, stayed_now;
+        for (size_t i = 0; i < gauges_.size(); ++i) {
+            if (has_entry(now_gauges_, now_boxes_, gauges_[i], boxes_[i]))
+                stayed_before.push_back(gauges_[i]);
+            else
+                moved_.push_back(boxes_[i]);
         }
-        ++n;
+        for (size_t i = 0; i < n; ++i) {
+            if (has_entry(gauges_, boxes_, now_gauges_[i], now_boxes_[i]))
+                stayed_now.push_back(now_gauges_[i]);
+            else
+                moved_.push_back(now_boxes_[i]);
+        }
+        if (stayed_before != stayed_now) full = true;
+        gauges_.swap(now_gauges_);
+        boxes_.swap(now_boxes_);
+        relink_ = true;
     }
-    if (n != gauges_.size()) {
-        gauges_.resize(n);
-        boxes_.resize(n);
-        full = true;
-    }
-    if (full) {
+    if (full || relink_) {
+        relink_ = false;
         overlaps_.assign(n, {});
         layers_.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -519,6 +566,16 @@ void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& 
         for_reader_.add_everything();
         return;
     }
+    // Where the gauges changed places, every gauge there is composed again.
+    for (const Rect& moved : moved_) {
+        const Rect area = moved.intersect(whole);
+        if (area.empty()) continue;
+        copy_pixels(picture_, background_, area, 0, 0);
+        for (size_t j = 0; j < n; ++j)
+            if (!boxes_[j].intersect(area).empty()) blit(picture_, layers_[j]->boxed(), gauges_[j]->px, gauges_[j]->py, area);
+        for_screen_.add(area);
+        for_reader_.add(area);
+    }
     // A change lies within its gauge's box: only the gauges over that box are composed again.
     for (const auto& [gauge, change] : gauge_changes_) {
         const Rect area = change.intersect(whole);
@@ -539,6 +596,93 @@ PanelLayers& PanelLayers::of(const Panel& panel) {
         panel.set_draw_cache(std::move(made));
     }
     return *layers;
+}
+
+void ElementBitmaps::take_from(ElementBitmaps& other, const std::vector<const Module*>& alive) {
+    std::scoped_lock lock(mutex_, other.mutex_);
+    images_ = std::move(other.images_);  // the map's nodes, and so the images, stay where they are
+    for (auto it = images_.begin(); it != images_.end();)
+        it = std::find(alive.begin(), alive.end(), std::get<0>(it->first)) == alive.end() ? images_.erase(it) : std::next(it);
+}
+
+KeptDrawing PanelLayers::keep(const Panel& panel) {
+    KeptDrawing kept;
+    kept.cache = panel.set_draw_cache(nullptr);
+    for (const auto& g : panel.instances()) {
+        const PanelWindow& w = panel.windows()[static_cast<size_t>(g->window)];
+        KeptDrawing::Gauge k;
+        k.was = g.get();
+        k.window_number = w.number;
+        k.vcockpit = w.vcockpit();
+        k.header = g->header;
+        for (const std::shared_ptr<Module>& m : panel.modules())
+            if (m.get() == g->module) k.module = m;
+        k.px = g->px;
+        k.py = g->py;
+        k.pw = g->pw;
+        k.ph = g->ph;
+        kept.gauges.push_back(std::move(k));
+    }
+    for (const PanelWindow& w : panel.windows()) kept.windows.push_back({w.number, w.vcockpit()});
+    return kept;
+}
+
+void PanelLayers::go_on(KeptDrawing kept, const Panel& fresh) {
+    auto* old = dynamic_cast<PanelLayers*>(kept.cache.get());
+    if (!old) return;
+    auto layers = std::make_unique<PanelLayers>();
+    // The modules that lived on into the new panel: a module loaded anew may draw otherwise.
+    std::vector<const Module*> alive;
+    for (const KeptDrawing::Gauge& k : kept.gauges)
+        if (std::shared_ptr<Module> m = k.module.lock())
+            for (const std::shared_ptr<Module>& f : fresh.modules())
+                if (f == m && std::find(alive.begin(), alive.end(), m.get()) == alive.end()) alive.push_back(m.get());
+    layers->bitmaps_.take_from(old->bitmaps_, alive);
+
+    // Each new gauge takes the layers of an old one drawn the same, where it stood first.
+    std::map<const GaugeInstance*, const GaugeInstance*> now;
+    std::vector<bool> used(kept.gauges.size(), false), placed(fresh.instances().size(), false);
+    for (bool same_place : {true, false})
+        for (size_t i = 0; i < fresh.instances().size(); ++i) {
+            const GaugeInstance& g = *fresh.instances()[i];
+            const PanelWindow& w = fresh.windows()[static_cast<size_t>(g.window)];
+            if (placed[i] || std::find(alive.begin(), alive.end(), g.module) == alive.end()) continue;
+            for (size_t k = 0; k < kept.gauges.size() && !placed[i]; ++k) {
+                const KeptDrawing::Gauge& was = kept.gauges[k];
+                if (used[k] || was.header != g.header || was.window_number != w.number || was.vcockpit != w.vcockpit() ||
+                    was.pw != g.pw || was.ph != g.ph || (same_place && (was.px != g.px || was.py != g.py)))
+                    continue;
+                auto it = old->gauges_.find(was.was);
+                if (it == old->gauges_.end()) continue;
+                layers->gauges_[&g] = std::move(it->second);
+                now[was.was] = &g;
+                used[k] = placed[i] = true;
+            }
+        }
+
+    // Each window of the same section keeps its picture; the screen its own while the
+    // windows stand at the same places in the list.
+    bool same_windows = fresh.windows().size() == kept.windows.size();
+    layers->windows_.resize(fresh.windows().size());
+    for (size_t j = 0; j < fresh.windows().size(); ++j) {
+        const PanelWindow& w = fresh.windows()[j];
+        for (size_t i = 0; i < kept.windows.size() && i < old->windows_.size(); ++i)
+            if (kept.windows[i].number == w.number && kept.windows[i].vcockpit == w.vcockpit()) {
+                layers->windows_[j] = std::move(old->windows_[i]);
+                layers->windows_[j].carry_over(now);
+                same_windows = same_windows && i == j;
+                break;
+            }
+    }
+    if (same_windows) {
+        layers->screen_valid_ = old->screen_valid_;
+        layers->screen_ = std::move(old->screen_);
+        layers->screen_windows_ = std::move(old->screen_windows_);
+        layers->screen_areas_ = std::move(old->screen_areas_);
+        layers->screen_log_ = std::move(old->screen_log_);
+        layers->screen_rect_ = old->screen_rect_;
+    }
+    fresh.set_draw_cache(std::move(layers));
 }
 
 const Image& PanelLayers::window(const Panel& panel, int window, const RenderOptions& options) {

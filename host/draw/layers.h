@@ -44,6 +44,10 @@ class ElementBitmaps {
     // stays where it is for as long as this lives.
     const Image& get(const Module& module, ID id, bool transparent, LightKind light);
 
+    // Takes over the images of `other` that belong to the modules `alive` (the images stay
+    // where they are); the rest go.
+    void take_from(ElementBitmaps& other, const std::vector<const Module*>& alive);
+
   private:
     std::mutex mutex_;
     std::map<std::tuple<const Module*, ID, bool, LightKind>, Image> images_;
@@ -154,6 +158,10 @@ class WindowLayers {
     ChangeLog& for_screen() { return for_screen_; }
     ChangeLog& for_reader() { return for_reader_; }
 
+    // The window's layers go on with the instances of a panel loaded anew: `now` gives the
+    // new instance of each old one that kept its drawing (nullptr: none).
+    void carry_over(const std::map<const GaugeInstance*, const GaugeInstance*>& now);
+
   private:
     void note_background(const PanelWindow& w, bool night);  // what it will be made for
     // The background at the window's size, darkened at night, with the
@@ -161,8 +169,10 @@ class WindowLayers {
     void load_background(const Panel& panel, int window);
 
     bool valid_ = false;
+    bool relink_ = false;  // layers_ point at the gauges' layers of another panel
     // What the background was made for.
     int width_ = -1, height_ = -1;
+    std::string skipped_;  // the placeholders drawn on it
     bool has_background_ = false, night_ = false;
     std::string file_;
     Rgba fill_{};
@@ -174,14 +184,45 @@ class WindowLayers {
     std::vector<std::vector<size_t>> overlaps_;
     std::vector<GaugeLayers*> layers_;                    // the gauges' layers, as gauges_
     std::vector<size_t> to_draw_;                         // scratch: the gauges a frame draws
+    std::vector<const GaugeInstance*> now_gauges_;        // scratch: the gauges as they are now
+    std::vector<Rect> now_boxes_, moved_;                 // scratch: their boxes, where gauges changed places
     std::vector<std::pair<size_t, Rect>> gauge_changes_;  // scratch: (gauge, window rectangle)
     ChangeLog for_screen_, for_reader_;
+};
+
+// What a panel's drawing leaves for the panel loaded in its place from the same files (an
+// edit's rebuild: a background file that changed on disk is not looked at again): its layers,
+// and what each gauge was drawn from.
+struct KeptDrawing {
+    std::unique_ptr<PanelDrawCache> cache;
+    struct Gauge {
+        const GaugeInstance* was = nullptr;  // a key only: the instance is gone
+        int window_number = 0;
+        bool vcockpit = false;
+        const GAUGEHDR* header = nullptr;
+        std::weak_ptr<Module> module;  // alive where the new panel runs the same module
+        int px = 0, py = 0, pw = 0, ph = 0;
+    };
+    std::vector<Gauge> gauges;
+    struct Window {
+        int number = 0;
+        bool vcockpit = false;
+    };
+    std::vector<Window> windows;
 };
 
 // Everything cached of one panel.
 class PanelLayers : public PanelDrawCache {
   public:
     static PanelLayers& of(const Panel& panel);  // made on first use
+
+    // Takes the drawing from a panel about to go (which keeps nothing).
+    static KeptDrawing keep(const Panel& panel);
+    // The panel loaded in its place goes on from it: each gauge of the same module and
+    // gauge, drawn at the same size on the same window, keeps its layers (where it stands
+    // is of no matter: a moved gauge only moves), and each window of the same section its
+    // picture, so that the next frame draws and composes only what differs.
+    static void go_on(KeptDrawing kept, const Panel& fresh);
 
     const Image& window(const Panel& panel, int window, const RenderOptions& options);
     const Image& screen(const Panel& panel, const RenderOptions& options);

@@ -1,5 +1,6 @@
 #include "draw/raster.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,15 @@
 
 namespace gh {
 namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_blended{0}, g_rotated{0}, g_filled{0}, g_copied{0}, g_resampled{0};
+
+void count(std::atomic<uint64_t>& counter, const Rect& area) {
+    if (g_counting.load(std::memory_order_relaxed) && !area.empty())
+        counter.fetch_add(static_cast<uint64_t>(area.width()) * static_cast<uint64_t>(area.height()),
+                          std::memory_order_relaxed);
+}
 
 // Rounded to the nearest byte, halves up (v + 0.5 is positive, so truncating is flooring).
 uint8_t clamp_to_byte(double v) {
@@ -87,6 +97,7 @@ void blit(Image& dst, const Image& src, int x, int y) { blit(dst, src, x, y, dst
 
 void blit(Image& dst, const Image& src, int x, int y, const Rect& clip) {
     const Rect area = Rect::at(x, y, src.width(), src.height()).intersect(dst.rect()).intersect(clip);
+    count(g_blended, area);
     for (int dy = area.y0; dy < area.y1; ++dy) {
         Rgba* d = dst.row(dy) + area.x0;
         const Rgba* s = src.row(dy - y) + (area.x0 - x);
@@ -96,12 +107,14 @@ void blit(Image& dst, const Image& src, int x, int y, const Rect& clip) {
 
 void copy_pixels(Image& dst, const Image& src, const Rect& area, int x, int y) {
     const Rect from = area.intersect(src.rect()).intersect(dst.rect().moved(-x, -y));
+    count(g_copied, from);
     for (int sy = from.y0; sy < from.y1; ++sy)
         std::memcpy(dst.row(sy + y) + from.x0 + x, src.row(sy) + from.x0, sizeof(Rgba) * from.width());
 }
 
 void fill(Image& dst, const Rect& area, Rgba colour) {
     const Rect to = area.intersect(dst.rect());
+    count(g_filled, to);
     for (int y = to.y0; y < to.y1; ++y) std::fill(dst.row(y) + to.x0, dst.row(y) + to.x1, colour);
 }
 
@@ -178,53 +191,259 @@ void RotatedFootprint::row(int y, int* x0, int* x1) const {
     *x1 = std::min(bounds_.x1, static_cast<int>(std::ceil(to)) + 1);
 }
 
+namespace {
+
+// The rotate's pixel as the filter defines it, in double from the source point (sx, sy):
+// what the fixed-point loop below gives wherever it can prove its answer is this one, and
+// what it asks for where it cannot.
+void rotated_sample(Rgba& out, const Image& src, double sx, double sy, bool bilinear) {
+    const double src_w = src.width(), src_h = src.height();
+    if (!bilinear) {
+        const double nx = floor_of(sx + 0.5), ny = floor_of(sy + 0.5);
+        if (nx < 0.0 || ny < 0.0 || nx >= src_w || ny >= src_h) return;
+        blend_over(out, src.at(static_cast<int>(nx), static_cast<int>(ny)));
+        return;
+    }
+    const double fx0 = floor_of(sx), fy0 = floor_of(sy);
+    if (fx0 < -1.0 || fy0 < -1.0 || fx0 >= src_w || fy0 >= src_h) return;
+    const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+    const double fx = sx - fx0, fy = sy - fy0;
+    const Rgba p00 = sample_or_clear(src, ix, iy), p10 = sample_or_clear(src, ix + 1, iy);
+    const Rgba p01 = sample_or_clear(src, ix, iy + 1), p11 = sample_or_clear(src, ix + 1, iy + 1);
+    if ((p00.a | p10.a | p01.a | p11.a) == 0) return;  // nothing to draw
+    Premul acc;
+    acc.add(p00, (1.0 - fx) * (1.0 - fy));
+    acc.add(p10, fx * (1.0 - fy));
+    acc.add(p01, (1.0 - fx) * fy);
+    acc.add(p11, fx * fy);
+    blend_over(out, acc.to_rgba());
+}
+
+// The source point of destination pixel (x, y), in double.
+struct RotatedMap {
+    double pivot_x, pivot_y, ofs_x, ofs_y, s, c;
+    double sx(int x, double ry) const { return ofs_x + ((x - pivot_x) * s - ry * c); }
+    double sy(int x, double ry) const { return ofs_y + ((x - pivot_x) * c + ry * s); }
+};
+
+[[gnu::noinline]] void rotated_sample_at(Rgba& out, const Image& src, const RotatedMap& m, int x, double ry,
+                                         bool bilinear) {
+    rotated_sample(out, src, m.sx(x, ry), m.sy(x, ry), bilinear);
+}
+
+// The fixed-point loop. Source points are Q23.40 integers stepped along a row, started on
+// each row from the double point; weights are Q23 (their products Q46), so every sum fits
+// in 64 unsigned bits. The result is the double filter's: the loop bounds how far its point,
+// weights and sums can be from the double ones, and a pixel whose floor, alpha or channel
+// rounding lies within that bound of a tie goes to rotated_sample instead. No fixed
+// precision could do without that: where the exact value is a tie, the double's answer
+// depends on its own rounding.
+constexpr int kPointBits = 40;
+constexpr int64_t kPointOne = int64_t{1} << kPointBits;
+constexpr int64_t kPointFraction = kPointOne - 1;
+constexpr int kWeightBits = 23;
+constexpr uint32_t kWeightOne = uint32_t{1} << kWeightBits;
+constexpr int kSumBits = 2 * kWeightBits;  // a weight product's fraction
+constexpr uint64_t kSumOne = uint64_t{1} << kSumBits;
+constexpr uint64_t kSumFraction = kSumOne - 1;
+constexpr uint64_t kSumHalf = kSumOne / 2;
+// Room for the fixed-point path: source points below 2^21 in size, rows below 2^20 long.
+constexpr double kPointLimit = 1 << 21;
+constexpr int kRowLimit = 1 << 20;
+// Beyond the analysed errors: the double filter's own rounding of its sums and quotient
+// (a few units in 2^-53 of 255) and the loop's conversions.
+constexpr double kSlack = 0x1p-30;
+
+struct FixedBounds {
+    bool usable = false;
+    int64_t point_margin = 0;     // Q40 units from a whole pixel within which the floor is unsure
+    uint64_t sum_margin = 0;      // Q46 units from a half within which a sum's rounding is unsure
+    double quotient_margin = 0;   // times 1 / alpha sum (Q46): a channel's unsure distance from a half
+};
+
+// A quarter turn with points on a 2^-16 grid: every step of both filters is exact.
+bool exact_turn(const RotatedMap& m) {
+    auto unit = [](double v) { return v == 0.0 || v == 1.0 || v == -1.0; };
+    auto on_grid = [](double v) { return std::fabs(v) < 0x1p20 && floor_of(v * 0x1p16) == v * 0x1p16; };
+    return unit(m.s) && unit(m.c) && on_grid(m.pivot_x) && on_grid(m.pivot_y) && on_grid(m.ofs_x) && on_grid(m.ofs_y);
+}
+
+FixedBounds fixed_bounds(const RotatedMap& m, const Rect& area, const Image& src) {
+    FixedBounds b;
+    const double reach = std::fabs(m.ofs_x) + std::fabs(m.ofs_y) +
+                         std::max(std::fabs(area.x0 - m.pivot_x), std::fabs(area.x1 - m.pivot_x)) +
+                         std::max(std::fabs(area.y0 - m.pivot_y), std::fabs(area.y1 - m.pivot_y)) + src.width() +
+                         src.height() + 1.0;
+    if (!(reach < kPointLimit) || area.width() >= kRowLimit) return b;
+    // The point: the double one at either end of a step is within 6 units in 2^-53 of each
+    // term (2^-50 * reach), the Q40 start within 2^-41 and each Q40 step within 2^-41.
+    double point_error = 0.0;
+    if (!exact_turn(m)) point_error = 0x1p-49 * reach + 0x1p-41 * (area.width() + 1) + 0x1p-40;
+    // A weight is off by the point's error and the Q23 truncation; the four weights together
+    // by four times that (and its square), a sum by 255 times as much.
+    const double weight_error = point_error > 0.0 ? point_error + 0x1p-23 : 0.0;
+    const double weights_error = 4.0 * weight_error + 4.0 * weight_error * weight_error;
+    if (!(weights_error < 0x1p-18)) return b;
+    b.usable = true;
+    b.point_margin = static_cast<int64_t>(point_error * 0x1p40) + (point_error > 0.0 ? 2 : 0);
+    b.sum_margin = static_cast<uint64_t>((255.0 * weights_error + kSlack) * 0x1p46) + 2;
+    // A channel is sum(q c) / sum(q) with q = weight * alpha: moving the q by dq moves it by
+    // at most sum(|dq|) * 255 / sum(q), sum(q) being at least a half less sum_margin.
+    b.quotient_margin = 1.01 * 255.0 * 255.0 * weights_error * 0x1p46;
+    return b;
+}
+
+// Whether v = t / kSumOne - 1/2 (t a sum plus a half) lies within margin of a half, where
+// its rounding is unsure; span is kSumOne - 2 margin. Below margin the difference wraps.
+inline bool unsure_sum(uint64_t t, uint64_t margin, uint64_t span) { return (t & kSumFraction) - margin > span; }
+
+// A source point in Q40, rounded to within 2^-41 of v (|v| < kPointLimit).
+inline int64_t to_point(double v) {
+    const double whole = floor_of(v);
+    return static_cast<int64_t>(whole) * kPointOne + static_cast<int64_t>((v - whole) * 0x1p40 + 0.5);
+}
+
+// Rounded as byte_of_sum rounds v, or -1 when v lies within margin of a half.
+int byte_of_quotient(double v, double margin) {
+    const double t = std::min(v, 255.0) + 0.5;
+    const int whole = static_cast<int>(t);
+    return std::fabs(t - whole - 0.5) > 0.5 - margin ? -1 : whole;
+}
+
+}  // namespace
+
 void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
                   double angle_from_up_deg, bool bilinear, const Rect& clip) {
     const RotatedFootprint footprint(dst.width(), dst.height(), src.width(), src.height(), pivot_x, pivot_y, ofs_x,
                                      ofs_y, angle_from_up_deg);
     const Rect area = footprint.bounds().intersect(clip);
     if (area.empty()) return;
-    const double s = footprint.s_, c = footprint.c_;
+    const RotatedMap map{pivot_x, pivot_y, ofs_x, ofs_y, footprint.s_, footprint.c_};
+    const FixedBounds bounds = fixed_bounds(map, area, src);
+    const int64_t step_x = std::llround(map.s * 0x1p40), step_y = std::llround(map.c * 0x1p40);
+    const int64_t w = src.width(), h = src.height();
+    // A point's fraction is unsure within point_margin of a whole pixel: below it the
+    // difference wraps.
+    const uint64_t near = static_cast<uint64_t>(bounds.point_margin);
+    const uint64_t point_span = static_cast<uint64_t>(kPointOne - 2 * bounds.point_margin);
+    const uint64_t sum_margin = bounds.sum_margin, sum_span = kSumOne - 2 * bounds.sum_margin;
+    uint64_t visited = 0;
+    // The footprint's rows (RotatedFootprint::row) with its divisions taken once: the same
+    // stretches but for rounding, far inside their two-pixel margins, and outside those the
+    // source point is off the image, so the same pixels are drawn.
+    constexpr double kTiny = 1e-12, kMargin = 2.0;
+    const bool narrow_x = !(std::fabs(map.s) < kTiny), narrow_y = !(std::fabs(map.c) < kTiny);
+    const double inv_s = narrow_x ? 1.0 / map.s : 0.0, inv_c = narrow_y ? 1.0 / map.c : 0.0;
     const double src_w = src.width(), src_h = src.height();
+    const Rect& rows = footprint.bounds();
+    auto stretch = [&](double ry, int* x0, int* x1) {
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        auto narrow = [&](double base, double inv_step, double limit) {
+            const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
+            lo = std::max(lo, std::min(t0, t1));
+            hi = std::min(hi, std::max(t0, t1));
+        };
+        if (narrow_x) narrow(ofs_x - ry * map.c, inv_s, src_w);
+        if (narrow_y) narrow(ofs_y + ry * map.s, inv_c, src_h);
+        const double from = std::clamp(pivot_x + lo - kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
+        const double to = std::clamp(pivot_x + hi + kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
+        *x0 = *x1 = rows.x0;
+        if (!(from < to)) return;
+        *x0 = static_cast<int>(floor_of(from));
+        *x1 = std::min(rows.x1, static_cast<int>(floor_of(to)) + 2);
+    };
     for (int y = area.y0; y < area.y1; ++y) {
+        const double ry = y - pivot_y;
         int x_from = 0, x_to = 0;
-        footprint.row(y, &x_from, &x_to);
+        stretch(ry, &x_from, &x_to);
         x_from = std::max(x_from, area.x0);
         x_to = std::min(x_to, area.x1);
-        const double ry = y - pivot_y;
+        if (x_from >= x_to) continue;
+        visited += static_cast<uint64_t>(x_to - x_from);
         Rgba* out = dst.row(y);
-        for (int x = x_from; x < x_to; ++x) {
-            const double rx = x - pivot_x;
-            const double sx = ofs_x + (rx * s - ry * c);
-            const double sy = ofs_y + (rx * c + ry * s);
-            if (bilinear) {
-                const double fx0 = floor_of(sx), fy0 = floor_of(sy);
-                if (fx0 < -1.0 || fy0 < -1.0 || fx0 >= src_w || fy0 >= src_h) continue;
-                const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
-                const double fx = sx - fx0, fy = sy - fy0;
-                Rgba p00, p10, p01, p11;
-                if (ix >= 0 && iy >= 0 && ix + 1 < src.width() && iy + 1 < src.height()) {
-                    const Rgba* top = src.row(iy) + ix;
-                    const Rgba* bottom = src.row(iy + 1) + ix;
-                    p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-                } else {
-                    p00 = sample_or_clear(src, ix, iy), p10 = sample_or_clear(src, ix + 1, iy);
-                    p01 = sample_or_clear(src, ix, iy + 1), p11 = sample_or_clear(src, ix + 1, iy + 1);
+        const double start_x = map.sx(x_from, ry), start_y = map.sy(x_from, ry);
+        if (!bounds.usable || !(std::fabs(start_x) < kPointLimit) || !(std::fabs(start_y) < kPointLimit)) {
+            for (int x = x_from; x < x_to; ++x) rotated_sample_at(out[x], src, map, x, ry, bilinear);
+            continue;
+        }
+        int64_t px = to_point(start_x), py = to_point(start_y);
+        if (!bilinear) {
+            px += kPointOne / 2, py += kPointOne / 2;  // the nearest pixel is the floor half a pixel on
+            for (int x = x_from; x < x_to; ++x, px += step_x, py += step_y) {
+                const uint64_t fx = static_cast<uint64_t>(px & kPointFraction), fy = static_cast<uint64_t>(py & kPointFraction);
+                if ((fx - near > point_span) | (fy - near > point_span)) {
+                    rotated_sample_at(out[x], src, map, x, ry, false);
+                    continue;
                 }
-                if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;  // nothing to draw
-                Premul acc;
-                acc.add(p00, (1.0 - fx) * (1.0 - fy));
-                acc.add(p10, fx * (1.0 - fy));
-                acc.add(p01, (1.0 - fx) * fy);
-                acc.add(p11, fx * fy);
-                blend_over(out[x], acc.to_rgba());
-            } else {
-                const double nx = floor_of(sx + 0.5), ny = floor_of(sy + 0.5);
-                if (nx < 0.0 || ny < 0.0 || nx >= src_w || ny >= src_h) continue;
+                const int64_t nx = px >> kPointBits, ny = py >> kPointBits;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                 blend_over(out[x], src.at(static_cast<int>(nx), static_cast<int>(ny)));
             }
+            continue;
+        }
+        for (int x = x_from; x < x_to; ++x, px += step_x, py += step_y) {
+            const uint64_t fx = static_cast<uint64_t>(px & kPointFraction), fy = static_cast<uint64_t>(py & kPointFraction);
+            if ((fx - near > point_span) | (fy - near > point_span)) {
+                rotated_sample_at(out[x], src, map, x, ry, true);
+                continue;
+            }
+            const int64_t ix = px >> kPointBits, iy = py >> kPointBits;
+            if (ix < -1 || iy < -1 || ix >= w || iy >= h) continue;
+            Rgba p00, p10, p01, p11;
+            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+                const Rgba* top = src.row(static_cast<int>(iy)) + ix;
+                const Rgba* bottom = top + w;
+                p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+            } else {
+                const int jx = static_cast<int>(ix), jy = static_cast<int>(iy);
+                p00 = sample_or_clear(src, jx, jy), p10 = sample_or_clear(src, jx + 1, jy);
+                p01 = sample_or_clear(src, jx, jy + 1), p11 = sample_or_clear(src, jx + 1, jy + 1);
+            }
+            if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;  // nothing to draw
+            const uint32_t ux = static_cast<uint32_t>(fx >> (kPointBits - kWeightBits));
+            const uint32_t uy = static_cast<uint32_t>(fy >> (kPointBits - kWeightBits));
+            const uint64_t w00 = uint64_t{kWeightOne - ux} * (kWeightOne - uy), w10 = uint64_t{ux} * (kWeightOne - uy);
+            const uint64_t w01 = uint64_t{kWeightOne - ux} * uy, w11 = uint64_t{ux} * uy;
+            if ((p00.a & p10.a & p01.a & p11.a) == 255) {
+                // Opaque: alpha 255 and each channel sum(w c) over a total weight of one.
+                const uint64_t r = w00 * p00.r + w10 * p10.r + w01 * p01.r + w11 * p11.r + kSumHalf;
+                const uint64_t g = w00 * p00.g + w10 * p10.g + w01 * p01.g + w11 * p11.g + kSumHalf;
+                const uint64_t b = w00 * p00.b + w10 * p10.b + w01 * p01.b + w11 * p11.b + kSumHalf;
+                if (unsure_sum(r, sum_margin, sum_span) | unsure_sum(g, sum_margin, sum_span) |
+                    unsure_sum(b, sum_margin, sum_span)) {
+                    rotated_sample_at(out[x], src, map, x, ry, true);
+                    continue;
+                }
+                out[x] = {static_cast<uint8_t>(r >> kSumBits), static_cast<uint8_t>(g >> kSumBits),
+                          static_cast<uint8_t>(b >> kSumBits), 255};
+                continue;
+            }
+            const uint64_t q00 = w00 * p00.a, q10 = w10 * p10.a, q01 = w01 * p01.a, q11 = w11 * p11.a;
+            const uint64_t alpha_sum = q00 + q10 + q01 + q11;
+            const uint64_t alpha_t = alpha_sum + kSumHalf;
+            if (unsure_sum(alpha_t, sum_margin, sum_span)) {
+                rotated_sample_at(out[x], src, map, x, ry, true);
+                continue;
+            }
+            const int a = static_cast<int>(alpha_t >> kSumBits);
+            if (a == 0) continue;  // rounds to clear: nothing to draw
+            const double inv = 1.0 / static_cast<double>(alpha_sum);
+            const double margin = bounds.quotient_margin * inv + kSlack;
+            auto channel = [&](int c00, int c10, int c01, int c11) {
+                const uint64_t sum = q00 * c00 + q10 * c10 + q01 * c01 + q11 * c11;  // below 2^62
+                return byte_of_quotient(static_cast<double>(static_cast<int64_t>(sum)) * inv, margin);
+            };
+            const int r = channel(p00.r, p10.r, p01.r, p11.r), g = channel(p00.g, p10.g, p01.g, p11.g);
+            const int b = channel(p00.b, p10.b, p01.b, p11.b);
+            if ((r | g | b) < 0) {
+                rotated_sample_at(out[x], src, map, x, ry, true);
+                continue;
+            }
+            blend_over(out[x], {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                                static_cast<uint8_t>(a)});
         }
     }
+    if (g_counting.load(std::memory_order_relaxed)) g_rotated.fetch_add(visited, std::memory_order_relaxed);
 }
 
 // One axis of a resampling: for each destination index, the source indices and weights.
@@ -301,7 +520,7 @@ Rect Resampler::affected(const Rect& src_area) const {
 void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst_x, int dst_y) const {
     const Rect out = area.intersect({0, 0, dst_w_, dst_h_}).intersect(dst.rect().moved(dst_x, dst_y));
     if (out.empty() || src.width() != src_w_ || src.height() != src_h_) return;
-    if (identity()) {
+    if (identity()) {  // counted as a copy
         copy_pixels(dst, src, out, -dst_x, -dst_y);
         return;
     }
@@ -309,6 +528,7 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         fill(dst, out.moved(-dst_x, -dst_y), Rgba{});
         return;
     }
+    count(g_resampled, out);
     const int width = out.width();
     const size_t w = static_cast<size_t>(width);
     rows_.resize(2 * w);
@@ -374,6 +594,18 @@ Rgba tinted(Rgba p, double r_factor, double g_factor, double b_factor) {
 
 void tint(Image& img, double r_factor, double g_factor, double b_factor) {
     for (Rgba& p : img.pixels()) p = tinted(p, r_factor, g_factor, b_factor);
+}
+
+void count_pixels(bool on) {
+    for (auto* counter : {&g_blended, &g_rotated, &g_filled, &g_copied, &g_resampled})
+        counter->store(0, std::memory_order_relaxed);
+    g_counting.store(on, std::memory_order_relaxed);
+}
+
+PixelCounts pixel_counts() {
+    return {g_blended.load(std::memory_order_relaxed), g_rotated.load(std::memory_order_relaxed),
+            g_filled.load(std::memory_order_relaxed), g_copied.load(std::memory_order_relaxed),
+            g_resampled.load(std::memory_order_relaxed)};
 }
 
 uint64_t pixel_hash(const Image& img) {

@@ -197,6 +197,17 @@ Image resize_part(const Image& src, int width, int height, int x, int y, int par
 void tint(Image& img, double r_factor, double g_factor, double b_factor);
 Rgba tinted(Rgba p, double r_factor, double g_factor, double b_factor);
 
+// Pixels the raster's operations went through, counted per call (not per pixel) while
+// counting is on, for the benchmarks: blit's area, the rotate's footprint rows, fill, copy
+// and resample areas. Counting is off unless switched on; the totals are for all threads.
+struct PixelCounts {
+    uint64_t blended = 0, rotated = 0, filled = 0, copied = 0, resampled = 0;
+    uint64_t total() const { return blended + rotated + filled + copied + resampled; }
+};
+// Switches counting on (from zero) or off.
+void count_pixels(bool on);
+PixelCounts pixel_counts();
+
 // FNV-1a 64 over width, height (each as 4 little-endian bytes) and the RGBA bytes.
 uint64_t pixel_hash(const Image& img);
 

@@ -1,12 +1,11 @@
 #include "panel/lint.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "base/quote.h"
 #include "base/name_match.h"
+#include "format/cfg_lexer.h"
 
 namespace gh {
 namespace {
@@ -110,11 +109,8 @@ void check_placements(const PanelConfig& config, DiagnosticSink* out) {
     };
     std::map<std::string, std::vector<Key>> keys;  // by section as written
     for (const PanelEntry& e : config.entries) {
-        std::string lower = ascii_lower(e.key);
-        if (lower.size() <= 5 || lower.rfind("gauge", 0) != 0) continue;
-        std::string digits = lower.substr(5);
-        if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        keys[e.section].push_back({std::atoi(digits.c_str()), e.line, e.key});
+        const int number = cfg_key_number(e.key, "gauge");
+        if (number >= 0) keys[e.section].push_back({number, e.line, e.key});
     }
     for (const PanelWindowConfig& w : config.windows) {
         std::vector<Key>& list = keys[w.section];
@@ -122,11 +118,8 @@ void check_placements(const PanelConfig& config, DiagnosticSink* out) {
         int expected = 0;
         for (const Key& k : list) {
             if (k.number > expected) {
-                char first[24], last[24];
-                std::snprintf(first, sizeof first, "gauge%02d", expected);
-                std::snprintf(last, sizeof last, "gauge%02d", k.number - 1);
-                std::string what = expected + 1 == k.number ? std::string("no ") + first
-                                                            : std::string("no ") + first + " to " + last;
+                const std::string first = cfg_numbered("gauge", expected), last = cfg_numbered("gauge", k.number - 1);
+                std::string what = expected + 1 == k.number ? "no " + first : "no " + first + " to " + last;
                 out->add(warning(config, k.line, w.label() + ": the gauge numbering breaks before " + k.text +
                                                            " (" + what + ")"));
             }

@@ -710,39 +710,42 @@ int floor_div(int64_t a, int64_t b) {
 
 }  // namespace
 
-GaugeInstance* Panel::instance_at_screen(int x, int y, int* gx, int* gy) const {
-    int wx = 0, wy = 0;
-    int window = window_at(x, y, &wx, &wy);
-    if (window < 0) return nullptr;
-    return instance_at(window, wx, wy, gx, gy);
+PointerHit Panel::hit(int window, int x, int y) const {
+    PointerHit h;
+    int wx = x, wy = y;
+    if (window < 0) {
+        window = window_at(x, y, &wx, &wy);
+        if (window < 0) return h;
+        h.gauge = instance_at(window, wx, wy, &h.gauge_x, &h.gauge_y);
+    } else {
+        if (window >= static_cast<int>(windows_.size())) return h;
+        const PanelWindow& w = windows_[static_cast<size_t>(window)];
+        if (wx < 0 || wy < 0 || wx >= w.width || wy >= w.height) return h;
+        h.gauge = instance_at(window, wx, wy, &h.gauge_x, &h.gauge_y, true);
+    }
+    if (h.gauge) {
+        h.mouse = hit_test(h.gauge->mouse, h.gauge_x, h.gauge_y);
+        h.cursor = h.mouse.cursor;
+    }
+    if (pressed_.child) h.cursor = pressed_.child->rect->cursor;
+    return h;
 }
 
-void Panel::screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const {
-    PIXPOINT o = screen_origin(g.window);
-    *gx = floor_div((int64_t(x) - o.x - g.px) * g.native_w, g.pw);
-    *gy = floor_div((int64_t(y) - o.y - g.py) * g.native_h, g.ph);
-}
-
-std::vector<HostAction> Panel::press_at(int x, int y) {
-    std::vector<HostAction> out;
-    if (pressed_.gauge) out = release(0, 0);  // a press without its release: the old one ends
-    int gx = 0, gy = 0;
-    if (GaugeInstance* g = instance_at_screen(x, y, &gx, &gy)) append(out, press(*g, gx, gy));
-    return out;
-}
-
-std::vector<HostAction> Panel::move_to(int x, int y) {
-    if (!pressed_.gauge) return {};
-    int gx = 0, gy = 0;
-    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
-    return move(gx, gy);
-}
-
-std::vector<HostAction> Panel::release_at(int x, int y) {
-    if (!pressed_.gauge) return {};
-    int gx = 0, gy = 0;
-    screen_to_gauge(*pressed_.gauge, x, y, &gx, &gy);
-    return release(gx, gy);
+PointerHit Panel::pointer(int window, PointerAction action, int x, int y) {
+    PointerHit h = hit(window, x, y);
+    if (action == PointerAction::Press) {
+        if (pressed_.gauge) h.actions = release(0, 0);  // a press without its release: the old one ends
+        if (h.gauge) append(h.actions, press(*h.gauge, h.gauge_x, h.gauge_y));
+    } else if (GaugeInstance* g = pressed_.gauge) {
+        // The pointer in the pressed gauge's pixels: the gauge is drawn scaled to its box.
+        const PIXPOINT o = screen_origin(g->window), from = window < 0 ? PIXPOINT{0, 0} : screen_origin(window);
+        h.held = g;
+        h.held_x = floor_div((int64_t(x) + from.x - o.x - g->px) * g->native_w, g->pw);
+        h.held_y = floor_div((int64_t(y) + from.y - o.y - g->py) * g->native_h, g->ph);
+        h.actions = action == PointerAction::Move ? move(h.held_x, h.held_y) : release(h.held_x, h.held_y);
+    }
+    h.cursor = pressed_.child ? pressed_.child->rect->cursor : h.gauge ? h.mouse.cursor : CURSOR_NONE;
+    return h;
 }
 
 std::string Panel::instance_ref(const GaugeInstance& g, RefForm form) const {

@@ -81,6 +81,24 @@ struct HostAction {
     int32_t value = 0;
 };
 
+enum class PointerAction { Press, Move, Release };
+
+// What a pointer event did and what lies under it.
+struct PointerHit {
+    std::vector<HostAction> actions;
+    // Under the pointer: the topmost gauge (nullptr: none), its pixel there
+    // and its mouse map there (the tooltip of the region, the child).
+    GaugeInstance* gauge = nullptr;
+    int gauge_x = 0, gauge_y = 0;
+    MouseHit mouse;
+    // A move or release: the gauge that held the pointer (nullptr: none)
+    // and the pointer in its pixels, outside its box too.
+    GaugeInstance* held = nullptr;
+    int held_x = 0, held_y = 0;
+    // The cursor: the pressed child's while a press holds, else the one under the pointer.
+    ENUM cursor = CURSOR_NONE;
+};
+
 // The most gauges one panel places: real panels place a few dozen, and each
 // instance holds its element states and mouse map.
 inline constexpr size_t kMaxPlacedGauges = 4096;
@@ -191,17 +209,17 @@ class Panel : public ServiceHandler {
     GaugeInstance* pressed_gauge() const { return pressed_.gauge; }
     const MouseChild* pressed_child() const { return pressed_.child; }
 
-    // Pointer input in screen pixels, as the live preview takes it: a press
-    // goes to the gauge under the pointer on the topmost open window (a press
-    // while another holds first ends that one); while pressed, moves and the
-    // release go to the pressed gauge, in its pixels wherever the pointer is.
-    std::vector<HostAction> press_at(int x, int y);
-    std::vector<HostAction> move_to(int x, int y);
-    std::vector<HostAction> release_at(int x, int y);
-    // The topmost gauge under a screen pixel and the pixel of it; nullptr if none.
-    GaugeInstance* instance_at_screen(int x, int y, int* gx, int* gy) const;
-    // A screen pixel in a gauge's own pixels, outside its box too.
-    void screen_to_gauge(const GaugeInstance& g, int x, int y, int* gx, int* gy) const;
+    // Pointer input as the live preview and the scenarios' screen commands
+    // take it, hit-tested once: window -1, screen pixels, where a press goes
+    // to the gauge under the pointer on the topmost open window; or a
+    // window's index, its own pixels, where a press goes to its gauges open
+    // on the screen or not (a page of that window alone). A press while
+    // another holds first ends that one; while pressed, moves and the
+    // release go to the pressed gauge, in its pixels wherever the pointer
+    // is. Moves and releases without a press do nothing.
+    PointerHit pointer(int window, PointerAction action, int x, int y);
+    // What lies under the pointer, doing nothing.
+    PointerHit hit(int window, int x, int y) const;
 
     // A name that find_instance takes for this instance: the shortest
     // ("SWland", "SWland#2"), or its full name, numbered from its second

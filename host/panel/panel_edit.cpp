@@ -5,90 +5,41 @@
 #include <set>
 
 #include "base/name_match.h"
-#include "base/numbers.h"
 #include "os/files.h"
 #include "panel/panel_file.h"
 
 namespace gh {
 namespace {
 
-// Whitespace as the reader trims it.
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+std::string trim(const std::string& s) { return std::string(cfg_trim(s)); }
 
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && is_space(s[a])) ++a;
-    while (b > a && is_space(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
+int key_number(const std::string& key, const char* stem) { return cfg_key_number(cfg_trim(key), stem); }
 
-// A KEY=VALUE line as the reader splits it: a comment starts at the first
-// "//", the key stands before the first '='; both trimmed. Positions are
-// byte offsets into the line.
-struct KeyLine {
-    bool ok = false;
-    size_t key_begin = 0, key_end = 0, eq = 0, value_begin = 0, value_end = 0;
-};
+// A number in at least `width` digits.
+std::string padded(int n, size_t width) { return cfg_numbered("", n, width); }
 
-KeyLine split_key_line(const std::string& raw) {
-    KeyLine k;
-    size_t content_end = std::min(raw.find("//"), raw.size());
-    size_t eq = raw.find('=');
-    if (eq == std::string::npos || eq >= content_end) return k;
-    k.ok = true;
-    k.eq = eq;
-    k.key_begin = 0;
-    while (k.key_begin < eq && is_space(raw[k.key_begin])) ++k.key_begin;
-    k.key_end = eq;
-    while (k.key_end > k.key_begin && is_space(raw[k.key_end - 1])) --k.key_end;
-    k.value_begin = eq + 1;
-    while (k.value_begin < content_end && is_space(raw[k.value_begin])) ++k.value_begin;
-    k.value_end = content_end;
-    while (k.value_end > k.value_begin && is_space(raw[k.value_end - 1])) --k.value_end;
-    return k;
-}
-
-// The comma-separated fields of a value: each trimmed, with the whitespace
-// that leads it. An empty field stands after its whitespace.
+// The comma-separated fields of an entry's value: each trimmed, with the
+// whitespace that leads it. An empty field stands after its whitespace.
+// Positions are byte offsets into the line.
 struct Field {
-    size_t begin = 0, end = 0;  // trimmed
-    std::string lead;           // whitespace after the comma before it
+    CfgSpan span;      // trimmed
+    std::string lead;  // whitespace after the comma before it
 };
 
-std::vector<Field> fields_of(const std::string& raw, const KeyLine& k) {
+std::vector<Field> fields_of(const std::string& raw, const CfgLine& k) {
     std::vector<Field> fields;
-    size_t start = k.value_begin;
+    size_t start = k.value.begin;
     for (;;) {
         size_t comma = raw.find(',', start);
-        size_t stop = comma == std::string::npos || comma >= k.value_end ? k.value_end : comma;
-        Field f;
-        f.begin = start;
-        while (f.begin < stop && is_space(raw[f.begin])) ++f.begin;
-        f.end = stop;
-        while (f.end > f.begin && is_space(raw[f.end - 1])) --f.end;
-        f.lead = raw.substr(start, f.begin - start);
-        fields.push_back(f);
-        if (stop == k.value_end) break;
+        size_t stop = comma == std::string::npos || comma >= k.value.end ? k.value.end : comma;
+        size_t begin = start, end = stop;
+        while (begin < stop && is_cfg_space(raw[begin])) ++begin;
+        while (end > begin && is_cfg_space(raw[end - 1])) --end;
+        fields.push_back({{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)}, raw.substr(start, begin - start)});
+        if (stop == k.value.end) break;
         start = stop + 1;
     }
     return fields;
-}
-
-// The number after a name such as "gauge" or "window": one to four digits; -1 otherwise.
-int key_number(const std::string& key, const char* stem) {
-    std::string lower = ascii_lower(key);
-    std::string s = stem;
-    if (lower.compare(0, s.size(), s) != 0) return -1;
-    std::string digits = lower.substr(s.size());
-    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoi(digits);
-}
-
-// A number in at least `width` digits.
-std::string padded(int n, size_t width) {
-    std::string digits = std::to_string(n);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return digits;
 }
 
 // A name with its trailing number in another: ("gauge07", 6) -> "gauge06",
@@ -96,7 +47,7 @@ std::string padded(int n, size_t width) {
 std::string renumbered(const std::string& name, int number, size_t width) {
     size_t end = name.size();
     while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
-    return name.substr(0, end) + padded(number, width);
+    return cfg_numbered(name.substr(0, end), number, width);
 }
 
 size_t digit_count(const std::string& name) {
@@ -105,11 +56,8 @@ size_t digit_count(const std::string& name) {
     return n;
 }
 
-bool blank(const std::string& raw) { return trim(raw).empty(); }
-bool comment_only(const std::string& raw) {
-    std::string t = trim(raw);
-    return t.rfind("//", 0) == 0 || (!t.empty() && t[0] == ';');
-}
+bool blank(const CfgLine& l) { return l.kind == CfgLineKind::Blank; }
+bool comment_only(const CfgLine& l) { return l.kind == CfgLineKind::Comment; }
 
 // A message's text with its numbers left out, to tell a warning that an
 // edit brought from one that only moved or was renumbered with it.
@@ -136,10 +84,10 @@ struct Section {
 
 // The file as the reader sees it, with its sections found.
 struct Reading {
-    PanelConfig config;
+    const PanelConfig& config;
     std::vector<Section> sections;
 
-    Reading(const PanelSource& source, const std::string& path) : config(parse_panel_config(source.bytes(), path)) {
+    explicit Reading(const PanelSource& source) : config(source.config()) {
         for (const PanelEntry& e : config.entries) {
             if (!e.key.empty()) continue;
             Section s;
@@ -255,11 +203,12 @@ struct Spelling {
     std::string after_comma = " ";
 };
 
-Spelling spelling_of(const std::string& raw, Spelling s) {
-    KeyLine k = split_key_line(raw);
-    if (!k.ok) return s;
-    s.before_eq = raw.substr(k.key_end, k.eq - k.key_end);
-    s.after_eq = raw.substr(k.eq + 1, k.value_begin - k.eq - 1);
+Spelling spelling_of(const PanelSource& source, int line, Spelling s) {
+    const std::string& raw = source.line(line);
+    const CfgLine& k = source.lexed(line);
+    if (k.kind != CfgLineKind::Entry) return s;
+    s.before_eq = raw.substr(k.key.end, k.equals - k.key.end);
+    s.after_eq = raw.substr(k.equals + 1, k.value.begin - k.equals - 1);
     std::vector<Field> fields = fields_of(raw, k);
     if (fields.size() > 1) s.after_comma = fields[1].lead;
     return s;
@@ -332,7 +281,7 @@ bool background_in_folder(const std::string& folder, const std::string& file, st
 class Editor {
   public:
     Editor(const PanelSource& source, const EditContext& context)
-        : before_(source, context.path), out_(source), context_(context) {}
+        : before_(source), out_(source), context_(context) {}
 
     bool apply(const PanelEdit& e, EditOutcome* outcome, std::string* error);
     const PanelSource& result() const { return out_.source(); }
@@ -440,7 +389,7 @@ Spelling Editor::gauge_spelling(const Section& s) const {
     Spelling sp;
     sp.stem = "gauge";
     if (!last) return sp;
-    sp = spelling_of(out_.source().line(out_.now(last->line)), sp);
+    sp = spelling_of(out_.source(), out_.now(last->line), sp);
     sp.stem = last->key.substr(0, last->key.size() - digit_count(last->key));
     sp.digits = std::max<size_t>(1, digit_count(lowest->key));
     return sp;
@@ -454,7 +403,7 @@ Spelling Editor::key_spelling(const Section& s) const {
     Spelling sp;
     sp.after_comma = "";
     if (line == 0) return sp;
-    sp = spelling_of(out_.source().line(out_.now(line)), sp);
+    sp = spelling_of(out_.source(), out_.now(line), sp);
     sp.after_comma = "";
     return sp;
 }
@@ -484,10 +433,10 @@ bool Editor::move(const PanelEdit& e, EditOutcome* o) {
     if (!entry) return false;
     int line = out_.now(entry->line);
     const std::string& raw = out_.source().line(line);
-    KeyLine k = split_key_line(raw);
+    const CfgLine& k = out_.source().lexed(line);
     std::vector<Field> f = fields_of(raw, k);
     if (f.size() < 3) return fail(entry->key + " gives no x and y to move");
-    splice(line, {{f[1].begin, f[1].end, std::to_string(e.x)}, {f[2].begin, f[2].end, std::to_string(e.y)}});
+    splice(line, {{f[1].span.begin, f[1].span.end, std::to_string(e.x)}, {f[2].span.begin, f[2].span.end, std::to_string(e.y)}});
     o->section = s->name;
     o->gauge = entry->key;
     expected_.section = s->name;
@@ -500,12 +449,7 @@ bool Editor::move(const PanelEdit& e, EditOutcome* o) {
 size_t size_fields(const std::string& raw, const std::vector<Field>& f) {
     size_t i = 3;
     for (int k = 0; k < 2 && i < f.size(); ++k) {
-        std::string text = raw.substr(f[i].begin, f[i].end - f[i].begin);
-        long long v = 0;
-        if (!text.empty() && !parse_integer(text, &v)) {
-            bool looks_numeric = (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+';
-            if (!(looks_numeric && i + 1 < f.size())) break;
-        }
+        if (!gauge_size_field(std::string(f[i].span.of(raw)), i + 1 < f.size())) break;
         ++i;
     }
     return i - 3;
@@ -518,15 +462,15 @@ bool Editor::resize(const PanelEdit& e, EditOutcome* o) {
     if (!e.w || !e.h) return fail("resize needs w and h");
     int line = out_.now(entry->line);
     const std::string& raw = out_.source().line(line);
-    KeyLine k = split_key_line(raw);
+    const CfgLine& k = out_.source().lexed(line);
     std::vector<Field> f = fields_of(raw, k);
     if (f.size() < 3) return fail(entry->key + " gives no x and y");
     std::string w = std::to_string(*e.w), h = std::to_string(*e.h);
     const std::string& lead = f[2].lead;
     switch (size_fields(raw, f)) {
-        case 2: splice(line, {{f[3].begin, f[3].end, w}, {f[4].begin, f[4].end, h}}); break;
-        case 1: splice(line, {{f[3].begin, f[3].end, w + "," + lead + h}}); break;
-        default: splice(line, {{f[2].end, f[2].end, "," + lead + w + "," + lead + h}}); break;
+        case 2: splice(line, {{f[3].span.begin, f[3].span.end, w}, {f[4].span.begin, f[4].span.end, h}}); break;
+        case 1: splice(line, {{f[3].span.begin, f[3].span.end, w + "," + lead + h}}); break;
+        default: splice(line, {{f[2].span.end, f[2].span.end, "," + lead + w + "," + lead + h}}); break;
     }
     o->section = s->name;
     o->gauge = entry->key;
@@ -602,8 +546,8 @@ bool Editor::remove(const PanelEdit& e, EditOutcome* o) {
         int n = key_number(x->key, "gauge");
         if (n <= removed) continue;
         int line = out_.now(x->line);
-        KeyLine k = split_key_line(out_.source().line(line));
-        splice(line, {{k.key_begin, k.key_end, renumbered(x->key, n - 1, sp.digits)}});
+        const CfgLine& k = out_.source().lexed(line);
+        splice(line, {{k.key.begin, k.key.end, renumbered(x->key, n - 1, sp.digits)}});
     }
     o->section = s->name;
     o->gauge = entry->key;
@@ -627,8 +571,8 @@ bool Editor::set_key(const Section& s, const std::string& key_text, const std::o
     if (!same.empty()) {
         // The last one is the one the reader keeps.
         int at = out_.now(same.back()->line);
-        KeyLine k = split_key_line(out_.source().line(at));
-        splice(at, {{k.value_begin, k.value_end, raw}});
+        const CfgLine& k = out_.source().lexed(at);
+        splice(at, {{k.value.begin, k.value.end, raw}});
         *line = at;
         return true;
     }
@@ -681,8 +625,8 @@ bool Editor::set(const PanelEdit& e, EditOutcome* o) {
     int line = 0;
     if (title) {
         line = out_.now(title->line);
-        KeyLine k = split_key_line(out_.source().line(line));
-        splice(line, {{k.value_begin, k.value_end, raw}});
+        const CfgLine& k = out_.source().lexed(line);
+        splice(line, {{k.value.begin, k.value.end, raw}});
     } else {
         std::string key_text = "window" + padded(s->number, 2);
         if (!titles) {
@@ -728,7 +672,7 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
         const std::string& k = title_entries.front()->key;
         title_stem = k.substr(0, k.size() - digit_count(k));
         title_digits = std::max<size_t>(1, digit_count(k));
-        title_spelling = spelling_of(out_.source().line(out_.now(title_entries.back()->line)), title_spelling);
+        title_spelling = spelling_of(out_.source(), out_.now(title_entries.back()->line), title_spelling);
     }
     if (first_window) {
         section_stem = first_window->name.substr(0, first_window->name.size() - digit_count(first_window->name));
@@ -764,7 +708,7 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
         for (const PanelEntry* x : before_.entries_of(*last_window)) after = x->line;
     } else {
         after = out_.source().line_count();
-        if (blank(out_.source().line(after)) && after > 1) --after;
+        if (blank(out_.source().lexed(after)) && after > 1) --after;
     }
     int at = out_.now(after) + 1;
     out_.insert(at, "");
@@ -793,14 +737,14 @@ bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
     // after it stand before the next section and stay with it.
     int last = s->line;
     for (int l = s->last; l > s->line; --l)
-        if (!blank(out_.source().line(out_.now(l))) && !comment_only(out_.source().line(out_.now(l)))) {
+        if (!blank(out_.source().lexed(out_.now(l))) && !comment_only(out_.source().lexed(out_.now(l)))) {
             last = l;
             break;
         }
     int first = s->line;
     int line_count = out_.source().line_count();
-    bool blank_before = first > 1 && blank(out_.source().line(out_.now(first - 1)));
-    bool blank_after = last + 1 > line_count || blank(out_.source().line(out_.now(last + 1)));
+    bool blank_before = first > 1 && blank(out_.source().lexed(out_.now(first - 1)));
+    bool blank_after = last + 1 > line_count || blank(out_.source().lexed(out_.now(last + 1)));
     if (blank_before && blank_after) --first;  // one blank line stays between its neighbours
     for (int l = last; l >= first; --l) out_.erase(out_.now(l));
     if (s->vcockpit) return true;
@@ -818,21 +762,16 @@ bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
             int n = key_number(t->key, "window");
             if (n <= s->number) continue;
             int line = out_.now(t->line);
-            KeyLine k = split_key_line(out_.source().line(line));
-            splice(line, {{k.key_begin, k.key_end, renumbered(t->key, n - 1, title_digits)}});
+            const CfgLine& k = out_.source().lexed(line);
+            splice(line, {{k.key.begin, k.key.end, renumbered(t->key, n - 1, title_digits)}});
         }
     }
     for (const Section& later : before_.sections) {
         if (later.titles || later.vcockpit || later.number <= s->number) continue;
         int line = out_.now(later.line);
-        const std::string& raw = out_.source().line(line);
-        size_t open = raw.find('['), close = raw.find(']', open + 1);
-        size_t name_end = close == std::string::npos ? raw.size() : close;
-        size_t name_begin = open + 1;
-        while (name_begin < name_end && is_space(raw[name_begin])) ++name_begin;
-        while (name_end > name_begin && is_space(raw[name_end - 1])) --name_end;
+        const CfgLine& header = out_.source().lexed(line);
         size_t width = std::max<size_t>(1, std::min<size_t>(2, digit_count(later.name)));
-        splice(line, {{name_begin, name_end, renumbered(later.name, later.number - 1, width)}});
+        splice(line, {{header.name.begin, header.name.end, renumbered(later.name, later.number - 1, width)}});
         // A window without ident= was known by its number: it keeps it.
         bool has_ident = false;
         for (const PanelEntry* x : before_.entries_of(later)) has_ident = has_ident || equal_nocase(x->key, "ident");
@@ -848,7 +787,7 @@ bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
 // before on the same line (numbers aside), no new error, and what was asked
 // reads back as asked.
 bool Editor::check(const PanelEdit& e, const EditOutcome& o) {
-    Reading after(out_.source(), context_.path);
+    Reading after(out_.source());
     auto old = before_.diagnostics_by_line();
     bool had_error = has_error(before_.config.diagnostics);
     for (const Diagnostic& d : after.config.diagnostics) {
@@ -876,7 +815,7 @@ bool Editor::check(const PanelEdit& e, const EditOutcome& o) {
     if (!w) return true;  // a window the reader does not create: the warnings above speak for it
     const GaugePlacement* g = nullptr;
     for (const GaugePlacement& p : w->gauges)
-        if (p.number == expected_.gauge) g = &p;
+        if (p.number == expected_.gauge && !p.html) g = &p;  // htmlgaugeNN is numbered apart
     if (!g) return fail(o.gauge + " would not read as a gauge");
     auto same = [&](bool ok, const std::string& what) { return ok || fail(o.gauge + " would read with another " + what); };
     if (e.op == PanelEdit::Op::Move || e.op == PanelEdit::Op::Add)
@@ -947,6 +886,7 @@ std::vector<std::string> window_key_names(bool vcockpit) {
 bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const EditContext& context,
                  std::vector<EditOutcome>* outcomes, std::string* error) {
     PanelSource next = *source;
+    next.set_path(context.path);
     std::vector<EditOutcome> done;
     for (const PanelEdit& e : edits) {
         Editor editor(next, context);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -12,7 +13,7 @@
 #include "base/name_match.h"
 #include "base/numbers.h"
 #include "base/paths.h"
-#include "base/text_encoding.h"
+#include "format/cfg_text.h"
 #include "os/files.h"
 
 namespace gh {
@@ -45,23 +46,10 @@ static_assert(std::size(kWindowIdentNames) == 20);
 // The simulator creates windows window00 to window63 at most.
 constexpr int kMostWindows = 64;
 
-// "window04", "gauge12": a name with its number in two digits at least.
-std::string numbered_name(const char* stem, int number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < 2) digits.insert(digits.begin(), '0');
-    return stem + digits;
-}
-
 // The largest coordinate and size a gauge line may give, in window units.
 constexpr long long kMaxUnits = 100000;
 
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (a < b && space(s[a])) ++a;
-    while (b > a && space(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
+std::string trim(const std::string& s) { return std::string(cfg_trim(s)); }
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -87,28 +75,10 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return parts;
 }
 
-// The number after a name such as "gauge" or "window" (lower case); -1 if
-// what follows is not one to four digits (at most kMostSectionNumber).
-int key_number(const std::string& lower_key, const char* prefix) {
-    if (!starts_with(lower_key, prefix)) return -1;
-    std::string digits = lower_key.substr(std::string(prefix).size());
-    if (digits.empty() || digits.size() > 4) return -1;
-    for (char c : digits)
-        if (c < '0' || c > '9') return -1;
-    return std::atoi(digits.c_str());
-}
-
 // Two numbers "a,b" as panel files write fractions and sizes.
 bool parse_pair(const std::string& value, double* a, double* b) {
     std::vector<std::string> parts = split(value, ',');
     return parts.size() == 2 && parse_number(trim(parts[0]), a) && parse_number(trim(parts[1]), b);
-}
-
-// The file's text as UTF-8: without a byte order mark, and from Windows-1252
-// when the bytes are not UTF-8.
-std::string file_text(const std::string& bytes) {
-    std::string text = starts_with(bytes, kUtf8ByteOrderMark) ? bytes.substr(3) : bytes;
-    return valid_utf8(text) ? text : windows1252_to_utf8(text);
 }
 
 std::optional<PanelConfig> usable(PanelConfig config, std::string* error) {
@@ -131,7 +101,10 @@ class PanelReader {
         config_.folder = folder_of(path);
     }
 
+    // The lines of a file's bytes, lexed one at a time and not kept; or the
+    // lines an editor keeps lexed.
     PanelConfig read(const std::string& bytes);
+    PanelConfig read(const CfgText& text);
 
   private:
     friend const std::vector<PanelKeyRow>& panel_keys();
@@ -149,6 +122,7 @@ class PanelReader {
     }
     PanelWindowConfig& window() { return config_.windows[static_cast<size_t>(window_)]; }
 
+    void read_line(std::string_view raw, const CfgLine& l, bool windows1252);
     void start_section(const std::string& name);
     void read_key(const std::string& key_text, const std::string& value);
     bool read_gauge(const std::string& key_text, const std::string& value, GaugePlacement* g);
@@ -208,7 +182,7 @@ void PanelReader::start_section(const std::string& name) {
     }
     if (section_kind_ != kWindowSection && section_kind_ != kVCockpitSection) return;
     const bool vcockpit = section_kind_ == kVCockpitSection;
-    const int n = key_number(ascii_lower(name), vcockpit ? "vcockpit" : "window");
+    const int n = cfg_key_number(name, vcockpit ? "vcockpit" : "window");
     if (auto same = window_index_.find({vcockpit, n}); same != window_index_.end()) {
         const PanelWindowConfig& w = config_.windows[same->second];
         warn("[" + name + "] names the window of " + w.label() + " (line " + std::to_string(w.line) +
@@ -241,7 +215,7 @@ void PanelReader::read_key(const std::string& key_text, const std::string& value
 }
 
 void PanelReader::read_title(const std::string& key, const std::string& value) {
-    const int n = key_number(ascii_lower(key), "window");
+    const int n = cfg_key_number(key, "window");
     if (auto first = title_index_.find(n); first != title_index_.end()) {
         warn("[Window Titles]: " + key + " gives window " + std::to_string(n) + " a second title (the first at line " +
              std::to_string(titles_[first->second].line) + "); ignored");
@@ -316,8 +290,7 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
             continue;
         }
         if (!parse_int(f, &v)) {
-            bool looks_numeric = (f[0] >= '0' && f[0] <= '9') || f[0] == '-' || f[0] == '+';
-            if (!(looks_numeric && i + 1 < fields.size())) break;
+            if (!gauge_size_field(f, i + 1 < fields.size())) break;
             warn(key_text + ": " + what + " " + quoted(f) + " is not a whole number; the gauge's own " + what + " stands in");
         } else if (v <= 0 || v > kMaxUnits) {
             warn(key_text + ": " + what + " must be between 1 and " + std::to_string(kMaxUnits) + ", got " + f +
@@ -377,8 +350,10 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
 
 void PanelReader::read_position(const std::string&, const std::string& value) {
     long long v = 0;
-    if (!parse_int(value, &v) || v < 0 || v > 8) {
-        warn("position: expected 0 to 8, got " + quoted(value) + "; 0 (top left) stands in");
+    const long long last = static_cast<long long>(std::size(kWindowPositions)) - 1;
+    if (!parse_int(value, &v) || v < 0 || v > last) {
+        warn("position: expected 0 to " + std::to_string(last) + ", got " + quoted(value) + "; 0 (" +
+             kWindowPositions[0] + ") stands in");
         return;
     }
     window().position = static_cast<int>(v);
@@ -456,7 +431,7 @@ void PanelReader::read_gauge_entry(const std::string& key_text, const std::strin
     // which stands as a placeholder here.
     PanelWindowConfig& w = window();
     const bool html = starts_with(ascii_lower(key_text), "htmlgauge");
-    const int n = key_number(ascii_lower(key_text), html ? "htmlgauge" : "gauge");
+    const int n = cfg_key_number(key_text, html ? "htmlgauge" : "gauge");
     // The two kinds are numbered apart: htmlgauge00 beside gauge00.
     const int slot = html ? -1 - n : n;
     if (auto first = gauge_lines_.find({window_, slot}); first != gauge_lines_.end()) {
@@ -483,10 +458,10 @@ void PanelReader::finish() {
     int expected = 0;
     for (const Title& t : sorted) {
         if (t.number >= kMostWindows && expected == kMostWindows)
-            warn_at(t.line, "[Window Titles]: " + t.key + " comes after " + numbered_name("window", kMostWindows - 1) +
+            warn_at(t.line, "[Window Titles]: " + t.key + " comes after " + cfg_numbered("window", kMostWindows - 1) +
                                 ", the last window the simulator creates");
         else if (t.number != expected)
-            warn_at(t.line, "[Window Titles]: " + t.key + " breaks the numbering (no " + numbered_name("window", expected) +
+            warn_at(t.line, "[Window Titles]: " + t.key + " breaks the numbering (no " + cfg_numbered("window", expected) +
                                 " before it)");
         expected = t.number + 1;
     }
@@ -497,7 +472,7 @@ void PanelReader::finish() {
             warn_at(t.line, "[Window Titles]: " + t.key + " names no window section");
     std::string why_not_created = !has_titles_    ? "the file has no [Window Titles]"
                                   : created == 0 ? "[Window Titles] has no window00"
-                                                 : "[Window Titles] stops at " + numbered_name("window", created - 1);
+                                                 : "[Window Titles] stops at " + cfg_numbered("window", created - 1);
     const bool any_window_section = !config_.windows.empty();
     int not_created = 0;
     {
@@ -599,48 +574,49 @@ void PanelReader::finish() {
     config_.diagnostics = sink_.take();
 }
 
+void PanelReader::read_line(std::string_view raw, const CfgLine& l, bool windows1252) {
+    if (l.kind == CfgLineKind::Blank || l.kind == CfgLineKind::Comment) return;
+    if (l.kind == CfgLineKind::Section) {
+        std::string name = cfg_utf8(raw, l.name, windows1252);
+        if (!l.closed)
+            warn("section header " + quoted(cfg_utf8(raw, l.content, windows1252)) + " lacks its closing ']'; read as [" +
+                 clipped(name) + "]");
+        start_section(name);
+        return;
+    }
+    const bool entry = l.kind == CfgLineKind::Entry;
+    std::string key = cfg_utf8(raw, l.key, windows1252);
+    std::string value = entry ? cfg_utf8(raw, l.value, windows1252) : std::string();
+    if (in_section_ && section_kind_ == kPassedOverSection) {
+        if (entry && !ignored_) config_.entries.push_back({line_, section_name_, key, value});
+        return;
+    }
+    if (!entry) {
+        warn("expected KEY=VALUE, got " + quoted(key) + "; ignored");
+        return;
+    }
+    if (!in_section_) {
+        warn(quoted(key) + " stands before any [section]; ignored");
+        return;
+    }
+    config_.entries.push_back({line_, section_name_, key, value});
+    read_key(key, value);
+}
+
 PanelConfig PanelReader::read(const std::string& bytes) {
-    std::string text = file_text(bytes);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string s = text.substr(start, end - start);
-        start = end + 1;
+    const CfgBytes file = cfg_bytes(bytes);
+    split_cfg_lines(file.text, [&](std::string_view raw, std::string_view) {
         ++line_;
-        size_t comment = s.find("//");
-        if (comment != std::string::npos) s = s.substr(0, comment);
-        s = trim(s);
-        if (s.empty() || s[0] == ';') continue;
-        if (s[0] == '[') {
-            std::string name = s.substr(1);
-            if (s.back() == ']') {
-                name.pop_back();
-            } else {
-                size_t close = name.find(']');
-                name = name.substr(0, close);
-                warn("section header " + quoted(s) + " lacks its closing ']'; read as [" + clipped(trim(name)) + "]");
-            }
-            start_section(trim(name));
-            continue;
-        }
-        size_t eq = s.find('=');
-        std::string key = trim(s.substr(0, eq));
-        std::string value = eq == std::string::npos ? std::string() : trim(s.substr(eq + 1));
-        if (in_section_ && section_kind_ == kPassedOverSection) {
-            if (eq != std::string::npos && !ignored_) config_.entries.push_back({line_, section_name_, key, value});
-            continue;
-        }
-        if (eq == std::string::npos) {
-            warn("expected KEY=VALUE, got " + quoted(s) + "; ignored");
-            continue;
-        }
-        if (!in_section_) {
-            warn(quoted(key) + " stands before any [section]; ignored");
-            continue;
-        }
-        config_.entries.push_back({line_, section_name_, key, value});
-        read_key(key, value);
+        read_line(raw, lex_cfg_line(raw), file.windows1252);
+    });
+    finish();
+    return std::move(config_);
+}
+
+PanelConfig PanelReader::read(const CfgText& text) {
+    for (int n = 1; n <= text.line_count(); ++n) {
+        line_ = n;
+        read_line(text.line(n), text.lexed(n), text.windows1252());
     }
     finish();
     return std::move(config_);
@@ -678,7 +654,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
     static const std::vector<PanelKeyRow> rows = {
         {T, "windowNN", "the title of [WindowNN]", "read: the window's title", handler<&R::read_title>},
         {W, "file", "the background bitmap, relative to the panel file", "read: drawn under the gauges",
-         handler<&R::read_file>},
+         handler<&R::read_file>, kWindowSection},
         {W, "file_640", "the background for a screen 640 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_800", "the background for a screen 800 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_1024", "the background for a screen 1024 pixels wide", "read: the background where there is no file=",
@@ -688,25 +664,27 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "file_1280", "the background for a screen 1280 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "file_1600", "the background for a screen 1600 pixels wide", "read by the simulator, not used here", nullptr},
         {W, "size_mm", "the window's design units, width[,height]: the gauges' coordinates",
-         "read: without a height the background's proportions give it", handler<&R::read_size>},
+         "read: without a height the background's proportions give it", handler<&R::read_size>, W},
         {W, "pixel_size", "a virtual cockpit texture's size in pixels, width,height",
-         "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>},
+         "read in [VCockpitNN]: the size its section is drawn at", handler<&R::read_size>,
+         kVCockpitSection},
         {W, "texture", "the texture of the cockpit model a [VCockpitNN] draws on", "read by the simulator, not used here",
          nullptr},
         {W, "position", "where the window opens on the screen: 0 top left, 1 top centre ... 8 bottom right",
-         "read: where render and the preview draw it", handler<&R::read_position>},
+         "read: where render and the preview draw it", handler<&R::read_position>, kWindowSection},
         {W, "window_pos", "where the window opens, left,top in fractions of the screen (over position=)",
-         "read: where render and the preview draw it", handler<&R::read_window_place>},
+         "read: where render and the preview draw it", handler<&R::read_window_place>, kWindowSection},
         {W, "window_size", "how large the window opens, width,height in fractions of the screen",
          "read: the window's size on the screen (render --screen), and the height of a lone size_mm width",
-         handler<&R::read_window_place>},
+         handler<&R::read_window_place>, kWindowSection},
         {W, "window_size_ratio", "scales the window's size on the screen", "read by the simulator, not used here",
          nullptr},
         {W, "windowsize_ratio", "a spelling of window_size_ratio", "read by the simulator, not used here", nullptr},
-        {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>},
+        {W, "visible", "whether the window is open when the panel loads, 0 or 1", "read", handler<&R::read_visible>,
+         kWindowSection},
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
          "read: a name the format does not know takes a free number, with a warning",
-         handler<&R::read_ident>},
+         handler<&R::read_ident>, kWindowSection},
         {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
         {W, "type", "the kind of window (special panels)", "read by the simulator, not used here", nullptr},
@@ -721,7 +699,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "render_on_screen", "the newer format: the texture is also shown as a window",
          "read by the simulator, not used here", nullptr},
         {W, "Background_color", "the colour drawn where there is no background bitmap, red,green,blue",
-         "read", handler<&R::read_background_color>},
+         "read", handler<&R::read_background_color>, W},
         {W, "gaugeNN", "a gauge: Module!Gauge, x, y[, w[, h]][, parameter]; also Module.Gauge and a bare Module",
          "read: the gauge is placed", handler<&R::read_gauge_entry>},
         {W, "htmlgaugeNN", "the newer format: an HTML gauge, page.html, x, y, w, h", "read: drawn and listed as a placeholder",
@@ -730,15 +708,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
     return rows;
 }
 
-bool panel_name_matches(const char* pattern, const std::string& name) {
-    const std::string p = pattern;
-    const bool numbered = p.size() > 2 && p.compare(p.size() - 2, 2, "NN") == 0;
-    if (!numbered) return equal_nocase(name, p);
-    const std::string stem = p.substr(0, p.size() - 2);
-    if (name.size() <= stem.size() || name.size() > stem.size() + 4) return false;
-    if (!equal_nocase(name.substr(0, stem.size()), stem)) return false;
-    return name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
-}
+bool panel_name_matches(const char* pattern, const std::string& name) { return cfg_name_matches(pattern, name); }
 
 const PanelSectionRow* find_panel_section(const std::string& name) {
     for (const PanelSectionRow& row : panel_sections())
@@ -755,9 +725,14 @@ const PanelKeyRow* find_panel_key(unsigned section_kind, const std::string& name
 
 std::string PanelWindowConfig::label() const {
     if (!section.empty()) return "[" + section + "]";
-    char text[32];
-    std::snprintf(text, sizeof text, "[%s%02d]", vcockpit ? "VCockpit" : "Window", number);
-    return text;
+    return "[" + cfg_numbered(vcockpit ? "VCockpit" : "Window", number) + "]";
+}
+
+bool gauge_size_field(const std::string& field, bool more_follow) {
+    long long v = 0;
+    if (field.empty() || parse_integer(field, &v)) return true;
+    const bool looks_numeric = (field[0] >= '0' && field[0] <= '9') || field[0] == '-' || field[0] == '+';
+    return looks_numeric && more_follow;
 }
 
 std::string placement_name(const GaugePlacement& p) { return p.gauge.empty() ? p.module : p.module + "!" + p.gauge; }
@@ -781,6 +756,8 @@ long long window_ident_by_name(const std::string& name) {
 }
 
 PanelConfig parse_panel_config(const std::string& text, const std::string& path) { return PanelReader(path).read(text); }
+
+PanelConfig read_panel_lines(const CfgText& text, const std::string& path) { return PanelReader(path).read(text); }
 
 namespace {
 
@@ -868,14 +845,15 @@ PanelConfig read_panel_file_once(const std::string& path) {
 PanelConfig read_panel_config(const std::string& path) { return read_following_aliases(path, 0); }
 
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
-    return usable(follow_aliases(parse_panel_config(text, path), path, 0), error);
+    return usable_panel_config(parse_panel_config(text, path), error);
 }
 
-std::string window_label(int number, const char* kind) {
-    std::string digits = std::to_string(number);
-    if (number >= 0 && digits.size() < 2) digits.insert(digits.begin(), '0');
-    return std::string("[") + kind + digits + "]";
+std::optional<PanelConfig> usable_panel_config(PanelConfig config, std::string* error) {
+    const std::string path = config.path;
+    return usable(follow_aliases(std::move(config), path, 0), error);
 }
+
+std::string window_label(int number, const char* kind) { return "[" + cfg_numbered(kind, number) + "]"; }
 
 bool parse_window_label(const std::string& word, int* number) {
     static constexpr char kOpen[] = "[window";

@@ -30,8 +30,8 @@
 // on), and only a file that cannot be read or has no window at all is an
 // error. A UTF-8 byte order mark is skipped; a file that is not UTF-8 is read
 // as Windows-1252 (the "ANSI" of the editors the files were written with).
-// `//` starts a comment, `;` a comment line. Messages name sections as the
-// file writes them.
+// `//` starts a comment, `;` a comment line (format/cfg_lexer.h says how a
+// line splits). Messages name sections as the file writes them.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,8 @@
 
 namespace gh {
 
+class CfgText;
+
 struct GaugePlacement {
     int number = 0;            // NN of gaugeNN
     int line = 0;              // where it stands in the file
@@ -53,10 +55,21 @@ struct GaugePlacement {
     std::string parameter;     // parameter text; empty: none
     std::string key;           // "gauge03", as written; "" for a gauge placed without a file
     bool html = false;         // htmlgaugeNN: `module` is the page's path, and the host does not run it
+    bool operator==(const GaugePlacement&) const = default;
 };
 
 // "Module!Gauge", or "Module" alone for its first gauge, as the file writes them.
 std::string placement_name(const GaugePlacement& p);
+
+// Whether a field after x and y of a gauge line (trimmed) still stands for
+// the width or height: a number, empty, or a broken number with more fields
+// after it; any other field starts the parameter text.
+bool gauge_size_field(const std::string& field, bool more_follow);
+
+// position=N: where a window opens on the screen, row by row from the top left.
+inline constexpr const char* kWindowPositions[] = {"top left",    "top centre",    "top right",
+                                                   "left",        "centre",        "right",
+                                                   "bottom left", "bottom centre", "bottom right"};
 
 struct PanelWindowConfig {
     int number = 0;            // NN of [WindowNN] or [VCockpitNN]
@@ -82,6 +95,7 @@ struct PanelWindowConfig {
 
     // "[Window00]", as the file writes it (a window made without a file: by its number).
     std::string label() const;
+    bool operator==(const PanelWindowConfig&) const = default;
 };
 
 // The sections and keys of the format, one row each: what each means to the
@@ -116,6 +130,7 @@ struct PanelKeyRow {
     const char* meaning;
     const char* host;          // what this host does with it
     PanelKeyHandler read;      // nullptr: passed over
+    unsigned offered = 0;      // the section kinds whose form in the page's editor offers it
 };
 const std::vector<PanelKeyRow>& panel_keys();
 
@@ -154,6 +169,8 @@ inline constexpr uint64_t kMaxPanelFileBytes = uint64_t(64) << 20;
 // skipped or guessed, and hold an error when the file could not be used.
 PanelConfig read_panel_config(const std::string& path);
 PanelConfig parse_panel_config(const std::string& text, const std::string& path);
+// The same, from a file's lexed lines (the editor's, which lexes only the lines an edit writes).
+PanelConfig read_panel_lines(const CfgText& text, const std::string& path);
 
 // The same, for callers that only care whether the file can be used: nullopt
 // on an error, with *error its text ("FILE: error: what"); warnings stay in
@@ -166,6 +183,8 @@ std::string window_label(int number, const char* kind = "Window");
 // "[WindowNN]" in any case, as window_label writes it: NN into *number.
 bool parse_window_label(const std::string& word, int* number);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
+// The same for a config already read (a PanelSource's): its [fltsim] alias= followed.
+std::optional<PanelConfig> usable_panel_config(PanelConfig config, std::string* error);
 
 // The window idents the format names. A row with a count stands for count
 // names, NAME1 to NAMEcount, numbered from its number up.

@@ -1,86 +1,103 @@
 #include "panel/panel_source.h"
 
-#include "base/text_encoding.h"
+#include <algorithm>
+
+#include "panel/panel_edit.h"
 
 namespace gh {
 
-PanelSource::PanelSource(const std::string& bytes) {
-    std::string rest = bytes;
-    const std::string mark = kUtf8ByteOrderMark;
-    if (rest.compare(0, mark.size(), mark) == 0) {
-        byte_order_mark_ = true;
-        rest.erase(0, mark.size());
-    }
-    windows1252_ = !valid_utf8(rest);
-    // The reader breaks lines at LF alone; a CR before it belongs to the line end.
-    size_t crlf = 0, lf = 0, start = 0;
-    for (;;) {
-        size_t at = rest.find('\n', start);
-        if (at == std::string::npos) {
-            lines_.push_back({rest.substr(start), ""});
-            break;
-        }
-        bool cr = at > start && rest[at - 1] == '\r';
-        lines_.push_back({rest.substr(start, at - start - (cr ? 1 : 0)), cr ? "\r\n" : "\n"});
-        (cr ? crlf : lf) += 1;
-        start = at + 1;
-    }
-    crlf_ = lf <= crlf;
+PanelSource::PanelSource(const std::string& bytes, std::string path) : text_(bytes), path_(std::move(path)) {}
+
+void PanelSource::replace(int number, std::string raw) {
+    text_.replace(number, std::move(raw));
+    config_.reset();
 }
 
-const std::string& PanelSource::line_end() const {
-    static const std::string kCrLf = "\r\n", kLf = "\n";
-    return crlf_ ? kCrLf : kLf;
+void PanelSource::replace_span(int number, CfgSpan span, const std::string& raw) {
+    text_.replace_span(number, span, raw);
+    config_.reset();
 }
-
-std::string PanelSource::bytes() const {
-    std::string out = byte_order_mark_ ? kUtf8ByteOrderMark : "";
-    for (const Line& l : lines_) out += l.text + l.end;
-    return out;
-}
-
-std::string PanelSource::text(int number) const {
-    return windows1252_ ? windows1252_to_utf8(line(number)) : line(number);
-}
-
-bool PanelSource::encode(const std::string& utf8, std::string* raw, std::string* error) const {
-    if (!valid_utf8(utf8)) {
-        *error = "the text is not UTF-8";
-        return false;
-    }
-    if (!windows1252_) {
-        *raw = utf8;
-        return true;
-    }
-    std::string missing;
-    if (utf8_to_windows1252(utf8, raw, &missing)) return true;
-    *error = "'" + missing + "' cannot be written in this file's encoding, Windows-1252";
-    return false;
-}
-
-void PanelSource::replace(int number, std::string raw) { lines_[static_cast<size_t>(number - 1)].text = std::move(raw); }
 
 void PanelSource::insert(int before, std::string raw) {
-    size_t at = static_cast<size_t>(before - 1);
-    Line line{std::move(raw), line_end()};
-    if (at == lines_.size()) {
-        // After the last line: that one gets a line end, the new one keeps
-        // the file's way of ending (with or without a line end).
-        line.end = lines_.back().end;
-        lines_.back().end = line_end();
-    }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    text_.insert(before, std::move(raw));
+    config_.reset();
 }
 
 void PanelSource::erase(int number) {
-    size_t at = static_cast<size_t>(number - 1);
-    if (lines_.size() == 1) {
-        lines_[0] = {"", ""};
-        return;
+    text_.erase(number);
+    config_.reset();
+}
+
+void PanelSource::set_path(const std::string& path) {
+    if (path == path_) return;
+    path_ = path;
+    config_.reset();
+}
+
+const PanelConfig& PanelSource::config() const {
+    if (!config_) config_ = std::make_shared<const PanelConfig>(read_panel_lines(text_, path_));
+    return *config_;
+}
+
+namespace {
+
+// A window's own settings: all but its gauges.
+bool same_but_gauges(const PanelWindowConfig& a, const PanelWindowConfig& b) {
+    PanelWindowConfig x = a, y = b;
+    x.gauges.clear();
+    y.gauges.clear();
+    return x == y;
+}
+
+bool same_diagnostics(const std::vector<Diagnostic>& a, const std::vector<Diagnostic>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Diagnostic& x, const Diagnostic& y) {
+        return x.severity == y.severity && x.file == y.file && x.line == y.line && x.what == y.what;
+    });
+}
+
+}  // namespace
+
+PanelChanges config_changes(const PanelConfig& before, const PanelConfig& after) {
+    PanelChanges c;
+    c.diagnostics = !same_diagnostics(before.diagnostics, after.diagnostics);
+    c.windows = before.path != after.path || before.alias_files != after.alias_files ||
+                before.windows.size() != after.windows.size();
+    for (size_t i = 0; !c.windows && i < after.windows.size(); ++i)
+        c.windows = !same_but_gauges(before.windows[i], after.windows[i]);
+    if (c.windows) return c;
+    for (size_t i = 0; i < after.windows.size(); ++i) {
+        const std::vector<GaugePlacement>& was = before.windows[i].gauges;
+        const std::vector<GaugePlacement>& now = after.windows[i].gauges;
+        if (was == now) continue;
+        bool same_list = was.size() == now.size();
+        for (size_t k = 0; same_list && k < now.size(); ++k)
+            same_list = was[k].key == now[k].key && was[k].line == now[k].line && was[k].html == now[k].html;
+        if (!same_list) {
+            c.gauge_lists.push_back(i);
+            continue;
+        }
+        for (size_t k = 0; k < now.size(); ++k)
+            if (!(was[k] == now[k])) c.gauges.push_back({i, k});
     }
-    // The last line goes with the line end before it, so the file still ends as it did.
-    if (at + 1 == lines_.size()) lines_[at - 1].end = lines_[at].end;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
+    return c;
+}
+
+bool PanelSource::apply(const std::vector<PanelEdit>& edits, const EditContext& context, PanelChanges* changes,
+                        std::vector<EditOutcome>* outcomes, std::string* error) {
+    set_path(context.path);
+    config();
+    std::shared_ptr<const PanelConfig> before = config_;
+    std::vector<EditOutcome> done;
+    if (!apply_edits(this, edits, context, &done, error)) return false;
+    if (changes) {
+        *changes = config_changes(*before, config());
+        for (const EditOutcome& o : done)
+            for (int line : o.lines) changes->lines.push_back(line);
+        std::sort(changes->lines.begin(), changes->lines.end());
+        changes->lines.erase(std::unique(changes->lines.begin(), changes->lines.end()), changes->lines.end());
+    }
+    if (outcomes) *outcomes = std::move(done);
+    return true;
 }
 
 }  // namespace gh

@@ -95,9 +95,7 @@ void ScenarioRecorder::flush_updates() {
     pending_updates_ = 0;
 }
 
-void ScenarioRecorder::press(const Panel& panel, int x, int y) {
-    int gx = 0, gy = 0;
-    const GaugeInstance* g = panel.instance_at_screen(x, y, &gx, &gy);
+void ScenarioRecorder::press(const Panel& panel, int x, int y, const GaugeInstance* g, int gx, int gy) {
     action("press at " + std::to_string(x) + " " + std::to_string(y) +
          (g ? "  # " + panel.instance_ref(*g) + " " + std::to_string(gx) + "," + std::to_string(gy) : std::string()));
 }

@@ -49,7 +49,9 @@ class ScenarioRecorder {
     // Updates run since the last line; written before the next one.
     void updates(uint64_t count) { pending_updates_ += count; }
 
-    void press(const Panel& panel, int x, int y);
+    // A press at screen pixel x, y, on the gauge the pointer found there
+    // (Panel::pointer; nullptr: none) at its pixel gx, gy.
+    void press(const Panel& panel, int x, int y, const GaugeInstance* g, int gx, int gy);
     void move(int x, int y);
     void release(int x, int y);
     void repeat();

@@ -159,6 +159,7 @@ class Runner {
     int window_scratch();
     void print_actions(const std::vector<HostAction>& actions);
     std::string hit_text(GaugeInstance& g, int x, int y);
+    std::string hit_text(const MouseHit& hit);
 
     std::string path_, name_, folder_;
     ScenarioOptions options_;
@@ -430,8 +431,9 @@ void Runner::print_actions(const std::vector<HostAction>& actions) {
     for (const HostAction& a : actions) note(a.text);
 }
 
-std::string Runner::hit_text(GaugeInstance& g, int x, int y) {
-    MouseHit hit = hit_test(g.mouse, x, y);
+std::string Runner::hit_text(GaugeInstance& g, int x, int y) { return hit_text(hit_test(g.mouse, x, y)); }
+
+std::string Runner::hit_text(const MouseHit& hit) {
     if (!hit.inside) return "outside the gauge";
     return "tooltip " + tooltip_text(hit.tooltip) + ", cursor " + cursor_name(hit.cursor);
 }
@@ -649,28 +651,25 @@ int Runner::cmd_screen_pointer(const std::string& name, const Words& a) {
     if (!integer(a[0], &x) || !integer(a[1], &y) || x <= -100000 || x >= 100000 || y <= -100000 || y >= 100000)
         return -1;
     if (!panel_->has_2d_window()) return stop("the panel has no 2D window to point at");
-    std::vector<HostAction> actions;
+    PointerHit hit;
     if (name == std::string("press at")) {
         if (GaugeInstance* held = panel_->pressed_gauge()) note("the press on " + held->name + " ends");
-        int gx = 0, gy = 0;
-        GaugeInstance* g = panel_->instance_at_screen(x, y, &gx, &gy);
-        if (g)
-            note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy) + ": " + hit_text(*g, gx, gy));
+        hit = panel_->pointer(-1, PointerAction::Press, x, y);
+        if (hit.gauge)
+            note(hit.gauge->name + " pixel " + std::to_string(hit.gauge_x) + "," + std::to_string(hit.gauge_y) + ": " +
+                 hit_text(hit.mouse));
         else
             note("no gauge there");
-        actions = panel_->press_at(x, y);
     } else {
-        GaugeInstance* g = panel_->pressed_gauge();
-        if (!g) {
+        if (!panel_->pressed_gauge()) {
             note("nothing is pressed");
             last_actions_.clear();
             return 0;
         }
-        int gx = 0, gy = 0;
-        panel_->screen_to_gauge(*g, x, y, &gx, &gy);
-        note(g->name + " pixel " + std::to_string(gx) + "," + std::to_string(gy));
-        actions = name == std::string("move to") ? panel_->move_to(x, y) : panel_->release_at(x, y);
+        hit = panel_->pointer(-1, name == std::string("move to") ? PointerAction::Move : PointerAction::Release, x, y);
+        note(hit.held->name + " pixel " + std::to_string(hit.held_x) + "," + std::to_string(hit.held_y));
     }
+    std::vector<HostAction>& actions = hit.actions;
     print_actions(actions);
     return 0;
 }

@@ -573,8 +573,8 @@ const std::vector<ApiRoute>& api_routes() {
          get_stream},
         {"GET", "/api/panel", "",
          "what changes only with a load: windows, variables read with their ranges, the panel lights' token, "
-         "the CSS cursor of each cursor, failure keys, gauges with their mouse regions, needle calibration and "
-         "element boxes",
+         "the CSS cursor of each cursor, the updates a second, the names of position= and the window keys the "
+         "editor offers, failure keys, gauges with their mouse regions, needle calibration and element boxes",
          get_panel},
         {"POST", "/api/pointer", R"({"x":X,"y":Y,"action":"press"|"move"|"release","window":NN})",
          "pointer input in screen pixels (with window: in window NN's own, open or not); answers the "

@@ -47,6 +47,7 @@
 #include "serve/api.h"
 #include "serve/http_request.h"
 #include "serve/session.h"
+#include "serve/session_loop.h"
 #include "serve/stream.h"
 
 namespace gh {
@@ -60,10 +61,6 @@ constexpr auto kIdleLimit = std::chrono::seconds(kIdleSeconds);
 constexpr auto kRequestDeadline = std::chrono::seconds(kRequestSeconds);
 constexpr auto kStallLimit = std::chrono::seconds(kStallSeconds);
 constexpr auto kLingerLimit = std::chrono::seconds(1);  // reading what a closing client still sends
-constexpr auto kLongestRoundPastTick = std::chrono::milliseconds(250);
-constexpr auto kMostCatchUp = std::chrono::seconds(5);  // of ticks missed; beyond (a suspended machine) they are dropped
-constexpr auto kWatchEvery = std::chrono::seconds(1);
-constexpr auto kTrimEvery = std::chrono::seconds(10);
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kQuoteBytes = 100;  // of a refused header's value, in a message
 
@@ -77,76 +74,6 @@ ApiReply error_answer(int status, const std::string& message) {
     r.body = "{\"error\":" + json_quote(message) + "}\n";
     return r;
 }
-
-// Work handed to the session's thread, and the revision it last published.
-class Loop {
-  public:
-    Loop(SocketWaker& waker, StreamHub& hub) : waker_(waker), hub_(hub) {}
-
-    // From the network thread: `work` runs on the session's thread. False
-    // once the loop takes no more.
-    bool post(std::function<void()> work) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (closed_) return false;
-            tasks_.push_back(std::move(work));
-        }
-        wake_.notify_one();
-        return true;
-    }
-
-    // On the session's thread: runs what comes in until `until` (or a stop
-    // is asked for), and returns then even when more is waiting: the
-    // caller's real-time tick is due. What has come in by the time a round
-    // starts runs as one round, so that requests sent together see one
-    // frame (one picture of the screen made for all of them).
-    void serve_until(Clock::time_point until, Session& session) {
-        for (;;) {
-            std::deque<std::function<void()>> round;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait_until(lock, until, [&] { return !tasks_.empty() || stop_requested(); });
-                if (tasks_.empty() || stop_requested()) return;
-                round.swap(tasks_);
-            }
-            for (auto it = round.begin(); it != round.end(); ++it) {
-                // A round of long requests (steps of many updates) makes way
-                // for the tick; what is left runs first in the next round.
-                if (Clock::now() >= until + kLongestRoundPastTick) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    tasks_.insert(tasks_.begin(), std::make_move_iterator(it), std::make_move_iterator(round.end()));
-                    break;
-                }
-                (*it)();
-            }
-            publish(session);  // at once: a click's frame does not wait for the tick
-            if (Clock::now() >= until || session.early_tick_wanted()) return;
-        }
-    }
-
-    // What the session shows now, to the waiting requests and the streams.
-    void publish(Session& session) {
-        hub_.publish(session);
-        if (revision_.exchange(session.revision()) != session.revision()) waker_.wake();
-    }
-    uint64_t revision() const { return revision_.load(); }
-
-    // Takes no more work, and drops what has not run.
-    void close() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closed_ = true;
-        tasks_.clear();
-    }
-
-  private:
-    SocketWaker& waker_;
-    StreamHub& hub_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    std::atomic<uint64_t> revision_{0};
-    bool closed_ = false;
-};
 
 struct Connection {
     enum class State {
@@ -186,7 +113,7 @@ bool pending(const Connection& c) { return c.sent < c.out.size() || !c.chunks.em
 // The network thread: every connection, from accept to close.
 class Network {
   public:
-    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, Loop& loop, Session& session,
+    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, SessionLoop& loop, Session& session,
             StreamHub& hub, SocketWaker& waker)
         : listener_(listener), own_(own), key_(key), loop_(loop), session_(session), hub_(hub), waker_(waker) {}
 
@@ -684,7 +611,7 @@ class Network {
     Socket listener_;
     const OwnOrigin& own_;
     const AccessKey& key_;
-    Loop& loop_;
+    SessionLoop& loop_;
     Session& session_;
     StreamHub& hub_;
     SocketWaker& waker_;
@@ -790,42 +717,12 @@ int run_preview_server(const ServeConfig& config) {
     const AccessKey access = beyond ? AccessKey(key, bound) : AccessKey();
     key.assign(key.size(), '\0');
     StreamHub hub([&waker] { waker.wake(); });
-    Loop loop(waker, hub);
+    SessionLoop loop(waker, hub);
     loop.publish(session);
     Network network(listener, own, access, loop, session, hub, waker);
     std::thread network_thread([&] { network.run(); });
 
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kUpdatesPerSecond));
-    auto next_tick = Clock::now() + period;
-    auto next_watch = Clock::now() + kWatchEvery;
-    auto next_trim = Clock::now() + kTrimEvery;
-    while (!stop_requested()) {
-        loop.serve_until(std::min(next_tick, next_watch), session);
-        auto now = Clock::now();
-        // Every tick that is due runs, so that a request that took long
-        // (a step of many updates) leaves the rate of updates as it was.
-        if (now - next_tick > kMostCatchUp) next_tick = now;  // fell far behind: start afresh
-        // Pointer input that changed a variable: the tick that is due next
-        // runs now, and the one after it at its own time, so that the rate
-        // of updates stays as it is. Only one tick is ever taken early.
-        if (session.take_early_tick() && next_tick - now <= period) {
-            session.tick();
-            next_tick += period;
-        }
-        while (now >= next_tick) {
-            session.tick();
-            next_tick += period;
-        }
-        if (now >= next_watch) {
-            session.watch_files();
-            next_watch = now + kWatchEvery;
-        }
-        if (now >= next_trim) {
-            release_free_memory();
-            next_trim = now + kTrimEvery;
-        }
-        loop.publish(session);
-    }
+    run_in_real_time(session, loop);
 
     std::printf("gaugehost serve: stopping\n");
     std::fflush(stdout);

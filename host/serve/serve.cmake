@@ -9,10 +9,10 @@ file(MAKE_DIRECTORY ${json_include})
 file(CREATE_LINK ${TARVO_NLOHMANN_ROOT}/nlohmann ${json_include}/nlohmann SYMBOLIC)
 
 # The page is a small web project of its own (serve/page/: markup, style and
-# script in their own files); its files are made into one document and built
-# into the program.
+# ES modules in their own files, with its lint and unit tests); its files are
+# made into one document and built into the program, without npm.
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/serve/page)
-file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js)
+file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js ${page_dir}/editor/*.js)
 set(page ${CMAKE_CURRENT_BINARY_DIR}/page.html)
 set(page_source ${CMAKE_CURRENT_BINARY_DIR}/serve_page.cpp)
 add_custom_command(OUTPUT ${page_source}
@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${page_source}
 
 tarvo_host_room(serve USES scenario SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
-  serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
+  serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
   serve/json_body.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})

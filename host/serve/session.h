@@ -23,19 +23,16 @@
 // replays to the same transcript and picture; Mark adds expectations for
 // what gauges show.
 //
-// Reload: the panel file, each window's background bitmap and each module's
-// .gau (natively also its .so) are watched, and a file counts as changed once
-// its size and time look the same on two looks in a row. The modules (and
-// natively their .so) run from copies in a folder of each load's own, so that
-// a file can be built anew, or rewritten in place, meanwhile; messages name
-// the user's files, never the copies. When one changes the panel is
-// loaded anew, with new modules and instances, keeping the sim state, the
-// night setting and the windows the user opened or closed. A panel file that
-// no longer reads leaves the panel as it is; one that reads but leaves
-// nothing to show brings back the last good panel, from the copies it ran; either way messages() says
-// what is wrong until a load succeeds. A load that succeeds shows its
-// warnings there (a gauge skipped, a value guessed), as the simulator would
-// load such a file.
+// Reload (serve/reloader.h keeps the copies, the watch and the last good
+// load): when a file the panel was read from changes, the panel is loaded
+// anew, with new instances (and new modules where a module's files
+// changed), keeping the sim state, the night setting and the windows the
+// user opened or closed. A panel file that no longer reads leaves the panel
+// as it is; one that reads but leaves nothing to show brings back the last
+// good panel, from the copies it ran; either way messages() says what is
+// wrong until a load succeeds. A load that succeeds shows its warnings there
+// (a gauge skipped, a value guessed), as the simulator would load such a
+// file.
 //
 // Editing: the panel shown is read from the session's text of the panel
 // file, which edits change (serve/edit_history.h keeps every step to undo and
@@ -59,6 +56,8 @@
 #include <vector>
 
 #include "base/json.h"
+#include "describe/page_view.h"
+#include "draw/layers.h"
 #include "draw/raster.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
@@ -67,6 +66,7 @@
 #include "scenario/recorder.h"
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
+#include "serve/reloader.h"
 
 namespace gh {
 
@@ -74,18 +74,7 @@ constexpr int kRepeatDelayTicks = kUpdatesPerSecond / 2;  // half a second
 constexpr int kRepeatEveryTicks = 3;                      // then six a second
 constexpr int kMaxStepUpdates = 10000;
 constexpr double kMinSpeed = 0.125, kMaxSpeed = 8;
-constexpr int kNewestEvents = 40;  // of the event log, on the page
 constexpr double kMarkToleranceDeg = 0.5;  // Mark's needle angles, unless told
-
-enum class PointerAction { Press, Move, Release };
-
-// A file as the watch saw it.
-struct FileStamp {
-    bool exists = false;  // as a regular file
-    int64_t stamp = 0;
-    uint64_t size = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 
 struct PointerAnswer {
     std::vector<HostAction> actions;
@@ -109,8 +98,9 @@ class Session {
     bool open(std::string* error);
 
     void tick();
-    // Whether pointer input changed what the gauges read since the last
-    // call: the real-time loop then runs the next tick at once.
+    // Whether pointer input changed what the gauges read, or an edit (undo,
+    // redo) the panel, since the last call: the real-time loop then runs the
+    // next tick at once.
     bool take_early_tick();
     bool early_tick_wanted() const { return early_tick_; }
     // Looks at the watched files; loads the panel anew when one changed.
@@ -118,6 +108,7 @@ class Session {
     void reload();
 
     bool has_panel() const { return panel_ != nullptr; }
+    const Panel* panel() const { return panel_.get(); }  // null while none is loaded
     const std::vector<std::string>& messages() const { return messages_; }
     const std::string& panel_path() const { return panel_path_; }
 
@@ -182,11 +173,8 @@ class Session {
     // What changes as the panel runs: counters, controls, variables the
     // gauges read, failures, selection, windows, newest events, messages.
     Json live() const;
-    // What changes only with a load: the screen, windows, the variables the
-    // placed gauges read with their ranges, failure keys and what they act
-    // on, selections, events, and per gauge its place and the overlays'
-    // geometry (mouse regions and children, needle calibration, element boxes).
-    Json description() const;
+    // What changes only with a load (describe/page_view.h), built once per load.
+    const Json& description() const;
 
     // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
     // step; false with *error when one is refused, nothing then changed.
@@ -222,42 +210,26 @@ class Session {
     EditContext edit_context();
 
   private:
-    struct WatchedFile {
-        std::string path;
-        bool module = false;  // a .gau or the native build of one
-        FileStamp seen;       // as the last load took it
-        bool pending = false; // it looked otherwise at the last look,
-        FileStamp pending_stamp;  // like this
-    };
-
-    std::unique_ptr<Panel> load(const PanelConfig& config, std::string* error, const std::string& reuse,
-                                std::string* folder_used);
-    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, const std::string& folder);
-    std::string user_names(std::string text) const;
-    void forget_loads_but(const std::string& keep);
-    void watch(const PanelConfig& config);
-    // Loads the panel from the session's text of its file.
-    void show_text();
-    void refresh_panel_stamp();
+    void adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, KeptDrawing kept = {});
+    // Loads the panel from the session's text of its file; keep_drawing: the
+    // new panel goes on from the old one's drawing (draw/layers.h).
+    void show_text(bool keep_drawing = false);
+    void show_edit();  // the text after an edit, undo or redo
     void run_updates(int count);
     void changed();
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
-    std::vector<int> tokens_read() const;
-    GaugeInstance* gauge_at(int x, int y, int window, int* gx, int* gy) const;
-    void apply_move(int x, int y);
-    void take_waiting_move();
+    const PageView& page_view() const;
+    struct WaitingMove {
+        int window;  // index, or -1: screen pixels
+        int x, y;
+    };
+    std::vector<HostAction> apply_move(const WaitingMove& m);
+    std::vector<HostAction> take_waiting_move();
 
     std::string panel_path_;
-    std::vector<std::string> gauge_dirs_;
-    std::string copies_;                // the folder of the loads' copies of the modules
-    std::string good_folder_;           // the copies the panel runs from
-    int loads_ = 0;
-    std::vector<std::pair<std::string, std::string>> names_;  // copy, original, of the last load
-    std::vector<std::string> modules_;  // the .gau files of the last load
+    Reloader reloader_;
     std::unique_ptr<Panel> panel_;
-    std::optional<PanelConfig> last_good_;
-    std::vector<WatchedFile> watched_;
     std::vector<std::string> messages_;
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;
@@ -274,8 +246,7 @@ class Session {
     uint64_t updates_ = 0;
     bool moved_this_tick_ = false;
     bool early_tick_ = false;
-    std::vector<HostAction> last_move_actions_;
-    std::optional<std::pair<int, int>> waiting_move_;  // a move for the next tick, screen pixels
+    std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
     std::unique_ptr<ScenarioRecorder> recorder_;
@@ -283,6 +254,9 @@ class Session {
     uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
     uint64_t screen_signature_ = 0, page_signature_ = 0;
     uint64_t png_frame_ = 0;
+    mutable std::unique_ptr<PageView> page_view_;
+    mutable uint64_t page_view_generation_ = 0;
+    mutable bool page_view_loaded_ = false;
     std::vector<uint8_t> png_;
 };
 

@@ -60,20 +60,27 @@ bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>
     std::string text = source.bytes();
     if (text == history_.text()) return true;  // nothing moved: no step to undo
     history_.push(std::move(text), label_of(edits));
-    show_text();
+    show_edit();
     return true;
 }
 
 bool Session::undo() {
     if (!history_.undo()) return false;
-    show_text();
+    show_edit();
     return true;
 }
 
 bool Session::redo() {
     if (!history_.redo()) return false;
-    show_text();
+    show_edit();
     return true;
+}
+
+void Session::show_edit() {
+    show_text(true);
+    // What the edit did shows with the next update: the server runs it now,
+    // as for the pointer.
+    if (!paused_) early_tick_ = true;
 }
 
 Session::SaveResult Session::save(bool force, std::string* error) {
@@ -111,7 +118,7 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     *error = warning;
     history_.saved();
     changed_on_disk_ = false;
-    refresh_panel_stamp();
+    reloader_.rewatch(panel_path_);
     changed();
     return SaveResult::Saved;
 }
@@ -123,7 +130,7 @@ bool Session::revert(std::string* error) {
     if (disk != history_.text()) history_.take_disk(std::move(disk));
     else history_.saved();
     changed_on_disk_ = false;
-    refresh_panel_stamp();
+    reloader_.rewatch(panel_path_);
     show_text();
     return true;
 }
@@ -270,7 +277,7 @@ Json Session::lint() const {
 const GaugeCatalog& Session::catalog() {
     if (!catalog_) {
         std::vector<std::string> folders = {folder_of(panel_path_)};
-        for (const std::string& d : gauge_dirs_) folders.push_back(d);
+        for (const std::string& d : reloader_.gauge_dirs()) folders.push_back(d);
         for (const std::string& d : Panel::default_gauge_dirs()) folders.push_back(d);
         std::vector<std::string> unique;
         for (const std::string& d : folders)

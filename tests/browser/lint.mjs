@@ -1,5 +1,6 @@
-// Lints the preview page's script (host/serve/page/) and these tests with
-// ESLint's recommended rules, as package-lock.json pins them:
+// Lints these tests and the benchmarks of the server (bench/*.mjs) with
+// ESLint's recommended rules, as package-lock.json pins them (the page has
+// its own lint: host/serve/page/eslint.config.js):
 //   node lint.mjs        (from any folder; exit 1 on a finding)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -16,19 +17,14 @@ const eslint = new ESLint({
   overrideConfig: [
     js.configs.recommended,
     {
-      files: ["host/serve/page/**/*.js"],
-      languageOptions: { ecmaVersion: 2022, sourceType: "script", globals: globals.browser },
-      rules: { "no-unused-vars": ["error", { args: "none" }], eqeqeq: "error", "no-var": "error", "prefer-const": "error" },
-    },
-    {
-      files: ["tests/browser/**/*.mjs"],
+      files: ["tests/browser/**/*.mjs", "bench/**/*.mjs"],
       languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: { ...globals.node, ...globals.browser } },
       rules: { "no-unused-vars": ["error", { args: "none" }], eqeqeq: "error", "no-var": "error" },
     },
   ],
 });
 
-const results = await eslint.lintFiles(["host/serve/page/**/*.js", "tests/browser/*.mjs"]);
+const results = await eslint.lintFiles(["tests/browser/*.mjs", "bench/*.mjs"]);
 const formatter = await eslint.loadFormatter("stylish");
 const text = await formatter.format(results);
 if (text) console.log(text);

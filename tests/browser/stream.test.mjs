@@ -3,7 +3,6 @@
 // other; a page that stops reading holds up nobody; one window alone fills
 // the browser's window, answers touch, goes full screen and keeps the
 // device awake; and beyond this machine the access key is asked for.
-/* global view */  // the page's own (stream.js), read in page.evaluate
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import net from "node:net";
@@ -157,16 +156,16 @@ test("a page that stops reading holds up neither the server nor the other pages"
     // Whole screens changing (1.4 MB each on the stream), more than the
     // socket's buffers hold.
     await paused(true);
-    const painted = await page.evaluate(() => view.state.painted);
+    const painted = await page.evaluate(() => Number(document.getElementById("screen").dataset.painted));
     for (let i = 0; i < 16; ++i) await post("/api/night", { on: i % 2 === 0 });
     await showsNewest(page);
     // Read again (soon: a connection that takes nothing for 10 s is dropped),
     // the stalled page is brought to the newest frame, not sent every frame it
     // missed.
     stalled.resume();
-    assert.ok(await page.evaluate(() => view.state.painted) >= painted + 8, "the reading page was sent the frames");
+    assert.ok(await page.evaluate(() => Number(document.getElementById("screen").dataset.painted)) >= painted + 8, "the reading page was sent the frames");
     assert.equal(await canvasHash(page), await screenPngHash(page));
-    const newest = Number(await page.evaluate(() => view.state.seq));
+    const newest = Number(await page.evaluate(() => document.getElementById("screen").dataset.seq));
     await until("the stalled page caught up", () => {
       if (dropped && !(received.length && received.at(-1)[0] === newest)) throw new Error(dropped);
       return received.length && received.at(-1)[0] === newest;

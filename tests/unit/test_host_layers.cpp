@@ -8,9 +8,11 @@
 #include <string>
 
 #include "cli/panel_options.h"
+#include "draw/layers.h"
 #include "draw/render.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
+#include "os/files.h"
 #include "test_support.h"
 #include "describe/describe.h"
 
@@ -170,6 +172,73 @@ TEST(HostLayers, ForgottenLayersAreDrawnAgain) {
     gh::forget_layers(*panel);
     EXPECT_EQ(panel->draw_cache(), nullptr);
     EXPECT_EQ(gh::pixel_hash(gh::render_screen(*panel, day)), gh::pixel_hash(before));
+}
+
+// The default panel's file with one text replaced, loaded with the modules of `modules`
+// (empty: its own), as the live preview loads an edited panel.
+std::unique_ptr<gh::Panel> edited_default_panel(const std::string& from, const std::string& to,
+                                                const std::vector<std::shared_ptr<gh::Module>>& modules) {
+    const std::string path = std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg";
+    std::string why;
+    auto bytes = gh::read_file_bytes(path, &why);
+    EXPECT_TRUE(bytes) << why;
+    std::string text(bytes->begin(), bytes->end());
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::string error;
+    auto config = gh::parse_panel_text(text, path, &error);
+    EXPECT_TRUE(config) << error;
+    auto panel = std::make_unique<gh::Panel>();
+    panel->add_gauge_dir(gauge_dir());
+    for (const auto& m : modules) panel->add_module(m);
+    EXPECT_TRUE(config && panel->load(*config, &error)) << error;
+    panel->sim().freeze();
+    panel->update();
+    return panel;
+}
+
+TEST(HostLayers, APanelLoadedInThePlaceOfAnotherGoesOnFromItsDrawing) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        bool same_modules;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "", true},
+        {"a gauge moved", "gauge17=Tarvo5!SWland, 600, 800", "gauge17=Tarvo5!SWland, 640, 760", true},
+        {"a gauge resized", "gauge05=Tarvo5!fuelL, 50, 420, 250, 250", "gauge05=Tarvo5!fuelL, 50, 420, 200, 190", true},
+        {"a gauge removed", "gauge10=Tarvo5!Mescla, 1200, 460, 96, 158\n", "", true},
+        {"a gauge added over another", "gauge24=", "gauge25=Tarvo5!SWland, 620, 820, 90, 88\ngauge24=", true},
+        {"two gauges change places", "gauge12=Tarvo5!SWmasterA, 50, 800, 90, 88\ngauge13=Tarvo5!SWmasterB, 150, 800, 90, 88",
+         "gauge12=Tarvo5!SWmasterB, 150, 800, 90, 88\ngauge13=Tarvo5!SWmasterA, 50, 800, 90, 88", true},
+        {"a gauge skipped", "gauge24=", "gauge25=Cessna!Airspeed, 1300, 600, 100, 100\ngauge24=", true},
+        {"a window opened", "visible=0", "visible=1", true},
+        {"a window's background", "Background_color=38,40,44", "Background_color=90,40,44", true},
+        {"the modules loaded anew", "gauge17=Tarvo5!SWland, 600, 800", "gauge17=Tarvo5!SWland, 640, 760", false},
+    };
+    for (const gh::RenderOptions& options : {gh::RenderOptions{}, gh::RenderOptions{true, true}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (options.night ? ", at night" : ""));
+            auto before = default_panel();
+            const gh::Image shown = gh::screen_frame(*before, options);  // a copy: the panel goes
+            gh::take_screen_changes(*before);
+            gh::window_frame(*before, 1, options);  // the closed window drawn too, as a page of it alone
+            const std::vector<std::shared_ptr<gh::Module>> modules =
+                c.same_modules ? before->modules() : std::vector<std::shared_ptr<gh::Module>>{};
+            gh::KeptDrawing kept = gh::PanelLayers::keep(*before);
+            before.reset();  // first, as the live preview lets it go
+            auto after = edited_default_panel(c.from, c.to, modules);
+            gh::PanelLayers::go_on(std::move(kept), *after);
+            const gh::Image& warm = gh::screen_frame(*after, options);
+            const gh::Image cold = drawn_cold(*after, options, -1);
+            EXPECT_EQ(gh::pixel_hash(warm), gh::pixel_hash(cold)) << first_difference(warm, cold);
+            EXPECT_EQ(outside_changes(shown, warm, gh::take_screen_changes(*after)), "");
+            const gh::Image& window = gh::window_frame(*after, 1, options);
+            const gh::Image window_cold = drawn_cold(*after, options, 1);
+            EXPECT_EQ(gh::pixel_hash(window), gh::pixel_hash(window_cold)) << first_difference(window, window_cold);
+        }
 }
 
 }  // namespace

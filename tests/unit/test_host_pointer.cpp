@@ -64,4 +64,50 @@ TEST(HostPointer, RepeatsReachOnlyARepeatingChildWhileHeld) {
     panel.release(200, 150);
 }
 
+// Panel::pointer on the default panel: one hit-test per event, in screen pixels or in a
+// window's own, the same gauge and pixel either way.
+TEST(HostPointer, APointerEventIsHitTestedOnceInScreenOrWindowPixels) {
+    auto panel = load_default_panel();
+    panel->update();
+    const int sub = panel->window_index(1);  // the fuel sub panel, closed at the start
+    ASSERT_GE(sub, 0);
+    const gh::GaugeInstance* toggle = nullptr;
+    for (const auto& g : panel->instances())
+        if (g->window == sub && g->name == "Tarvo5!SWToggle") toggle = g.get();
+    ASSERT_NE(toggle, nullptr);
+    const PIXPOINT o = panel->screen_origin(sub);
+    const int wx = toggle->px + toggle->pw / 2, wy = toggle->py + toggle->ph / 2;
+
+    // Closed, the window's own pixels still reach its gauge; the screen's do not.
+    gh::PointerHit alone = panel->hit(sub, wx, wy);
+    EXPECT_EQ(alone.gauge, toggle);
+    EXPECT_NE(panel->hit(-1, o.x + wx, o.y + wy).gauge, toggle);
+    EXPECT_EQ(panel->hit(sub, -1, wy).gauge, nullptr);  // off the window
+
+    panel->toggle_window(panel->windows()[static_cast<size_t>(sub)].ident);
+    struct Case {
+        const char* what;
+        int window, x, y;
+    };
+    const Case cases[] = {{"screen pixels", -1, o.x + wx, o.y + wy}, {"the window's own pixels", sub, wx, wy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gh::PointerHit press = panel->pointer(c.window, gh::PointerAction::Press, c.x, c.y);
+        EXPECT_EQ(press.gauge, toggle);
+        EXPECT_EQ(press.gauge_x, alone.gauge_x);
+        EXPECT_EQ(press.gauge_y, alone.gauge_y);
+        EXPECT_TRUE(press.mouse.inside);
+        EXPECT_EQ(press.cursor, panel->pressed_child()->rect->cursor);
+        EXPECT_EQ(panel->pressed_gauge(), toggle);
+        // Away from the gauge the release still goes to it, in its pixels.
+        gh::PointerHit release = panel->pointer(c.window, gh::PointerAction::Release, c.x + toggle->pw, c.y);
+        EXPECT_EQ(release.held, toggle);
+        EXPECT_EQ(release.held_x, alone.gauge_x + toggle->native_w);
+        EXPECT_EQ(release.held_y, alone.gauge_y);
+        EXPECT_EQ(panel->pressed_gauge(), nullptr);
+        // The window closed on the press (its own button): open it again.
+        if (!panel->windows()[static_cast<size_t>(sub)].visible) panel->toggle_window(panel->windows()[static_cast<size_t>(sub)].ident);
+    }
+}
+
 }  // namespace

@@ -366,9 +366,26 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
     EXPECT_TRUE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWland", 1, 1)}, c, nullptr, &error)) << error;
 }
 
+// A config in short, to compare two readings.
+std::string config_summary(const gh::PanelConfig& c) {
+    std::string out;
+    for (const gh::PanelWindowConfig& w : c.windows) {
+        out += w.label() + " " + w.title + " " + std::to_string(w.size_mm_x) + "," + std::to_string(w.size_mm_y) +
+               (w.visible ? " shown" : " hidden") + " ident " + std::to_string(w.ident) + "\n";
+        for (const gh::GaugePlacement& g : w.gauges)
+            out += "  " + g.key + "@" + std::to_string(g.line) + " " + gh::placement_name(g) + " " + std::to_string(g.x) +
+                   "," + std::to_string(g.y) + " " + g.parameter + "\n";
+    }
+    for (const gh::PanelEntry& e : c.entries)
+        out += std::to_string(e.line) + " [" + e.section + "] " + e.key + "=" + e.value + "\n";
+    for (const gh::Diagnostic& d : c.diagnostics) out += d.text() + "\n";
+    return out;
+}
+
 // Every panel file of the tests (another aircraft's among them) and the
 // project's own, read and written with no edit, and with an edit and its
-// opposite, is the file it was.
+// opposite, is the file it was; read from its lexed lines, it is what the
+// reader makes of its bytes.
 TEST(PanelEdit, RoundTripKeepsEveryByte) {
     std::vector<std::string> files = {std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg"};
     for (const char* folder : {"/tests/panels", "/tests/edit"}) {
@@ -382,8 +399,9 @@ TEST(PanelEdit, RoundTripKeepsEveryByte) {
         SCOPED_TRACE(path);
         std::string bytes = read_text(path);
         ASSERT_FALSE(bytes.empty());
-        gh::PanelSource source(bytes);
+        gh::PanelSource source(bytes, path);
         EXPECT_EQ(source.bytes(), bytes);
+        EXPECT_EQ(config_summary(source.config()), config_summary(gh::parse_panel_config(bytes, path)));
         std::string error;
         gh::EditContext c = context();
         c.path = path;
@@ -399,3 +417,45 @@ TEST(PanelEdit, RoundTripKeepsEveryByte) {
 }
 
 }  // namespace
+
+// What an edit tells the live session: the config read from the lines it
+// lexed is the reader's of the new bytes, and the changes name what a
+// rebuild must cover.
+TEST(PanelSource, AnEditReadsItsResultOnceAndSaysWhatChanged) {
+    using G = gh::PanelChanges::Gauge;
+    struct Case {
+        const char* id;
+        std::vector<gh::PanelEdit> edits;
+        bool windows;
+        std::vector<size_t> gauge_lists;
+        std::vector<G> gauges;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"move: one gauge", {move("Window00", "gauge02", 1, 2)}, false, {}, {G{0, 2}}, {11}},
+        {"resize: one gauge", {resize("Window00", "gauge03", 5, 6)}, false, {}, {G{0, 3}}, {12}},
+        {"move and back: nothing", {move("Window00", "gauge00", 1, 1), move("Window00", "gauge00", 10, 20)}, false, {}, {}, {9}},
+        {"add to the last window: its gauges", {add("Window01", "Tarvo5!SWgps", 1, 2)}, false, {1}, {}, {18}},
+        {"remove: the windows after it move up a line", {remove("Window00", "gauge01")}, true, {}, {}, {10, 11}},
+        {"set: the window", {set("Window01", "visible", "1")}, true, {}, {}, {16}},
+        {"add a window", {add_window("GPS", {{"size_mm", "1,1"}})}, true, {}, {}, {5, 19, 20, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        gh::PanelSource source(kOther);
+        gh::PanelChanges changes;
+        std::string error;
+        ASSERT_TRUE(source.apply(c.edits, context(), &changes, nullptr, &error)) << error;
+        EXPECT_EQ(config_summary(source.config()), config_summary(gh::parse_panel_config(source.bytes(), "panel.cfg")));
+        EXPECT_EQ(changes.windows, c.windows);
+        EXPECT_EQ(changes.gauge_lists, c.gauge_lists);
+        EXPECT_EQ(changes.gauges, c.gauges);
+        EXPECT_EQ(changes.lines, c.lines);
+    }
+    // A gauge beside an HTML gauge of the same number moves (htmlgaugeNN is numbered apart).
+    gh::PanelSource newer(read_text(std::string(TARVO_SOURCE_DIR) + "/tests/panels/newer_format.cfg"));
+    gh::PanelChanges changes;
+    std::string error;
+    ASSERT_TRUE(newer.apply({move("Window01", "gauge00", 7, 8)}, context(), &changes, nullptr, &error)) << error;
+    EXPECT_EQ(changes.gauges, (std::vector<G>{{1, 0}}));
+}

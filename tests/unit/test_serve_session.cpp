@@ -5,15 +5,18 @@
 // editor's text of the panel file with its saving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "os/files.h"
 #include "os/library.h"
 #include "os/process.h"
 #include "panel/mouse.h"
+#include "panel/panel_edit.h"
 #include "panel/sim_state.h"
 #include "serve/api.h"
 #include "serve/session.h"
@@ -434,8 +437,9 @@ TEST(ServeSession, AFifoIsNoPanelFileOrBackground) {
 }
 
 // What the page learns from /api/panel rather than knowing it itself: the
-// panel lights' token, the CSS cursor of each cursor, and each variable's
-// range and step, all from the host's rows.
+// panel lights' token, the CSS cursor of each cursor, each variable's range
+// and step, the updates a second, the names of position= and the keys the
+// editor's window form offers (each one `set` takes), all from the host's rows.
 TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
     Fixture f("rows");
     const gh::Json d = f.session->description();
@@ -459,6 +463,23 @@ TEST(ServeSession, ThePageLearnsItsConstantsFromTheHostsRows) {
         ++checked;
     }
     EXPECT_GT(checked, 0u);
+    EXPECT_EQ(d.find("updates_per_second")->as_int(), gh::kUpdatesPerSecond);
+    std::vector<std::string> positions;
+    for (const gh::Json& p : d.find("window_positions")->items()) positions.push_back(p.as_string());
+    EXPECT_EQ(positions, std::vector<std::string>(std::begin(gh::kWindowPositions), std::end(gh::kWindowPositions)));
+    for (bool vcockpit : {false, true}) {
+        std::vector<std::string> offered = vcockpit ? std::vector<std::string>{} : std::vector<std::string>{"title"};
+        for (const gh::PanelKeyRow& row : gh::panel_keys())
+            if (row.offered & (vcockpit ? gh::kVCockpitSection : gh::kWindowSection)) offered.push_back(row.name);
+        std::vector<std::string> sent;
+        for (const gh::Json& k : d.find("window_keys")->find(vcockpit ? "vcockpit" : "window")->items())
+            sent.push_back(k.as_string());
+        EXPECT_EQ(sent, offered);
+        EXPECT_GE(sent.size(), 3u);
+        std::vector<std::string> settable = gh::window_key_names(vcockpit);
+        for (const std::string& k : sent)
+            EXPECT_TRUE(k == "title" || std::find(settable.begin(), settable.end(), k) != settable.end()) << k;
+    }
 }
 
 std::string file_text(const fs::path& path) {
@@ -563,6 +584,70 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
     EXPECT_EQ(file_text(file), mine);
     EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+}
+
+TEST(ServeSession, AnEditUndoOrRedoAsksForTheNextTickAtOnce) {
+    Fixture f("edit_tick");
+    std::string error;
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"edit", [&] { return f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error); }},
+        {"undo", [&] { return f.session->undo(); }},
+        {"redo", [&] { return f.session->redo(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(f.session->take_early_tick());
+        ASSERT_TRUE(step()) << error;
+        EXPECT_TRUE(f.session->take_early_tick());
+    }
+    f.session->set_paused(true);  // the updates wait for the user
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_FALSE(f.session->take_early_tick());
+}
+
+TEST(ServeSession, AnEditRunsTheModulesAsLoadedUntilTheirFileChanges) {
+    Fixture f("kept_modules");
+    // The copy a module runs from names the load that made it.
+    auto running = [&] { return f.session->panel()->modules().at(0)->path(); };
+    const std::string first = running();
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(running(), first);
+    ASSERT_TRUE(f.session->undo());
+    EXPECT_EQ(running(), first);
+
+    const fs::path gau = f.folder / "Tarvo5.gau";
+    fs::last_write_time(gau, fs::last_write_time(gau) + std::chrono::seconds(5));
+    f.look_twice();
+    const std::string second = running();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(f.session->redo());
+    EXPECT_EQ(running(), second);
+    EXPECT_TRUE(f.session->messages().empty());
+}
+
+TEST(ServeSession, ABackgroundRewrittenAtItsSizeIsDrawnAnew) {
+    Fixture f("same_size_background");
+    std::string panel = kPanel;
+    panel.replace(panel.find("Background_color=40,40,40\n"), 26, "file=back.bmp\n");
+    f.write_panel(panel);
+    f.look_twice();
+    ASSERT_TRUE(f.session->messages().empty()) << f.session->messages()[0];
+    auto corner = [&] {  // of the main window, where no gauge stands
+        std::vector<gh::Rect> changed;
+        const gh::Image* picture = f.session->picture(-1, &changed);
+        return picture->at(picture->width() - 1, picture->height() - 1).r;
+    };
+    EXPECT_EQ(corner(), 90);
+    const fs::path back = f.folder / "back.bmp";
+    const auto was = fs::last_write_time(back);
+    write_bmp(back, 100, 100, 200);
+    fs::last_write_time(back, was + std::chrono::seconds(5));  // a time of its own where the clock is coarse
+    f.look_twice();
+    EXPECT_EQ(corner(), 200);
+    std::string error;  // an edit keeps the drawing, and shows the same
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    EXPECT_EQ(corner(), 200);
 }
 
 TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
