@@ -106,11 +106,9 @@ test("with every connection taken by clients that read none of their answers, ne
     hogs.push(s);
   }
   try {
+    // Each on a connection of its own: a kept-alive one from before may be the one that gives way.
     let answered = 0;
-    for (let i = 0; i < 100; ++i) {
-      const r = await fetch(new URL("/api/state", u)).then((res) => res.arrayBuffer().then(() => res.status), () => 0);
-      answered += r === 200;
-    }
+    for (let i = 0; i < 100; ++i) answered += (await raw(u, request(u))).statuses[0] === 200;
     assert.equal(answered, 100, "each new client is answered");
   } finally {
     for (const s of hogs) s.destroy();
