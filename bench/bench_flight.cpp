@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/json.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "scenario/flight.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace {
 

@@ -91,10 +91,10 @@ int run_trace(const CommandLine& line) {
         auto panel = open_panel("trace", before, &window);
         if (!panel) return 1;
         writer.set_columns(trace_tokens(*panel));
-        writer.row(panel->sim(), 0);
+        writer.row(panel->source(), 0);
         for (int k = 1; k <= options.updates; ++k) {
             panel->update();
-            writer.row(panel->sim(), static_cast<uint64_t>(k));
+            writer.row(panel->source(), static_cast<uint64_t>(k));
         }
     }
     if (!writer.finish(&error)) {

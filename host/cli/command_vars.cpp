@@ -52,7 +52,7 @@ int run_vars(const CommandLine& line) {
         j.set("default", v.default_value);
         j.set("meaning", v.meaning);
         if (panel) {
-            j.set("value", panel->sim().get(v.token));
+            j.set("value", panel->source().get(v.token));
             Json readers = Json::array();
             for (const std::string& ref : gauges_reading(*panel, v.token)) readers.push(ref);
             j.set("read_by", readers);

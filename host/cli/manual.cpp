@@ -10,7 +10,7 @@
 #include "panel/diagnostic.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "scenario/scenario.h"
 #include "serve/api.h"
 #include "serve/http_request.h"

@@ -189,10 +189,10 @@ Json describe_panel_state(const Panel& panel, int only_window) {
     // finds the same keys in every state.
     j.set("windows", windows);
     j.set("vcockpits", vcockpits);
-    j.set("selection", panel.sim().selection());
-    j.set("selection_name", sequence_name_json(panel.sim().selection()));
+    j.set("selection", panel.source().selection());
+    j.set("selection_name", sequence_name_json(panel.source().selection()));
     Json failures = Json::array(), failure_names = Json::array();
-    for (int key : panel.sim().failures()) {
+    for (int key : panel.source().failures()) {
         failures.push(key);
         failure_names.push(failure_name_json(key));
     }
@@ -285,7 +285,7 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
 RenderOptions render_options_for(const Panel& panel, bool night) {
     RenderOptions options;
     options.night = night;
-    options.panel_lights_on = panel.sim().get(kVarPanelLights) != 0;
+    options.panel_lights_on = panel.source().get(kVarPanelLights) != 0;
     return options;
 }
 

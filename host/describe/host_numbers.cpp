@@ -2,7 +2,7 @@
 
 #include "base/name_match.h"
 #include "base/numbers.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 

@@ -2,7 +2,7 @@
 // JSON descriptions carry them, and read back from either form as options and
 // scenarios write them: the number stays, the name and unit are added
 // ("variable": 14, "variable_name": "landing_light", "unit": "on/off").
-// Names come from the host's tables (panel/sim_tables.cpp); a number the host
+// Names come from the host's tables (sim/sim_tables.cpp); a number the host
 // gives no meaning has a null name.
 #pragma once
 

@@ -5,7 +5,7 @@
 #include "describe/describe.h"
 #include "describe/host_numbers.h"
 #include "panel/gauge_uses.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {

@@ -716,7 +716,7 @@ std::string host_page(const std::vector<GaugeEntry>& gauges) {
         "# Host numbers\n\n[All gauges](README.md)\n\n"
         "The host's numbers by name, as `--set`, `--fail`, `--select` and scenarios take them (a number or its "
         "name), with the gauges of this reference that use each. The tables are the host's own "
-        "(`host/panel/sim_tables.cpp`); `gaugehost vars PANEL.cfg` lists the variables of a panel.\n\n"
+        "(`host/sim/sim_tables.cpp`); `gaugehost vars PANEL.cfg` lists the variables of a panel.\n\n"
         "## Variables\n\nThe defaults are the host's parked aircraft with the engine running; a token the host "
         "gives no meaning reads 0.\n\n| Token | name | unit | default | meaning | read by |\n|---|---|---|---|---|---|\n";
     for (const HostVariable& v : host_variables())

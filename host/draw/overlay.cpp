@@ -8,7 +8,7 @@
 #include "base/numbers.h"
 #include "draw/text.h"
 #include "module/module_loader.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {

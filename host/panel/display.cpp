@@ -9,7 +9,7 @@
 #include "module/element_tree.h"
 #include "module/module_loader.h"
 #include "needle_calibration.h"
-#include "panel/sim_state.h"
+#include "sim/sim_source.h"
 
 namespace gh {
 namespace {
@@ -32,14 +32,14 @@ size_t calibration_size(const ELEMENT_NEEDLE& needle) {
 }
 
 // The first entry of the list whose failure is in force.
-const FAILURE_RECORD* failure_in_force(const FAILURE_RECORD* list, const SimState& sim) {
+const FAILURE_RECORD* failure_in_force(const FAILURE_RECORD* list, const SimSource& sim) {
     if (!list) return nullptr;
     for (int i = 0; i < kMaxListLength && list[i].key != 0; ++i)
         if (sim.failed(list[i].key)) return &list[i];
     return nullptr;
 }
 
-void refresh(MODULE_VAR& var, const SimState& sim, bool zero) {
+void refresh(MODULE_VAR& var, const SimSource& sim, bool zero) {
     if (zero)
         var.var_value.n = 0;
     else if (var.id != 0)
@@ -51,10 +51,10 @@ int round_to_pixel(double v) {
     return static_cast<int>(std::round(v));
 }
 
-void update_one(ElementState& s, const SimState& sim, const Module& module) {
+void update_one(ElementState& s, const SimSource& sim, bool any_failure, const Module& module) {
     ELEMENT_HEADER* e = s.element;
     // With no failure in force (the usual case) the element's list is not read at all.
-    const FAILURE_RECORD* failure = sim.any_failure() ? failure_in_force(e->failure_systems, sim) : nullptr;
+    const FAILURE_RECORD* failure = any_failure ? failure_in_force(e->failure_systems, sim) : nullptr;
     s.failure_action = failure ? failure->action : FAIL_ACTION_NONE;
     s.failure_key = failure ? failure->key : 0;
     bool zero = s.failure_action == FAIL_ACTION_ZERO;
@@ -181,9 +181,10 @@ double needle_angle_for(const ELEMENT_NEEDLE& needle, const std::vector<double>&
     });
 }
 
-void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module) {
+void update_elements(std::vector<ElementState>& elements, const SimSource& sim, const Module& module) {
+    const bool any_failure = sim.any_failure();
     for (ElementState& s : elements) {
-        update_one(s, sim, module);
+        update_one(s, sim, any_failure, module);
         bool parent_drawn = s.parent < 0 || elements[s.parent].drawn;
         s.drawn = parent_drawn && s.failure_action != FAIL_ACTION_NO_DRAW;
     }

@@ -1,5 +1,5 @@
 // The display rules: what each element of a placed gauge shows after an
-// update. The host refreshes every binding from the sim state, calls the
+// update. The host refreshes every binding from the sim source, calls the
 // element's value callback, applies the element's failure list and resolves
 // the result by kind:
 // - needle: the angle of each calibration point seen from the pivot, linear
@@ -26,7 +26,7 @@
 
 namespace gh {
 
-class SimState;
+class SimSource;
 class Module;
 
 // The host's text buffer for a string element: 32 bytes, NUL included.
@@ -70,7 +70,7 @@ double needle_angle_for(const ELEMENT_NEEDLE& needle, double value);
 
 // One update of every element of a placed gauge. It allocates nothing (a
 // text longer than any before it excepted).
-void update_elements(std::vector<ElementState>& elements, const SimState& sim, const Module& module);
+void update_elements(std::vector<ElementState>& elements, const SimSource& sim, const Module& module);
 
 const char* kind_word(ENUM element_type);  // "static", "needle", "string", "slider", "icon"
 

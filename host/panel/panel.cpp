@@ -533,13 +533,13 @@ void Panel::gauge_service(GaugeInstance& g, SINT32 service_id) {
 
 void Panel::update() {
     refresh_gauges();
-    sim_.tick();
+    source_->tick();
 }
 
 void Panel::refresh_gauges() {
     for (auto& g : instances_) {
         gauge_service(*g, PANEL_SERVICE_PRE_UPDATE);
-        update_elements(g->elements, sim_, *g->module);
+        update_elements(g->elements, *source_, *g->module);
         ++g->updates;
         gauge_service(*g, PANEL_SERVICE_POST_UPDATE);
     }
@@ -638,7 +638,7 @@ GaugeInstance* Panel::instance_at(int window, int x, int y, int* gx, int* gy, bo
 void Panel::act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags) {
     const MOUSERECT* rect = child.rect;
     if (rect->event_id != 0) {
-        const EventRecord& r = sim_.perform(static_cast<uint32_t>(rect->event_id), 0);
+        const EventRecord& r = source_->perform(static_cast<uint32_t>(rect->event_id), 0);
         actions_.push_back({"event " + std::to_string(r.id) + ": " + r.effect, true, r.id, r.value});
     } else if (rect->mouse_function) {
         MOUSECALLBACK cb{};
@@ -808,7 +808,7 @@ BOOL32 Panel::panel_window_toggle(UINT32 panel_id) {
 }
 
 ERR Panel::trigger_key_event(ID32 event_id, UINT32 value) {
-    const EventRecord& r = sim_.perform(event_id, static_cast<int32_t>(value));
+    const EventRecord& r = source_->perform(event_id, static_cast<int32_t>(value));
     actions_.push_back({"trigger_key_event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect,
                         true, r.id, r.value});
     return 0;

@@ -1,6 +1,7 @@
 // The panel system in miniature: windows with their gauge instances, the sim
-// state behind them, and the service handler through which the modules call
-// the host (trigger_key_event, panel_window_toggle).
+// source behind them (the aircraft model unless another stands in), and the
+// service handler through which the modules call the host
+// (trigger_key_event, panel_window_toggle).
 #pragma once
 
 #include <map>
@@ -18,7 +19,7 @@
 #include "panel/panel_file.h"
 #include "panel/screen.h"
 #include "module/services.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 
@@ -156,8 +157,16 @@ class Panel : public ServiceHandler {
     void update();
     void refresh_gauges();
 
+    // The aircraft model, which the commands set up (held values, failures,
+    // selection, a replayed flight as its driver).
     SimState& sim() { return sim_; }
     const SimState& sim() const { return sim_; }
+    // What the gauges read and the mouse and the modules' events go to: the
+    // model, or the source given to set_source (nullptr: the model again),
+    // which the panel does not own and which must outlive its use here.
+    SimSource& source() { return *source_; }
+    const SimSource& source() const { return *source_; }
+    void set_source(SimSource* source) { source_ = source ? source : &sim_; }
     std::vector<PanelWindow>& windows() { return windows_; }
     const std::vector<PanelWindow>& windows() const { return windows_; }
     int window_index(int number) const;     // [WindowNN] by NN; -1 if none
@@ -269,6 +278,7 @@ class Panel : public ServiceHandler {
     void act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags);
 
     SimState sim_;
+    SimSource* source_ = &sim_;
     std::vector<std::string> gauge_dirs_;
     std::vector<std::shared_ptr<Module>> modules_;
     std::map<std::string, Module*> module_by_name_;          // lower-case name as written

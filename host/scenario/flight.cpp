@@ -386,7 +386,7 @@ void FlightWriter::set_columns(std::vector<int> tokens) {
     file_.write(header);
 }
 
-void FlightWriter::row(const SimState& sim, uint64_t updates) {
+void FlightWriter::row(const SimSource& sim, uint64_t updates) {
     if (updates % static_cast<uint64_t>(every_) != 0) return;
     line_ = format_double(flight_seconds(static_cast<int64_t>(updates)));
     for (int token : tokens_) {

@@ -139,8 +139,8 @@ class FlightWriter {
     // The columns after `time`, given once before the first row.
     void set_columns(std::vector<int> tokens);
     bool has_columns() const { return has_columns_; }
-    // The sim state after `updates` updates: a row when it is a multiple of `every`.
-    void row(const SimState& sim, uint64_t updates);
+    // What the panel reads after `updates` updates: a row when it is a multiple of `every`.
+    void row(const SimSource& sim, uint64_t updates);
     bool finish(std::string* error);
     uint64_t rows() const { return rows_; }
     const std::vector<int>& tokens() const { return tokens_; }

@@ -212,7 +212,7 @@ bool ScenarioRecorder::mark(const Panel& panel, const std::vector<std::string>& 
         if (!w.vcockpit() && &w != &panel.windows().front())
             line("expect window " + panel.window_reference(w) + (w.visible ? " visible" : " hidden"));
     for (int token : tokens)
-        line("expect var " + scenario_variable_name(token) + " " + format_double(panel.sim().get(token)));
+        line("expect var " + scenario_variable_name(token) + " " + format_double(panel.source().get(token)));
     return true;
 }
 

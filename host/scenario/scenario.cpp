@@ -556,12 +556,12 @@ int Runner::cmd_update(const std::string&, const Words& a) {
     const int every = options_.frame_every < 1 ? 1 : options_.frame_every;
     if (options_.trace && updates_ == 0 && count > 0) {
         if (!options_.trace->has_columns()) options_.trace->set_columns(trace_tokens(*panel_));
-        options_.trace->row(panel_->sim(), 0);
+        options_.trace->row(panel_->source(), 0);
     }
     for (int i = 0; i < count; ++i) {
         panel_->update();
         ++updates_;
-        if (options_.trace) options_.trace->row(panel_->sim(), updates_);
+        if (options_.trace) options_.trace->row(panel_->source(), updates_);
         if ((i + 1) % every == 0 || i + 1 == count) picture();
     }
     return 0;
@@ -592,7 +592,7 @@ int Runner::cmd_event(const std::string&, const Words& a) {
     std::string why;
     if (!parse_event_id(a[0], &id, &why)) return stop(why);
     if (a.size() == 2 && !integer(a[1], &value)) return -1;
-    const EventRecord& r = panel_->sim().perform(id, value);
+    const EventRecord& r = panel_->source().perform(id, value);
     note("event " + std::to_string(r.id) + " " + std::to_string(r.value) + ": " + r.effect);
     return 0;
 }
@@ -913,7 +913,7 @@ int Runner::expect_var(const std::string&, const Words& a) {
     std::string why;
     if (!parse_token(a[0], &token, &why)) return stop(why);
     if (!number(a[1], &want) || (a.size() == 3 && !number(a[2], &tol))) return -1;
-    double got = panel_->sim().get(token);
+    double got = panel_->source().get(token);
     bool ok = std::fabs(got - want) <= tol || (std::isnan(want) && std::isnan(got));
     return check(ok, token_text(token) + " = " + format_double(want), format_double(got));
 }
@@ -967,7 +967,7 @@ int Runner::expect_selection(const std::string&, const Words& a) {
     int seq = 0;
     std::string why;
     if (!parse_sequence(a[0], &seq, &why)) return stop(why);
-    return check(panel_->sim().selection() == seq, std::to_string(seq), std::to_string(panel_->sim().selection()));
+    return check(panel_->source().selection() == seq, std::to_string(seq), std::to_string(panel_->source().selection()));
 }
 
 }  // namespace

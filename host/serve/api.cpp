@@ -8,7 +8,7 @@
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "panel/panel_file.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "describe/host_numbers.h"
 #include "serve/json_body.h"
 

@@ -6,7 +6,7 @@
 #include "serve/edit_ops.h"
 #include "serve/json_body.h"
 #include "panel/panel_source.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {

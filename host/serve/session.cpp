@@ -12,7 +12,7 @@
 #include "os/files.h"
 #include "os/library.h"
 #include "os/process.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 namespace {

@@ -12,7 +12,7 @@
 #include "os/files.h"
 #include "panel/lint.h"
 #include "panel/panel_source.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "serve/session.h"
 
 namespace gh {

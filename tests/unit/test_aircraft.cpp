@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "panel/aircraft.h"
-#include "panel/sim_state.h"
+#include "sim/aircraft.h"
+#include "sim/sim_state.h"
 #include "units.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "os/files.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"

@@ -10,7 +10,7 @@
 
 #include "base/json.h"
 #include "base/paths.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "scenario/flight.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 #include "base/numbers.h"
 #include "panel/display.h"
 #include "panel/panel.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "tarvo5_bitmaps.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include "panel/gauge_uses.h"
 #include "panel/panel.h"
 #include "panel/display.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "test_support.h"
 
 namespace {

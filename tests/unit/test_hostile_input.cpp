@@ -19,7 +19,7 @@
 #include "panel/lint.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "pe_image.h"
 #include "test_support.h"
 

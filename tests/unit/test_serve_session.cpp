@@ -17,8 +17,8 @@
 #include "os/process.h"
 #include "panel/mouse.h"
 #include "panel/panel_edit.h"
-#include "panel/sim_state.h"
 #include "serve/api.h"
+#include "sim/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "units.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The simulator's state as the panel system sees it: variables by token,
 // the events that change them, failures in force, the selection sequence, a
 // clock that starts at a fixed time so that every run repeats, and the
-// aircraft model (aircraft.h) that each tick advances.
+// aircraft model (aircraft.h) that each tick advances. It is the panel's
+// source of variables and events (sim_source.h) unless another stands in.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gauges.h"
+#include "sim/sim_source.h"
 
 namespace gh {
 
@@ -104,12 +106,6 @@ constexpr int kUpdatesPerSecond = 18;
 // The most updates one command asks for: --updates N, a scenario's update N.
 constexpr int kMostUpdatesAsked = 1000000;
 
-struct EventRecord {
-    uint32_t id = 0;
-    int32_t value = 0;
-    std::string effect;  // what the host did, for transcripts
-};
-
 class SimState;
 
 // What drives variables from outside as the updates go by (a replayed
@@ -121,11 +117,11 @@ class SimDriver {
     virtual void drive(SimState& sim) = 0;
 };
 
-class SimState {
+class SimState final : public SimSource {
   public:
     SimState();  // the default flight state
 
-    double get(int token) const {  // unknown tokens read 0
+    double get(int token) const override {  // unknown tokens read 0
         if (token >= 0 && token < kFlatTokens) return flat_[static_cast<size_t>(token)];
         return get_outside(token);
     }
@@ -134,7 +130,7 @@ class SimState {
     std::map<int, double> variables() const;
 
     // Performs an event, logs it and returns what it did.
-    const EventRecord& perform(uint32_t id, int32_t value);
+    const EventRecord& perform(uint32_t id, int32_t value) override;
     // The newest kEventLogEntries events, oldest first; the older ones are
     // dropped and counted, so that a long-running host keeps a bounded log.
     static constexpr size_t kEventLogEntries = 4096;
@@ -143,11 +139,9 @@ class SimState {
 
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
-    bool failed(int key) const { return failures_.count(key) != 0; }
-    bool any_failure() const { return !failures_.empty(); }
-    const std::set<int>& failures() const { return failures_; }
+    const std::set<int>& failures() const override { return failures_; }
 
-    int selection() const { return selection_; }
+    int selection() const override { return selection_; }
     void select(int seq) { selection_ = seq; }
 
     // A value the user gives: set, and kept from the aircraft model until
@@ -174,7 +168,7 @@ class SimState {
 
     // One update of the simulation: the aircraft moves (unless frozen), the
     // clock ticks, and the driver (if any) has its turn.
-    void tick();
+    void tick() override;
 
     void set_driver(std::shared_ptr<SimDriver> driver) { driver_ = std::move(driver); }
     SimDriver* driver() const { return driver_.get(); }

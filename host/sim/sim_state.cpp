@@ -1,9 +1,9 @@
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 #include <cmath>
 
 #include "base/json.h"
-#include "panel/aircraft.h"
+#include "sim/aircraft.h"
 
 namespace gh {
 namespace {

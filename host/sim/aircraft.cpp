@@ -1,4 +1,4 @@
-#include "panel/aircraft.h"
+#include "sim/aircraft.h"
 
 #include <cmath>
 

@@ -22,7 +22,7 @@
 // - Only + - * / and sqrt, so that every build gives the same bits.
 #pragma once
 
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 
 namespace gh {
 

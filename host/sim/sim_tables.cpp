@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/json.h"
-#include "panel/sim_state.h"
+#include "sim/sim_state.h"
 #include "units.h"
 
 namespace gh {
