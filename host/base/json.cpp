@@ -1,8 +1,13 @@
 #include "base/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+
+#include "base/numbers.h"
+#include "base/quote.h"
 
 namespace gh {
 
@@ -12,6 +17,39 @@ std::string format_double(double v) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, result.ptr);
+}
+
+std::string json_text_problem(const std::string& text, int max_depth) {
+    int depth = 0;
+    std::string last_string, key;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = ++i;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            last_string = text.substr(start, std::min(i, text.size()) - start);
+        } else if (c == '{' || c == '[') {
+            if (++depth > max_depth) return "nested deeper than " + std::to_string(max_depth) + " levels";
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ':') {
+            key = last_string;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            auto in_number = [](char d) {
+                return (d >= '0' && d <= '9') || d == '+' || d == '-' || d == '.' || d == 'e' || d == 'E';
+            };
+            while (end < text.size() && in_number(text[end])) ++end;
+            const std::string number = text.substr(i, end - i);
+            double v = 0;
+            // Only what reads as a number but is beyond a double; the parser names the rest.
+            if (!parse_number(number, &v) && std::isinf(std::strtod(number.c_str(), nullptr)))
+                return (key.empty() ? std::string() : "'" + clipped(key) + "' ") + "is not a number: " +
+                       clipped(number);
+            i = end - 1;
+        }
+    }
+    return "";
 }
 
 std::string json_quote(const std::string& s) {

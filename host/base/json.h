@@ -66,4 +66,11 @@ class Json {
 std::string format_double(double v);
 std::string json_quote(const std::string& s);
 
+// What makes a JSON text unfit to parse, found before a parser sees it:
+// nesting deeper than max_depth, or a number that no double holds ("1e400"),
+// named with the field it stands in ("'x' is not a number: 1e400"). "" when
+// neither; text that is not JSON at all is left to the parser to say.
+inline constexpr int kMaxJsonDepth = 64;
+std::string json_text_problem(const std::string& text, int max_depth = kMaxJsonDepth);
+
 }  // namespace gh

@@ -32,7 +32,7 @@ bool parse_number(const std::string& text, double* value) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
     if (errno == ERANGE && (v > 1 || v < -1)) return false;
-    if (end == text.c_str() || *end != '\0') return false;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
     *value = v;
     return true;
 }

@@ -11,8 +11,9 @@ namespace gh {
 // A leading zero is still decimal ("010" is ten). Nothing else may stand in
 // the text, spaces included; false when it is not a number or does not fit.
 bool parse_integer(const std::string& text, long long* value);
-// A decimal number as strtod reads it ("12.5", "-3", "1e3", "nan", "inf"); a
-// value too large for a double is refused.
+// A finite decimal number as strtod reads it ("12.5", "-3", "1e3"); "nan",
+// "inf" and a value too large for a double ("1e400") are refused: the one
+// reader of numbers in flights, options, scenarios and request bodies.
 bool parse_number(const std::string& text, double* value);
 
 // Fixed-point text of a value with `decimals` places, halves away from zero:

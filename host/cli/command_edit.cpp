@@ -71,8 +71,9 @@ int run_edit(const CommandLine& line) {
     }
     std::vector<PanelEdit> edits;
     if (!parse_edit_ops(text_of(*ops_bytes), &edits, &why)) {
+        // A mistake in what the command was given, as a bad option is.
         std::fprintf(stderr, "%s: %s\n", options.ops.c_str(), why.c_str());
-        return 1;
+        return 2;
     }
 
     // The gauges that add may name: those of the modules the panel's search
@@ -144,15 +145,24 @@ int run_edit(const CommandLine& line) {
         std::fprintf(stderr, "%s changed on disk while it was edited; nothing is written\n", options.panel.c_str());
         return 1;
     }
+    if (file_facts(options.panel).read_only) {
+        std::fprintf(stderr, "%s is read-only; nothing is written\n", options.panel.c_str());
+        return 1;
+    }
+    // The backup takes the file's mode: it holds the same text.
     const std::string backup = options.panel + ".bak";
-    if (!write_file_bytes(backup, before.data(), before.size(), &why)) {
+    WriteRules backup_rules;
+    backup_rules.mode_of = options.panel;
+    if (!write_file_bytes(backup, before.data(), before.size(), &why, nullptr, backup_rules)) {
         std::fprintf(stderr, "gaugehost edit: cannot keep the file as it was: %s; nothing is written\n", why.c_str());
         return 1;
     }
+    const std::string warning = hard_link_warning(options.panel);
     if (!write_file_bytes(options.panel, after.data(), after.size(), &why)) {
         std::fprintf(stderr, "gaugehost edit: %s; the file stays as it was\n", why.c_str());
         return 1;
     }
+    if (!warning.empty()) std::fprintf(stderr, "gaugehost edit: warning: %s\n", warning.c_str());
     std::fprintf(stderr, "%s: written; the file as it was is %s\n", options.panel.c_str(), backup.c_str());
     return 0;
 }

@@ -62,9 +62,10 @@ int run_render(const CommandLine& line) {
         else
             draw_screen_overlay(image, *panel, scale, kind, OverlayStyle{});
     }
-    // Never over one of the files it read: the panel file, a background, a module.
+    // Never over one of the files it read: the panel file, a background, a module, the flight.
     std::string error;
-    const std::vector<InputFile> inputs = panel->input_files();
+    std::vector<InputFile> inputs = panel->input_files();
+    if (!options.replay.path.empty()) inputs.push_back({options.replay.path, "the flight"});
     if (!write_png(image, out_path, &error, &inputs)) {
         command_error("render", error);
         return 1;

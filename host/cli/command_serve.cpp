@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "cli/commands.h"
+#include "cli/panel_options.h"
 #include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
@@ -28,6 +29,8 @@ int run_serve(const CommandLine& line) {
     config.replay_path = line.panel.replay.path;
     config.replay_options = line.panel.replay.flight;
     if (line.key) {
+        if (!line.bind)
+            command_warning("serve", "--key is the access key of other machines, which only --bind lets in; it is not used");
         config.key = *line.key;
     } else if (const char* set = std::getenv(kKeyVariable); set && *set) {
         config.key = set;

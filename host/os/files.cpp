@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -53,16 +56,66 @@ void FileWriter::discard() {
     temporary_.clear();
 }
 
-bool FileWriter::open(const std::string& path, std::string* error) {
+namespace {
+
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// TARGET.tmp-PID-HEX: the name of a writer's temporary file, and of the process that made it.
+bool temporary_of(const std::string& name, const std::string& target_name, unsigned long* pid) {
+    const std::string prefix = target_name + kTemporaryMark;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && !(i < dash ? std::isdigit(static_cast<unsigned char>(rest[i]))
+                                    : std::isxdigit(static_cast<unsigned char>(rest[i]))))
+            return false;
+    *pid = std::strtoul(rest.substr(0, dash).c_str(), nullptr, 10);
+    return true;
+}
+
+// What writers that ended part-way (killed, the power gone) left beside the target.
+void remove_leftovers(const std::string& target) {
+    std::string prefix;
+    std::error_code ec;
+    const std::string target_name = file_name(target);
+    std::filesystem::directory_iterator it(folder_to_list(folder_of(target), &prefix), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        unsigned long pid = 0;
+        std::string name;
+        try {
+            name = it->path().filename().string();
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!temporary_of(name, target_name, &pid) || pid == process_id() || process_running(pid)) continue;
+        if (it->is_symlink(ec) || it->is_regular_file(ec)) remove_file(it->path().string());
+    }
+}
+
+}  // namespace
+
+bool FileWriter::open(const std::string& path, std::string* error, const WriteRules& rules) {
     discard();
-    // A name of this process's own beside the target: the rename stays
-    // within one folder, so within one file system.
-    static std::atomic<unsigned> serial{0};
     path_ = path;
+    target_ = link_target(path);
     failed_ = false;
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(process_id()) + "-" + std::to_string(serial.fetch_add(1));
-    file_ = open_file(temporary, "wb");
+    const FileFacts facts = file_facts(target_);
+    if (facts.exists && facts.read_only && !rules.over_read_only) {
+        if (error) *error = path + " is read-only; it is left as it is";
+        return false;
+    }
+    remove_leftovers(target_);
+    // Beside the target, so the rename stays within one file system; made
+    // anew under a name no one can guess, so nothing planted is written.
+    uint64_t random = 0;
+    static std::atomic<uint64_t> serial{0};
+    if (!random_bytes(&random, sizeof random)) random = serial.fetch_add(1) + 1;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random));
+    const std::string temporary = target_ + kTemporaryMark + std::to_string(process_id()) + "-" + hex;
+    file_ = create_new_file(temporary, rules.mode_of.empty() ? target_ : rules.mode_of);
     if (!file_) {
         if (error) *error = "cannot open " + path + " for writing";
         return false;
@@ -84,7 +137,7 @@ bool FileWriter::commit(std::string* error) {
         ok = std::fclose(file_) == 0 && ok;
         file_ = nullptr;
     }
-    if (!(ok && replace_file(temporary_, path_))) {
+    if (!(ok && replace_file(temporary_, target_))) {
         discard();
         if (error) *error = "cannot write " + path_;
         return false;
@@ -94,7 +147,7 @@ bool FileWriter::commit(std::string* error) {
 }
 
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
-                      const std::vector<InputFile>* inputs) {
+                      const std::vector<InputFile>* inputs, const WriteRules& rules) {
     if (inputs) {
         if (std::string clash = output_clash(path, *inputs); !clash.empty()) {
             if (error) *error = path + " is " + clash + " that this command reads; it is left as it is";
@@ -102,9 +155,15 @@ bool write_file_bytes(const std::string& path, const void* data, size_t size, st
         }
     }
     FileWriter writer;
-    if (!writer.open(path, error)) return false;
+    if (!writer.open(path, error, rules)) return false;
     writer.write(data, size);
     return writer.commit(error);
+}
+
+std::string hard_link_warning(const std::string& path) {
+    const FileFacts facts = file_facts(path);
+    if (facts.names <= 1) return "";
+    return path + " has " + std::to_string(facts.names) + " names (hard links): the others keep the old text";
 }
 
 bool make_folder(const std::string& dir, std::string* error) {

@@ -30,6 +30,16 @@ inline constexpr uint64_t kMaxFileBytes = uint64_t(1) << 30;
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::string& path, std::string* error,
                                                     uint64_t max_bytes = kMaxFileBytes);
 bool file_exists(const std::string& path);  // anything by that name: a file, a folder, a FIFO
+// How a writer treats what stands at its target. A link is followed: the
+// file it names is written and the link stays. The new file takes the mode
+// (and, where the process may, the owner) of `mode_of`, or of the target
+// where that is "", else the usual mode of a new file. A target that nobody
+// may write is refused ("PATH is read-only; it is left as it is") unless
+// over_read_only.
+struct WriteRules {
+    std::string mode_of;
+    bool over_read_only = false;
+};
 // Writes the whole file through a temporary file beside it, renamed over the
 // target only once every byte is written and closed, so that an interrupted
 // or failed write leaves the old file as it was: false, with "cannot open
@@ -39,11 +49,16 @@ bool file_exists(const std::string& path);  // anything by that name: a file, a 
 // it is left as it is"), the file untouched.
 struct InputFile;
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
-                      const std::vector<InputFile>* inputs = nullptr);
+                      const std::vector<InputFile>* inputs = nullptr, const WriteRules& rules = {});
 // A file written piece by piece the same way: open() makes the temporary
 // file, commit() renames it over the target once every byte is written and
 // closed. A writer that ends without a successful commit() removes its
 // temporary file, and the old file stays as it was.
+//
+// The temporary file is made anew under a name no one can guess
+// (TARGET.tmp-PID-RANDOM), never through a link planted there; what a writer
+// killed part-way left beside the target under such a name is removed by the
+// next one.
 class FileWriter {
   public:
     FileWriter() = default;
@@ -51,9 +66,9 @@ class FileWriter {
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // False, with "cannot open PATH for writing" in *error, when the
-    // temporary file cannot be made.
-    bool open(const std::string& path, std::string* error);
+    // False, with "cannot open PATH for writing" (or the refusal of a
+    // read-only file) in *error, when the temporary file cannot be made.
+    bool open(const std::string& path, std::string* error, const WriteRules& rules = {});
     // False once any write has failed (commit() then fails too).
     bool write(const void* data, size_t size);
     bool write(const std::string& text) { return write(text.data(), text.size()); }
@@ -62,10 +77,27 @@ class FileWriter {
 
   private:
     void discard();
-    std::string path_, temporary_;
+    std::string path_, target_, temporary_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
+// What stands at a path a writer replaces (links followed): whether it is
+// there, whether anyone may write it, and how many names it has.
+struct FileFacts {
+    bool exists = false;
+    bool read_only = false;
+    unsigned long names = 0;
+};
+FileFacts file_facts(const std::string& path);
+// "PATH has N names (hard links): the others keep the old text", or "".
+std::string hard_link_warning(const std::string& path);
+// The file that `path` names once its links are followed (the path itself
+// where it is no link).
+std::string link_target(const std::string& path);
+// Makes a new file to write, never one that is there already nor through a
+// link, with the mode (and owner where the process may) of `like` where that
+// is there: nullptr when it cannot be made.
+std::FILE* create_new_file(const std::string& path, const std::string& like);
 // Puts `from` in the place of `to`, replacing it in one step where it exists.
 bool replace_file(const std::string& from, const std::string& to);
 // Removes a file; false when it could not be removed (or was not there).

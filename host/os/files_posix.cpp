@@ -69,6 +69,49 @@ bool same_file(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+FileFacts file_facts(const std::string& path) {
+    FileFacts facts;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return facts;
+    facts.exists = true;
+    // Root may write anything: a file with no write bit is read-only all the same.
+    facts.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+    facts.names = static_cast<unsigned long>(info.st_nlink);
+    return facts;
+}
+
+std::string link_target(const std::string& path) {
+    // A chain of links, each read from the folder of the one before; a loop stops at the limit.
+    constexpr int kMostLinks = 40;
+    std::string at = path;
+    for (int i = 0; i < kMostLinks; ++i) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        char buffer[4096];
+        ssize_t n = readlink(at.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return at;
+        at = join_path(folder_of(at), std::string(buffer, static_cast<size_t>(n)));
+    }
+    return at;
+}
+
+std::FILE* create_new_file(const std::string& path, const std::string& like) {
+    signal(SIGXFSZ, SIG_IGN);  // as open_file: a write past the size limit fails rather than ends the program
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (!like.empty() && stat(like.c_str(), &info) == 0) {
+        // The owner first: a change of owner may clear the mode's set-id bits.
+        if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+            // Only root may give a file away: it is then the writer's own.
+        }
+        fchmod(fd, info.st_mode & 07777);
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
+}
+
 bool replace_file(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }

@@ -90,6 +90,42 @@ bool same_file(const std::string& a, const std::string& b) {
            ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+FileFacts file_facts(const std::string& path) {
+    FileFacts facts;
+    HANDLE h = CreateFileA(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return facts;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info)) {
+        facts.exists = true;
+        facts.read_only = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        facts.names = info.nNumberOfLinks;
+    }
+    CloseHandle(h);
+    return facts;
+}
+
+// Windows replaces the file a rename names, not a link's target; links are
+// rare there, and the path is written as it is.
+std::string link_target(const std::string& path) { return path; }
+
+std::FILE* create_new_file(const std::string& path, const std::string&) {
+    // CREATE_NEW: never a file that is there already. The new file takes the
+    // folder's permissions, as every new file on Windows does.
+    HANDLE h = CreateFileA(system_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) _close(fd);
+    return file;
+}
+
 bool replace_file(const std::string& from, const std::string& to) {
     return MoveFileExA(system_path(from).c_str(), system_path(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -9,6 +9,8 @@ namespace gh {
 
 // This process's id, for names of its own temporary files.
 unsigned long process_id();
+// Whether a process of that id runs now (a writer's leftovers name theirs).
+bool process_running(unsigned long id);
 
 // From now on Ctrl-C (and SIGTERM; on Windows also Ctrl-Break and closing
 // the console) only asks the server to stop: stop_requested() turns true and

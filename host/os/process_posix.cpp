@@ -78,4 +78,6 @@ bool random_bytes(void* out, size_t size) {
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
+bool process_running(unsigned long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; }
+
 }  // namespace gh

@@ -48,4 +48,12 @@ bool random_bytes(void* out, size_t size) {
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
+bool process_running(unsigned long id) {
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return running;
+}
+
 }  // namespace gh

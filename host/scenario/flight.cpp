@@ -61,9 +61,10 @@ double flight_seconds(int64_t updates) { return static_cast<double>(updates) / k
 class FlightReplay::Reader {
   public:
     ~Reader() { close(); }
-    bool open(const std::string& path) {
+    // Only a regular file: a FIFO would wait for a writer, a device never end.
+    bool open(const std::string& path, std::string* error) {
         close();
-        file_ = open_file(path, "rb");
+        file_ = open_regular_file(path, error);
         return file_ != nullptr;
     }
     void close() {
@@ -193,7 +194,11 @@ bool FlightReplay::open(const std::string& path, const FlightOptions& options, D
         else
             sink.add({Diagnostic::Severity::Warning, path_, line, what + "; left out"});
     };
-    if (!reader_->open(path_)) return fail(0, std::string("cannot open: ") + std::strerror(errno));
+    if (std::string why; !reader_->open(path_, &why)) {
+        // "PATH: not a regular file": the diagnostic names the file itself.
+        const std::string named = path_ + ": ";
+        return fail(0, why.compare(0, named.size(), named) == 0 ? why.substr(named.size()) : why);
+    }
 
     // The header: the first line that is not blank.
     std::string line;
@@ -299,7 +304,8 @@ bool FlightReplay::next_row(Row* row) {
 }
 
 void FlightReplay::restart_at(const Place& place) {
-    reader_->open(path_);
+    std::string ignored;  // opened before: a failure now reads as the end of the flight
+    reader_->open(path_, &ignored);
     reader_->seek(place.offset, place.line);
     read_time_ = place.time;
     next_row(&before_);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -57,6 +58,10 @@ bool split_words(const std::string& line, Words* words, std::vector<bool>* quote
 }
 
 bool number(const std::string& w, double* v) { return parse_number(w, v); }
+
+// The one value that is not a number a scenario may hold: a sensor with no
+// reading, on which every gauge must hold at an end of its table.
+constexpr const char* kNoReading = "nan";
 
 // A tooltip as transcripts show it: "43838 (landing light switch)", "none".
 std::string tooltip_text(int id) {
@@ -171,6 +176,7 @@ class Runner {
     bool night_ = false;
     uint64_t updates_ = 0;
     std::shared_ptr<FlightReplay> replay_;
+    std::vector<std::string> flights_;  // the flights its lines replayed, inputs as much as the panel
     int start_replay(const std::string& path, const FlightOptions& options, int64_t from);
 };
 
@@ -504,7 +510,8 @@ int Runner::cmd_set(const std::string&, const Words& a) {
     double v = 0;
     std::string why;
     if (a.size() == 1 ? !parse_token_value(a[0], &token, &v, &why) : !parse_token(a[0], &token, &why)) return stop(why);
-    if (a.size() == 2 && !number(a[1], &v)) return stop("not a number: '" + a[1] + "'");
+    if (a.size() == 2 && a[1] == kNoReading) v = std::numeric_limits<double>::quiet_NaN();
+    else if (a.size() == 2 && !number(a[1], &v)) return stop("not a number: '" + a[1] + "'");
     panel_->sim().hold(token, v);
     if (std::string outside = value_outside_range(token, v); !outside.empty())
         note("warning: " + variable_label(token) + ": " + outside);
@@ -564,6 +571,8 @@ std::vector<InputFile> Runner::inputs() const {
     std::vector<InputFile> files = panel_->input_files();
     files.push_back({path_, "a scenario"});
     for (const std::string& f : options_.scenario_files) files.push_back({f, "a scenario"});
+    if (!options_.replay_path.empty()) files.push_back({options_.replay_path, "the flight"});
+    for (const std::string& f : flights_) files.push_back({f, "a flight"});
     return files;
 }
 
@@ -775,7 +784,8 @@ int Runner::cmd_replay(const std::string&, const Words& a) {
         else
             return -1;
     }
-    return start_replay(join_path(folder_, a[0]), options, flight_updates(from));
+    flights_.push_back(join_path(folder_, a[0]));
+    return start_replay(flights_.back(), options, flight_updates(from));
 }
 
 int Runner::cmd_seek(const std::string&, const Words& a) {

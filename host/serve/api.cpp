@@ -10,6 +10,7 @@
 #include "panel/panel_file.h"
 #include "sim/sim_state.h"
 #include "describe/host_numbers.h"
+#include "serve/json_body.h"
 
 namespace gh {
 
@@ -54,15 +55,11 @@ std::string number_text(double v) { return format_double(v); }
 class Body {
   public:
     Body(const ApiRequest& request, std::initializer_list<const char*> fields) : fields_(fields) {
-        try {
-            json_ = nlohmann::json::parse(request.body);
-        } catch (const nlohmann::json::exception& e) {
-            // "[json.exception.parse_error.101] parse error at line 1, column 5: ...", or a
-            // number beyond a double's range ("[json.exception.out_of_range.406] number overflow ...")
-            std::string what = e.what();
-            size_t at = what.find("] ");
-            fail("the body is not JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
-            return;
+        std::string why;
+        switch (read_json_text(request.body, &json_, &why)) {
+            case JsonRead::Ok: break;
+            case JsonRead::NotJson: fail("the body is not JSON: " + why); return;
+            case JsonRead::Refused: fail("the body is refused: " + why); return;
         }
         if (!json_.is_object()) {
             fail("the body must be a JSON object with the fields " + field_list());
@@ -72,7 +69,7 @@ class Body {
             bool known = false;
             for (const char* f : fields_) known = known || it.key() == f;
             if (!known) {
-                fail("unknown field '" + it.key() + "' (this request takes " + field_list() + ")");
+                fail("unknown field '" + clipped(it.key()) + "' (this request takes " + field_list() + ")");
                 return;
             }
         }
@@ -87,7 +84,7 @@ class Body {
         const nlohmann::json* v = field(name);
         if (!v) return 0;
         if (!v->is_number_integer()) {
-            fail("'" + std::string(name) + "' must be a whole number, got " + v->dump());
+            fail("'" + std::string(name) + "' must be a whole number, got " + quoted_value(*v));
             return 0;
         }
         long long n = v->is_number_unsigned() && v->get<unsigned long long>() > 0x7FFFFFFFFFFFFFFFull
@@ -95,7 +92,7 @@ class Body {
                           : v->get<long long>();
         if (n < low || n > high) {
             fail("'" + std::string(name) + "' must be from " + std::to_string(low) + " to " + std::to_string(high) +
-                 ", got " + v->dump());
+                 ", got " + quoted_value(*v));
             return 0;
         }
         return n;
@@ -105,13 +102,13 @@ class Body {
         const nlohmann::json* v = field(name);
         if (!v) return 0;
         if (!v->is_number()) {
-            fail("'" + std::string(name) + "' must be a number, got " + v->dump());
+            fail("'" + std::string(name) + "' must be a number, got " + quoted_value(*v));
             return 0;
         }
         double d = v->get<double>();
         if (!(d >= low && d <= high)) {
             fail("'" + std::string(name) + "' must be from " + number_text(low) + " to " + number_text(high) +
-                 ", got " + v->dump());
+                 ", got " + quoted_value(*v));
             return 0;
         }
         return d;
@@ -121,7 +118,7 @@ class Body {
         const nlohmann::json* v = field(name);
         if (!v) return false;
         if (!v->is_boolean()) {
-            fail("'" + std::string(name) + "' must be true or false, got " + v->dump());
+            fail("'" + std::string(name) + "' must be true or false, got " + quoted_value(*v));
             return false;
         }
         return v->get<bool>();
@@ -141,7 +138,7 @@ class Body {
                 }
                 out.push_back(item.get<std::string>());
             }
-        if (!ok) fail("'" + std::string(name) + "' must be a list of texts, got " + v->dump());
+        if (!ok) fail("'" + std::string(name) + "' must be a list of texts, got " + quoted_value(*v));
         return out;
     }
 
@@ -154,7 +151,7 @@ class Body {
         if (v->is_string())
             for (const char* w : words)
                 if (v->get<std::string>() == w) return w;
-        fail("'" + std::string(name) + "' must be one of " + list + ", got " + v->dump());
+        fail("'" + std::string(name) + "' must be one of " + list + ", got " + quoted_value(*v));
         return "";
     }
 
@@ -167,11 +164,11 @@ class Body {
         if (v->is_string()) {
             long long n = 0;
             if (parse(v->get<std::string>(), &n) && n >= low && n <= high) return n;
-            fail("'" + std::string(name) + "' must be " + what + ", got " + v->dump());
+            fail("'" + std::string(name) + "' must be " + what + ", got " + quoted_value(*v));
             return 0;
         }
         if (v->is_number_integer()) return integer(name, low, high);
-        fail("'" + std::string(name) + "' must be " + what + ", got " + v->dump());
+        fail("'" + std::string(name) + "' must be " + what + ", got " + quoted_value(*v));
         return 0;
     }
 

@@ -4,6 +4,7 @@
 
 #include "serve/api.h"
 #include "serve/edit_ops.h"
+#include "serve/json_body.h"
 #include "panel/panel_source.h"
 #include "sim/sim_state.h"
 
@@ -13,12 +14,13 @@ namespace {
 // A POST body that is a JSON object of the named fields, each optional.
 bool object_body(const ApiRequest& request, std::initializer_list<const char*> fields, nlohmann::json* out,
                  ApiReply* reply) {
-    try {
-        *out = request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body);
-    } catch (const nlohmann::json::parse_error&) {
-        *reply = error_reply(400, "the body is not JSON");
-        return false;
+    std::string why;
+    switch (request.body.empty() ? JsonRead::Ok : read_json_text(request.body, out, &why)) {
+        case JsonRead::Ok: break;
+        case JsonRead::NotJson: *reply = error_reply(400, "the body is not JSON"); return false;
+        case JsonRead::Refused: *reply = error_reply(400, "the body is refused: " + why); return false;
     }
+    if (request.body.empty()) *out = nlohmann::json::object();
     std::string list;
     for (const char* f : fields) list += std::string(list.empty() ? "" : ", ") + f;
     if (!out->is_object()) {
@@ -29,7 +31,7 @@ bool object_body(const ApiRequest& request, std::initializer_list<const char*> f
         bool known = false;
         for (const char* f : fields) known = known || it.key() == f;
         if (!known) {
-            *reply = error_reply(400, "unknown field '" + it.key() + "' (this request takes " +
+            *reply = error_reply(400, "unknown field '" + clipped(it.key()) + "' (this request takes " +
                                           (list.empty() ? std::string("none") : list) + ")");
             return false;
         }
@@ -106,7 +108,7 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!object_body(request, {"force"}, &body, &r)) return r;
     if (body.contains("force") && !body["force"].is_boolean())
-        return error_reply(400, "'force' must be true or false, got " + body["force"].dump());
+        return error_reply(400, "'force' must be true or false, got " + quoted_value(body["force"]));
     bool force = body.value("force", false);
     std::string error;
     switch (session.save(force, &error)) {
@@ -114,6 +116,7 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
             Json j = Json::object();
             j.set("saved", session.panel_path());
             j.set("backup", session.panel_path() + ".bak");
+            if (!error.empty()) j.set("warning", error);
             return edited(session, j);
         }
         case Session::SaveResult::ChangedOnDisk: {

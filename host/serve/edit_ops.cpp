@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/name_match.h"
+#include "serve/json_body.h"
 
 namespace gh {
 namespace {
@@ -54,7 +55,7 @@ class OpReader {
         if (!edit_op_by_name(op->get<std::string>(), &e->op)) {
             std::string names;
             for (const OpForm& f : op_forms()) names += std::string(names.empty() ? "" : ", ") + edit_op_name(f.op);
-            return fail(error, "unknown op " + op->dump() + " (the operations: " + names + ")");
+            return fail(error, "unknown op " + quoted_value(*op) + " (the operations: " + names + ")");
         }
         const OpForm* form = nullptr;
         for (const OpForm& f : op_forms())
@@ -65,7 +66,7 @@ class OpReader {
             for (const char* o : form->optional) known = known || it.key() == o;
             if (e->op == PanelEdit::Op::AddWindow && !known)
                 for (const std::string& k : window_key_names(false)) known = known || k == it.key();
-            if (!known) return fail(error, "unknown field '" + it.key() + "' (" + form_text(*form) + ")");
+            if (!known) return fail(error, "unknown field '" + clipped(it.key()) + "' (" + form_text(*form) + ")");
         }
         for (const char* r : form->required)
             if (!j_.contains(r)) return fail(error, "'" + std::string(r) + "' is missing (" + form_text(*form) + ")");
@@ -130,7 +131,7 @@ class OpReader {
     }
     bool text(const char* name, std::string* out, std::string* why) {
         const nlohmann::json& v = j_[name];
-        if (!v.is_string()) return fail(why, "'" + std::string(name) + "' must be a string, got " + v.dump());
+        if (!v.is_string()) return fail(why, "'" + std::string(name) + "' must be a string, got " + quoted_value(v));
         *out = v.get<std::string>();
         return true;
     }
@@ -140,18 +141,18 @@ class OpReader {
         if (v.is_string()) {
             *out = v.get<std::string>();
         } else if (v.is_number_integer()) {
-            *out = v.dump();
+            *out = quoted_value(v);
         } else if (v.is_number()) {
             *out = format_double(v.get<double>());
         } else {
-            return fail(why, "'" + std::string(name) + "' must be a string or a number, got " + v.dump());
+            return fail(why, "'" + std::string(name) + "' must be a string or a number, got " + quoted_value(v));
         }
         return true;
     }
     bool number(const char* name, int* out, std::string* why) {
         const nlohmann::json& v = j_[name];
         if (!v.is_number_integer() || v.get<double>() < -2147483648.0 || v.get<double>() > 2147483647.0)
-            return fail(why, "'" + std::string(name) + "' must be a whole number of window units, got " + v.dump());
+            return fail(why, "'" + std::string(name) + "' must be a whole number of window units, got " + quoted_value(v));
         *out = v.get<int>();
         return true;
     }
@@ -163,19 +164,17 @@ class OpReader {
 
 bool parse_edit_ops(const std::string& text, std::vector<PanelEdit>* edits, std::string* error) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        size_t at = what.find("] ");
-        *error = "not JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
-        return false;
+    std::string why;
+    switch (read_json_text(text, &j, &why)) {
+        case JsonRead::Ok: break;
+        case JsonRead::NotJson: *error = "not JSON: " + why; return false;
+        case JsonRead::Refused: *error = why; return false;
     }
     edits->clear();
     if (!j.is_array()) {
         PanelEdit e;
         if (!OpReader(j).read(&e, error)) {
-            if (j.is_object() && j.contains("op") && j["op"].is_string()) *error = j["op"].get<std::string>() + ": " + *error;
+            if (j.is_object() && j.contains("op") && j["op"].is_string()) *error = clipped(j["op"].get<std::string>()) + ": " + *error;
             return false;
         }
         edits->push_back(e);
@@ -190,7 +189,7 @@ bool parse_edit_ops(const std::string& text, std::vector<PanelEdit>* edits, std:
         std::string why;
         if (!OpReader(j[i]).read(&e, &why)) {
             std::string op = j[i].is_object() && j[i].contains("op") && j[i]["op"].is_string()
-                                 ? " (" + j[i]["op"].get<std::string>() + ")"
+                                 ? " (" + clipped(j[i]["op"].get<std::string>()) + ")"
                                  : "";
             *error = "operation " + std::to_string(i + 1) + op + ": " + why;
             return false;

@@ -9,7 +9,8 @@
 // ahead of their answers wait in the connection's buffer); a request must
 // arrive whole, head and body, within kRequestDeadline of its first byte, and
 // a connection with no request under way closes after kIdleLimit; an answer
-// that the client stops taking closes the connection after kStallLimit.
+// that the client stops taking closes the connection after kStallLimit, or
+// sooner when the connections are all taken and another client comes.
 // A request that waits for a change holds no thread: at most kMaxWaitingRequests
 // wait at once (one more is answered at once), each for kLongestWait at most,
 // and one whose client has gone or closed its side is answered at once.
@@ -226,18 +227,26 @@ class Network {
         }
     }
 
-    // At the connection limit, the one that has waited longest for a
-    // request to come whole gives way.
+    // At the connection limit one gives way, the first kind found: the one
+    // whose client has longest left its answer untaken; the one that has
+    // waited longest for a request to come whole; the one that has longest
+    // had a request in hand with more sent ahead of its answers.
     bool make_room() {
-        auto victim = connections_.end();
-        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-            const Connection& c = it->second;
-            if (c.state != Connection::State::Reading || pending(c)) continue;
-            auto since = c.request_started ? c.request_since : c.idle_since;
-            if (victim == connections_.end() ||
-                since < (victim->second.request_started ? victim->second.request_since : victim->second.idle_since))
-                victim = it;
-        }
+        auto pick = [&](auto eligible, auto since) {
+            auto victim = connections_.end();
+            for (auto it = connections_.begin(); it != connections_.end(); ++it)
+                if (eligible(it->second) && (victim == connections_.end() || since(it->second) < since(victim->second)))
+                    victim = it;
+            return victim;
+        };
+        auto victim = pick([](const Connection& c) { return pending(c); },
+                           [](const Connection& c) { return c.stalled_since; });
+        if (victim == connections_.end())
+            victim = pick([](const Connection& c) { return c.state == Connection::State::Reading; },
+                          [](const Connection& c) { return c.request_started ? c.request_since : c.idle_since; });
+        if (victim == connections_.end())
+            victim = pick([](const Connection& c) { return c.state == Connection::State::Working && !c.in.empty(); },
+                          [](const Connection& c) { return c.request_since; });
         if (victim == connections_.end()) return false;
         drop(victim->first);
         return true;

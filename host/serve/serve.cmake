@@ -25,7 +25,8 @@ add_custom_command(OUTPUT ${page_source}
 tarvo_host_room(serve USES scenario SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
   serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
-  serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp)
+  serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
+  serve/json_body.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(NOT WIN32)
   find_package(Threads REQUIRED)

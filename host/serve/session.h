@@ -188,7 +188,9 @@ class Session {
     bool redo();
     enum class SaveResult { Saved, ChangedOnDisk, Failed };
     // Writes the text to the panel file (the file as it was kept as FILE.bak),
-    // unless the file changed on disk since it was read or saved and not forced.
+    // unless the file changed on disk since it was read or saved, or is
+    // read-only, and not forced. Saved: *error is a warning (the file has
+    // other names) or "".
     SaveResult save(bool force, std::string* error);
     // The file as it is on disk becomes the text, as a step of its own.
     bool revert(std::string* error);

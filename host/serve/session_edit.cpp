@@ -154,17 +154,28 @@ Session::SaveResult Session::save(bool force, std::string* error) {
                  ": reload it (your edits stay one undo away) or save anyway to write over it";
         return SaveResult::ChangedOnDisk;
     }
-    // The file as it was stays beside it as FILE.bak; both writes go through
-    // a temporary file and a rename.
-    if (bytes && !write_file_bytes(panel_path_ + ".bak", disk.data(), disk.size(), &why)) {
+    // The file as it was stays beside it as FILE.bak, with the file's mode;
+    // both writes go through a temporary file and a rename. A read-only
+    // file is written only when the save is forced.
+    WriteRules rules;
+    rules.over_read_only = force;
+    if (file_facts(panel_path_).read_only && !force) {
+        *error = panel_path_ + " is read-only: save anyway to write over it";
+        return SaveResult::Failed;
+    }
+    rules.mode_of = panel_path_;
+    if (bytes && !write_file_bytes(panel_path_ + ".bak", disk.data(), disk.size(), &why, nullptr, rules)) {
         *error = "cannot keep the file as it was: " + why + "; nothing was saved";
         return SaveResult::Failed;
     }
     const std::string& text = history_.text();
-    if (!write_file_bytes(panel_path_, text.data(), text.size(), &why)) {
+    const std::string warning = hard_link_warning(panel_path_);
+    rules.mode_of.clear();
+    if (!write_file_bytes(panel_path_, text.data(), text.size(), &why, nullptr, rules)) {
         *error = why + "; the file stays as it was";
         return SaveResult::Failed;
     }
+    *error = warning;
     history_.saved();
     changed_on_disk_ = false;
     reloader_.rewatch(panel_path_);

@@ -38,6 +38,18 @@ export const badRequests = [
   ["recording before one",   "GET",  "/api/recording.scn", undefined,                             409, "nothing is recorded yet"],
   ["seek without a flight",  "POST", "/api/seek",      { seconds: 3 },                            409, "no flight is replayed"],
   ["mark gauges not a list", "POST", "/api/mark",      { gauges: "SWland" },                      400, "'gauges' must be a list of texts"],
+  // Bodies made to crash the host (nesting past the parser's stack, numbers beyond a double) or bury its message.
+  ["nested 80000 deep",      "POST", "/api/set",       "[".repeat(80000) + "]".repeat(80000),     400, "nested deeper than 64 levels"],
+  ["an edit nested deep",    "POST", "/api/edit",      `{"op":"set","value":${"[".repeat(80000)}${"]".repeat(80000)}}`, 400, "nested deeper than 64 levels"],
+  ["a save nested deep",     "POST", "/api/save",      `{"force":${"{\"a\":".repeat(40000)}1${"}".repeat(40000)}}`, 400, "nested deeper than 64 levels"],
+  ["1e400 in an edit",       "POST", "/api/edit",      '{"op":"move","section":"Window00","gauge":"gauge00","x":1e400,"y":0}', 400, "'x' is not a number: 1e400"],
+  ["1e400 in a save",        "POST", "/api/save",      '{"force":1e400}',                         400, "'force' is not a number: 1e400"],
+  ["1e400 in an undo",       "POST", "/api/undo",      '{"a":-1e400}',                            400, "'a' is not a number: -1e400"],
+  ["1e400 in a revert",      "POST", "/api/revert",    '[1e400]',                                 400, "is not a number: 1e400"],
+  ["nan for a value",        "POST", "/api/set",       '{"token":14,"value":nan}',                400, "not JSON"],
+  ["a huge string value",    "POST", "/api/set",       { token: 14, value: "x".repeat(100000) },  400, "'value' must be a number, got \"xxx"],
+  ["a huge unknown field",   "POST", "/api/redo",      { ["k".repeat(100000)]: 1 },               400, "unknown field 'kkk"],
+  ["wrong types in an edit", "POST", "/api/edit",      { op: { a: [1, [2]] } },                   400, "'op' is missing"],
 ];
 
 // Sends one row; resolves to { status, body }.

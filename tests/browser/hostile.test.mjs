@@ -94,6 +94,27 @@ test("slow and stalled connections are closed, and nobody waits for them", async
   assert.ok(await answersWithinASecond(server.url));
 });
 
+test("with every connection taken by clients that read none of their answers, new clients are served", async () => {
+  const u = server.url;
+  const pictures = request(u, { path: "/api/screen.png", keepAlive: true }).repeat(20);
+  const hogs = [];
+  for (let i = 0; i < 128; ++i) {
+    const s = await openSocket(u);
+    s.on("error", () => {});
+    s.pause();  // nothing of the answers is read
+    s.write(pictures);
+    hogs.push(s);
+  }
+  try {
+    // Each on a connection of its own: a kept-alive one from before may be the one that gives way.
+    let answered = 0;
+    for (let i = 0; i < 100; ++i) answered += (await raw(u, request(u))).statuses[0] === 200;
+    assert.equal(answered, 100, "each new client is answered");
+  } finally {
+    for (const s of hogs) s.destroy();
+  }
+});
+
 test("waiting requests are capped, and one whose client left or closed its side is answered at once", async () => {
   const u = server.url;
   const wait = request(u, { path: "/api/live?since=999999999", keepAlive: true });

@@ -25,6 +25,11 @@ for build in native wine; do
   printf 'panel screen_windows.cfg\nset landing_lite 1\n' > set_typo.scn
   printf 'panel screen_windows.cfg\nupdate\nrender screen_windows.cfg\n' > render_over_panel.scn
   printf 'golden_self - screen_windows.cfg\n' > golden_self.png
+  printf 'time,throttle_lever\n0,1\n1,2\n' > flight.csv
+  printf 'panel screen_windows.cfg\nreplay flight.csv\nupdate\nrender flight.csv\n' > render_over_flight.scn
+  printf 'panel screen_windows.cfg\nupdate\n' > update_once.scn
+  printf '{"op":"move","section":"Window00","gauge":"gauge00","x":1e400,"y":0}' > huge_number.json
+  head -c 80000 /dev/zero | tr '\0' '[' > deep.json
 done
 
 # The table's cases, numbered from 1: exit|args|stderr|stdout|untouched.

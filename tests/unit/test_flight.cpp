@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "sim/sim_state.h"
 #include "scenario/flight.h"
+#include "test_support.h"
 
 namespace {
 
@@ -76,8 +77,12 @@ TEST_F(Flight, ABadFileSaysWhatAndWhere) {
         {"value left empty", "time,128\n0,\n", "f.csv:2: error: '' in column throttle_lever is not a number"},
         {"a header and no rows", "time,throttle_lever\n\n", "f.csv: error: no rows after the header"},
         {"a value in quotes", "time,throttle_lever\n0,\"1\"\n", "f.csv:2: error: '\"1\"' in column throttle_lever"},
-        // What reads: line ends of either kind, a byte order mark, spaces, blank lines, nan and inf values.
-        {"CR LF, BOM, spaces", "\xEF\xBB\xBFtime , throttle_lever\r\n0, 1\r\n\r\n1 ,nan\r\n2,inf", "opens"},
+        {"value nan", "time,throttle_lever\n0,nan\n", "f.csv:2: error: 'nan' in column throttle_lever is not a number"},
+        {"value inf", "time,throttle_lever\n0,-inf\n", "f.csv:2: error: '-inf' in column throttle_lever is not a number"},
+        {"value beyond a double", "time,throttle_lever\n0,1e400\n",
+         "f.csv:2: error: '1e400' in column throttle_lever is not a number"},
+        // What reads: line ends of either kind, a byte order mark, spaces, blank lines.
+        {"CR LF, BOM, spaces", "\xEF\xBB\xBFtime , throttle_lever\r\n0, 1\r\n\r\n1 ,2\r\n2,1e-400", "opens"},
         {"one row, tokens", "time,128,99999\n5,1,2\n", "opens"},
     };
     for (const Case& c : cases) {
@@ -86,6 +91,15 @@ TEST_F(Flight, ABadFileSaysWhatAndWhere) {
         EXPECT_EQ(got.substr(0, std::string(c.message).size()), c.message) << got;
     }
     EXPECT_NE(problem_of((dir_ / "missing.csv").string()).find("missing.csv: error: cannot open"), std::string::npos);
+    // A FIFO would wait for a writer and a device never end: neither is a flight.
+    if (fifos_exist()) {
+        const std::string fifo = (dir_ / "fifo.csv").string();
+        ASSERT_TRUE(make_fifo(fifo));
+        EXPECT_EQ(problem_of(fifo), "fifo.csv: error: not a regular file");
+    }
+    if (!endless_device().empty()) {
+        EXPECT_EQ(problem_of(endless_device()), gh::file_name(endless_device()) + ": error: not a regular file");
+    }
 }
 
 // The value a replay pins, `updates` into the flight.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/json.h"
 #include "base/numbers.h"
 
 namespace {
@@ -47,9 +48,30 @@ TEST(ParseNumber, RefusesWhatADoubleCannotHold) {
     EXPECT_TRUE(gh::parse_number("12.5", &v));
     EXPECT_EQ(v, 12.5);
     EXPECT_TRUE(gh::parse_number("1e-400", &v));  // underflow reads as (nearly) zero
-    EXPECT_FALSE(gh::parse_number("1e400", &v));
+    for (const char* refused : {"1e400", "-1e400", "nan", "NaN", "-nan", "inf", "-inf", "infinity"})
+        EXPECT_FALSE(gh::parse_number(refused, &v)) << refused;
     EXPECT_FALSE(gh::parse_number("12.5kg", &v));
     EXPECT_FALSE(gh::parse_number("", &v));
+}
+
+// Checked before a parser sees a body: nesting and numbers beyond a double,
+// named with their field; what is not JSON is the parser's to say.
+TEST(JsonTextProblem, NamesTooDeepAndTooLargeAndLeavesTheRest) {
+    struct Case {
+        const char* id;
+        std::string text, problem;
+    };
+    const Case cases[] = {
+        {"64 deep", std::string(64, '[') + std::string(64, ']'), ""},
+        {"65 deep", std::string(65, '[') + std::string(65, ']'), "nested deeper than 64 levels"},
+        {"brackets in a string", "[\"" + std::string(100, '[') + "\\\"[\"]", ""},
+        {"1e400 in a field", R"({"a":1,"value":1e400})", "'value' is not a number: 1e400"},
+        {"-1e400 in a list", R"([-1e400])", "is not a number: -1e400"},
+        {"a number in a string", R"({"value":"1e400"})", ""},
+        {"underflow", R"({"value":1e-400})", ""},
+        {"not JSON", R"({"value":1e})", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gh::json_text_problem(c.text), c.problem) << c.id;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "os/process.h"
 #include "panel/mouse.h"
 #include "panel/panel_edit.h"
+#include "serve/api.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
 #include "test_support.h"
@@ -771,3 +772,54 @@ TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
 
 
 }  // namespace
+
+// Bodies made to crash the host or bury its messages: every POST route
+// answers each with a short one-line 400, and the unsaved edit stays.
+TEST(ServeSession, HostileBodiesAreA400OnEveryPostRouteAndNothingIsLost) {
+    Fixture f("hostile");
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    const std::string edited = f.session->history().text();
+    const std::string deep_array = std::string(80000, '[') + std::string(80000, ']');
+    std::string deep_object;
+    for (int i = 0; i < 80000; ++i) deep_object += "{\"a\":";
+    deep_object += "1" + std::string(80000, '}');
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        const char* id;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"nested 80000 deep", deep_array},
+        {"objects nested 80000 deep", deep_object},
+        {"nested deep in a field", "{\"value\":" + deep_array + "}"},
+        {"op nested deep", "{\"op\":\"set\",\"section\":\"Window00\",\"key\":\"k\",\"value\":" + deep_array + "}"},
+        {"1e400", R"({"token":5,"value":1e400,"x":1e400,"updates":1e400,"force":1e400})"},
+        {"1e400 in an op", R"({"op":"move","section":"Window00","gauge":"gauge00","x":1e400,"y":0})"},
+        {"-1e400 in a list", R"([{"op":"set","section":"Window00","key":"k","value":-1e400}])"},
+        {"a whole number past a double", "{\"value\":1" + std::string(400, '0') + "}"},
+        {"nan", R"({"token":5,"value":nan})"},
+        {"inf", R"({"token":5,"value":-inf})"},
+        {"a huge string", "{\"value\":\"" + huge + "\"}"},
+        {"a huge key", "{\"" + huge + "\":1}"},
+        {"a huge string unclosed", "\"" + huge},
+        {"a huge op", "{\"op\":\"" + huge + "\"}"},
+        {"wrong types", R"({"token":[1,[2,[3]]],"value":{"a":{"b":1}},"force":[true],"op":{"a":1}})"},
+    };
+    for (const gh::ApiRoute& route : gh::api_routes()) {
+        if (std::string(route.method) != "POST") continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(route.path) + ": " + c.id);
+            gh::ApiRequest request;
+            request.method = "POST";
+            request.path = route.path;
+            request.content_type = "application/json";
+            request.body = c.body;
+            const gh::ApiReply reply = gh::handle_api(*f.session, request);
+            EXPECT_EQ(reply.status, 400) << reply.body.substr(0, 300);
+            EXPECT_LT(reply.body.size(), 400u) << reply.body.substr(0, 300);
+            EXPECT_EQ(reply.body.find('\n'), reply.body.size() - 1) << "one line";
+        }
+    }
+    EXPECT_EQ(f.session->history().text(), edited);
+}
