@@ -9,7 +9,7 @@
 // anywhere in a tick. A figure of this machine at this moment, not a test.
 import http from "node:http";
 import { join } from "node:path";
-import { root, option, startServe } from "./serve-support.mjs";
+import { apiClient, root, option, startServe } from "./serve-support.mjs";
 
 const host = option("--host", join(root, "build/native/gaugehost"));
 const gauges = option("--gauges", join(root, "build/win32"));
@@ -23,22 +23,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 
 // One connection kept, as a page keeps it.
-const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
-function request(url, method, path, body) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: url.hostname, port: url.port, method, path, agent,
-                               headers: body ? { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) } : {} },
-                             (res) => {
-                               const chunks = [];
-                               res.on("data", (d) => chunks.push(d));
-                               res.on("end", () => (res.statusCode === 200 ? resolve(Buffer.concat(chunks))
-                                                                            : reject(new Error(`${path}: ${res.statusCode} ${Buffer.concat(chunks)}`))));
-                             });
-    req.on("error", reject);
-    req.end(body);
-  });
-}
-const getJson = async (url, path) => JSON.parse(await request(url, "GET", path));
+const api = apiClient(1, { strict: true });
+const { request, json: getJson } = api;
 
 // The gauge's line in the layout, and its box on the screen.
 async function placed(url, section, name) {
@@ -105,4 +91,4 @@ for (const panel of panels) {
   const missed = moves - framed.length;
   console.log(`| \`${panel.file}\` | ${ms(applied)} | ${ms(framed)}${missed ? ` (${missed} of ${moves} never shown)` : ""} | 2 ms / 5 ms (p50) |`);
 }
-agent.destroy();
+api.close();

@@ -13,7 +13,7 @@
 import http from "node:http";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { root, option, startServe } from "./serve-support.mjs";
+import { apiClient, root, option, startServe } from "./serve-support.mjs";
 
 const host = option("--host", join(root, "build/native/gaugehost"));
 const gauges = option("--gauges", join(root, "build/win32"));
@@ -36,21 +36,8 @@ async function startServer(program) {
   return { url, proc, cpu, stop };
 }
 
-const agent = new http.Agent({ keepAlive: true, maxSockets: 4 });
-function request(url, method, path, body) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: url.hostname, port: url.port, method, path, agent,
-                               headers: body ? { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(body) } : {} },
-                             (res) => {
-                               const chunks = [];
-                               res.on("data", (d) => chunks.push(d));
-                               res.on("end", () => resolve(Buffer.concat(chunks)));
-                             });
-    req.on("error", reject);
-    req.end(body);
-  });
-}
-const getJson = async (url, path) => JSON.parse(await request(url, "GET", path));
+const api = apiClient(4);
+const { request, json: getJson } = api;
 const set = (url, token, value) => request(url, "POST", "/api/set", JSON.stringify({ token, value }));
 
 // Every needle and lever moving: the variables that are not on/off switches
@@ -307,7 +294,7 @@ if (baseline) {
   old.stop();
 }
 await browser.close();
-agent.destroy();
+api.close();
 
 console.log("| What | Measured | Goal |");
 console.log("|---|---|---|");
