@@ -120,6 +120,11 @@ int run_edit(const CommandLine& line) {
                      lines.c_str());
     }
     const std::string after = source.bytes();
+    // What the edits asked for is what is wrong, as a bad option is.
+    if (!fits_panel_limit(after.size(), &why)) {
+        std::fprintf(stderr, "%s: %s; nothing is written\n", options.panel.c_str(), why.c_str());
+        return 2;
+    }
 
     if (options.out == "-") {
         binary_stdout();

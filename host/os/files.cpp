@@ -206,6 +206,18 @@ std::vector<std::string> files_with_extension(const std::string& folder, const s
     return out;
 }
 
+std::string outside_folder(const std::string& path, const std::string& folder) {
+    std::string prefix;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(folder_to_list(path, &prefix), ec);
+    if (ec) return "";
+    const std::filesystem::path root = std::filesystem::canonical(folder_to_list(folder, &prefix), ec);
+    if (ec) return "";
+    const std::filesystem::path inside = target.lexically_relative(root);
+    if (!inside.empty() && *inside.begin() != "..") return "";
+    return target.generic_string();
+}
+
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {
     std::vector<std::string> parts;
     std::string part;

@@ -271,8 +271,14 @@ bool background_in_folder(const std::string& folder, const std::string& file, st
         *error = "file= names a bitmap (.bmp), not '" + file + "'";
         return false;
     }
-    if (find_file_nocase(folder, file).empty()) {
+    const std::string found = find_file_nocase(folder, file);
+    if (found.empty()) {
         *error = "no bitmap '" + file + "' in the panel's folder";
+        return false;
+    }
+    const std::string outside = outside_folder(found, folder);
+    if (!outside.empty()) {
+        *error = "file= names a bitmap in the panel's folder, not '" + file + "', a link to " + outside;
         return false;
     }
     return true;
@@ -881,6 +887,14 @@ std::vector<std::string> window_key_names(bool vcockpit) {
         if ((row.sections & (vcockpit ? kVCockpitSection : kWindowSection)) && !panel_name_matches(row.name, "gauge00"))
             out.push_back(row.name);
     return out;
+}
+
+bool fits_panel_limit(size_t text_bytes, std::string* error) {
+    if (text_bytes <= kMaxPanelFileBytes) return true;
+    if (error)
+        *error = "the edit would make the file " + std::to_string(text_bytes) + " bytes, past the " +
+                 std::to_string(kMaxPanelFileBytes) + " a panel file is read to; nothing changed";
+    return false;
 }
 
 bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const EditContext& context,

@@ -89,6 +89,10 @@ struct EditOutcome {
 bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const EditContext& context,
                  std::vector<EditOutcome>* outcomes, std::string* error);
 
+// Whether a text edits made fits what the reader reads (kMaxPanelFileBytes):
+// false with why ("the edit would make the file N bytes, past ...") when not.
+bool fits_panel_limit(size_t text_bytes, std::string* error);
+
 // A one-line account of an edit: "move [Window00] gauge07 to 600,400".
 std::string describe_edit(const PanelEdit& edit);
 

@@ -560,7 +560,14 @@ void PanelReader::finish() {
                 std::replace(relative.begin(), relative.end(), '\\', '/');
                 found = absolute ? w.file : config_.folder + "/" + relative;
             }
-            w.file_path = found;
+            // The bitmap stays in the panel's folder: a link out of it is not followed.
+            const std::string outside = outside_folder(found, config_.folder);
+            if (outside.empty()) {
+                w.file_path = found;
+            } else {
+                warn_at(w.line, w.label() + ": background " + w.file + " is a link to " + outside +
+                                    ", outside the panel's folder; Background_color stands in");
+            }
         }
         kept.push_back(w);
     }

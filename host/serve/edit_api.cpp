@@ -57,7 +57,8 @@ ApiReply post_edit(Session& session, const ApiRequest& request) {
     std::string error;
     if (!parse_edit_ops(request.body, &edits, &error)) return error_reply(400, error);
     std::vector<EditOutcome> outcomes;
-    if (!session.edit(edits, &outcomes, &error)) return error_reply(400, error);
+    bool too_large = false;
+    if (!session.edit(edits, &outcomes, &error, &too_large)) return error_reply(too_large ? 413 : 400, error);
     Json results = Json::array();
     for (const EditOutcome& o : outcomes) {
         Json r = Json::object();
@@ -135,7 +136,9 @@ ApiReply post_revert(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!object_body(request, {}, &body, &r)) return r;
     std::string error;
-    if (!session.revert(&error)) return error_reply(500, error);
+    bool too_large = false;
+    // The file is what is wrong, not the server: too large, or gone or unreadable.
+    if (!session.revert(&error, &too_large)) return error_reply(too_large ? 413 : 409, error);
     return edited(session, Json::object());
 }
 

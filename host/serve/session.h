@@ -183,7 +183,9 @@ class Session {
 
     // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
     // step; false with *error when one is refused, nothing then changed.
-    bool edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error);
+    // *too_large: refused because the text would grow past kMaxPanelFileBytes.
+    bool edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error,
+              bool* too_large = nullptr);
     bool undo();  // false: nothing to undo
     bool redo();
     enum class SaveResult { Saved, ChangedOnDisk, Failed };
@@ -193,7 +195,8 @@ class Session {
     // other names) or "".
     SaveResult save(bool force, std::string* error);
     // The file as it is on disk becomes the text, as a step of its own.
-    bool revert(std::string* error);
+    // *too_large: the file on disk is past kMaxPanelFileBytes.
+    bool revert(std::string* error, bool* too_large = nullptr);
     const EditHistory& history() const { return history_; }
     bool changed_on_disk() const { return changed_on_disk_; }
     // What the page shows of the editing: unsaved edits, steps to undo and

@@ -3,6 +3,7 @@
 // picker, single windows, the backgrounds to choose from).
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "base/name_match.h"
 #include "base/paths.h"
@@ -26,6 +27,20 @@ std::string label_of(const std::vector<PanelEdit>& edits) {
                  edits[0].op == PanelEdit::Op::Add || edits[0].op == PanelEdit::Op::Remove))
         return std::string(edit_op_name(edits[0].op)) + " " + std::to_string(edits.size()) + " gauges";
     return std::to_string(edits.size()) + " edits";
+}
+
+// Whether the file on disk is past what a panel file is read to.
+bool past_panel_limit(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size > kMaxPanelFileBytes;
+}
+
+// Why the file at `path` gave no text: `why` as the reader said it, plainer where it is too large.
+std::string unreadable_state(const std::string& path, const std::string& why) {
+    if (past_panel_limit(path))
+        return " is larger than the " + std::to_string(kMaxPanelFileBytes) + " bytes a panel file is read to";
+    return file_facts(path).exists ? " cannot be read (" + why + ")" : " is no longer on disk";
 }
 
 Json optional_int(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
@@ -54,13 +69,20 @@ EditContext Session::edit_context() {
     return c;
 }
 
-bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error) {
+bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error,
+                   bool* too_large) {
+    if (too_large) *too_large = false;
     // Tried on a copy (which shares the config read already): a refused edit
     // leaves the source as it was.
     PanelSource next = source_;
     PanelChanges changes;
     if (!next.apply(edits, edit_context(), &changes, outcomes, error)) return false;
     std::string text = next.bytes();
+    // A text the reader would refuse could be neither saved usefully nor read back.
+    if (!fits_panel_limit(text.size(), error)) {
+        if (too_large) *too_large = true;
+        return false;
+    }
     if (text == history_.text()) return true;  // nothing moved: no step to undo
     const uint64_t shown_before = shown_serial_ == history_.serial() ? shown_serial_ : 0;
     history_.push(std::move(text), label_of(edits));
@@ -150,8 +172,9 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     if (!force && (!bytes || disk != history_.disk())) {
         changed_on_disk_ = true;
         changed();
-        *error = panel_path_ + (bytes ? " changed on disk since it was read" : " is no longer on disk") +
-                 ": reload it (your edits stay one undo away) or save anyway to write over it";
+        // A file that is there but cannot be read says why (too large, unreadable).
+        const std::string state = bytes ? " changed on disk since it was read" : unreadable_state(panel_path_, why);
+        *error = panel_path_ + state + ": reload it (your edits stay one undo away) or save anyway to write over it";
         return SaveResult::ChangedOnDisk;
     }
     // The file as it was stays beside it as FILE.bak, with the file's mode;
@@ -183,9 +206,15 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     return SaveResult::Saved;
 }
 
-bool Session::revert(std::string* error) {
-    auto bytes = read_file_bytes(panel_path_, error, kMaxPanelFileBytes);
-    if (!bytes) return false;
+bool Session::revert(std::string* error, bool* too_large) {
+    std::string why;
+    auto bytes = read_file_bytes(panel_path_, &why, kMaxPanelFileBytes);
+    if (too_large) *too_large = false;
+    if (!bytes) {
+        if (too_large) *too_large = past_panel_limit(panel_path_);
+        *error = panel_path_ + unreadable_state(panel_path_, why) + "; the text stays as it was";
+        return false;
+    }
     std::string disk(bytes->begin(), bytes->end());
     if (disk != history_.text()) history_.take_disk(std::move(disk));
     else history_.saved();
@@ -356,6 +385,13 @@ std::vector<uint8_t> Session::window_png(const std::string& section, std::string
     return {};
 }
 
-std::vector<std::string> Session::backgrounds() const { return files_with_extension(folder_of(panel_path_), ".bmp"); }
+std::vector<std::string> Session::backgrounds() const {
+    // A link that leads out of the panel's folder is not one of its bitmaps.
+    const std::string folder = folder_of(panel_path_);
+    std::vector<std::string> out;
+    for (const std::string& name : files_with_extension(folder, ".bmp"))
+        if (outside_folder(join_path(folder, name), folder).empty()) out.push_back(name);
+    return out;
+}
 
 }  // namespace gh

@@ -17,6 +17,7 @@
 #include "os/process.h"
 #include "panel/mouse.h"
 #include "panel/panel_edit.h"
+#include "panel/panel_file.h"
 #include "serve/api.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
@@ -772,6 +773,110 @@ TEST(ServeSession, ThePickerHoldsTheGaugesOfTheModulesFound) {
 
 
 }  // namespace
+
+// Files the panel names stay in its folder: a link to a file outside it is
+// neither listed as a background, nor taken by an edit's file=, nor loaded
+// (the load and lint name its target); a link inside it is a bitmap as any.
+TEST(ServeSession, ABitmapLinkedFromOutsideThePanelsFolderIsRefusedWithItsTarget) {
+    Fixture f("links");
+    const fs::path elsewhere = f.folder.parent_path() / (f.folder.filename().string() + "_elsewhere");
+    fs::create_directories(elsewhere);
+    write_bmp(elsewhere / "outside.bmp", 100, 100, 30);
+    if (!make_symlink((elsewhere / "outside.bmp").string(), (f.folder / "link.bmp").string()) ||
+        !make_symlink("back.bmp", (f.folder / "inner.bmp").string())) {
+        fs::remove_all(elsewhere);
+        GTEST_SKIP() << "this system makes no links for a test";
+    }
+    const std::string target = fs::canonical(elsewhere / "outside.bmp").generic_string();
+    EXPECT_EQ(f.session->backgrounds(), (std::vector<std::string>{"back.bmp", "inner.bmp"}));
+
+    const struct {
+        const char* file;
+        bool taken;
+    } cases[] = {{"link.bmp", false}, {"LINK.BMP", false}, {"inner.bmp", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        gh::PanelEdit set;
+        set.op = gh::PanelEdit::Op::Set;
+        set.section = "Window01";
+        set.key = "file";
+        set.value = c.file;
+        std::string error;
+        EXPECT_EQ(f.session->edit({set}, nullptr, &error), c.taken) << error;
+        if (!c.taken) {
+            EXPECT_NE(error.find("a link to " + target), std::string::npos) << error;
+        }
+    }
+
+    // Written by hand: the load warns, lint says the same, and the window's colour stands in.
+    std::string linked = kPanel;
+    linked.replace(linked.find("file=back.bmp"), 13, "file=link.bmp");
+    f.write_panel(linked);
+    std::string error;
+    ASSERT_TRUE(f.session->revert(&error)) << error;
+    const std::string warning = "background link.bmp is a link to " + target + ", outside the panel's folder";
+    bool warned = false;
+    for (const std::string& m : f.session->messages()) warned = warned || m.find(warning) != std::string::npos;
+    EXPECT_TRUE(warned) << f.session->lint().dump();
+    EXPECT_NE(f.session->lint().dump().find(warning), std::string::npos);
+    fs::remove_all(elsewhere);
+}
+
+
+// The text is held to what the reader reads: an edit past the limit is a 413
+// that changes nothing, and a file on disk past it is named as too large by
+// save (not "no longer on disk") and by revert (a 413, not a 500).
+TEST(ServeSession, TheTextIsHeldToTheReadersLimit) {
+    Fixture f("limit");
+    const std::string near = std::string(kPanel) + "// " +
+                             std::string(gh::kMaxPanelFileBytes - std::string(kPanel).size() - 100, 'x') + "\n";
+    f.write_panel(near);
+    f.look_twice();
+    ASSERT_TRUE(f.session->history().text() == near);
+    auto post = [&](const char* path, const std::string& body) {
+        gh::ApiRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.content_type = "application/json";
+        request.body = body;
+        return gh::handle_api(*f.session, request);
+    };
+    const std::string add = R"({"op":"add","section":"Window00","name":"Tarvo5!SWToggle","x":0,"y":0,"parameter":")";
+    const struct {
+        const char* id;
+        std::string body;
+        int status;
+    } edits[] = {
+        {"past the limit", add + std::string(200, 'p') + "\"}", 413},
+        {"within it", add + "2\"}", 200},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.id);
+        const std::string before = f.session->history().text();
+        const gh::ApiReply reply = post("/api/edit", e.body);
+        EXPECT_EQ(reply.status, e.status) << reply.body.substr(0, 300);
+        if (e.status == 413) {
+            EXPECT_NE(reply.body.find("past the " + std::to_string(gh::kMaxPanelFileBytes)), std::string::npos)
+                << reply.body;
+            EXPECT_TRUE(f.session->history().text() == before);
+        } else {
+            EXPECT_TRUE(f.session->history().text() != before);
+        }
+    }
+    const std::string mine = f.session->history().text();
+
+    // The file grows past the limit on disk while the edit is unsaved.
+    f.write_panel(near + std::string(200, 'y') + "\n");
+    std::string error;
+    EXPECT_EQ(f.session->save(false, &error), gh::Session::SaveResult::ChangedOnDisk);
+    EXPECT_NE(error.find("is larger than the " + std::to_string(gh::kMaxPanelFileBytes) + " bytes"), std::string::npos)
+        << error;
+    const gh::ApiReply revert = post("/api/revert", "{}");
+    EXPECT_EQ(revert.status, 413) << revert.body;
+    EXPECT_NE(revert.body.find("is larger than"), std::string::npos) << revert.body;
+    EXPECT_TRUE(f.session->history().text() == mine);
+}
+
 
 // Bodies made to crash the host or bury its messages: every POST route
 // answers each with a short one-line 400, and the unsaved edit stays.

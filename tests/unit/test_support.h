@@ -22,6 +22,8 @@ std::string endless_device();
 // Whether the system has FIFOs, and one made at `path` (false where it fails).
 bool fifos_exist();
 bool make_fifo(const std::string& path);
+// A symbolic link at `link` to `target` (false where the system makes none).
+bool make_symlink(const std::string& target, const std::string& link);
 // Sets or removes a variable of this process's environment.
 void set_environment(const std::string& name, const std::string& value);
 void unset_environment(const std::string& name);

@@ -13,6 +13,9 @@ bool fifos_exist() { return false; }
 
 bool make_fifo(const std::string&) { return false; }
 
+// Links need a privilege a test does not ask for.
+bool make_symlink(const std::string&, const std::string&) { return false; }
+
 void set_environment(const std::string& name, const std::string& value) { _putenv_s(name.c_str(), value.c_str()); }
 
 // An empty value removes the variable.
