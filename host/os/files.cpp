@@ -209,6 +209,8 @@ std::vector<std::string> files_with_extension(const std::string& folder, const s
 std::string outside_folder(const std::string& path, const std::string& folder) {
     std::string prefix;
     std::error_code ec;
+    // Only a link leads elsewhere: a file itself is where its path says.
+    if (!std::filesystem::is_symlink(folder_to_list(path, &prefix), ec)) return "";
     const std::filesystem::path target = std::filesystem::canonical(folder_to_list(path, &prefix), ec);
     if (ec) return "";
     const std::filesystem::path root = std::filesystem::canonical(folder_to_list(folder, &prefix), ec);
@@ -216,6 +218,16 @@ std::string outside_folder(const std::string& path, const std::string& folder) {
     const std::filesystem::path inside = target.lexically_relative(root);
     if (!inside.empty() && *inside.begin() != "..") return "";
     return target.generic_string();
+}
+
+bool names_inside(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path at = std::filesystem::absolute(path, ec).lexically_normal();
+    if (ec) return false;
+    const std::filesystem::path root = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (ec) return false;
+    const std::filesystem::path inside = at.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
 }
 
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {

@@ -114,10 +114,13 @@ std::string folder_to_list(const std::string& folder, std::string* prefix);
 // first where two differ only in case). "" when there is none. Both builds
 // list the folders themselves, so both find the same file by the same name.
 std::string find_file_nocase(const std::string& folder, const std::string& relative);
-// Where `path` leads once its links are followed, when that lies outside
-// `folder` (its links followed too): "" when inside, or when either cannot be
-// followed (a missing file is reported where it is read).
+// Where `path`, a link, leads once its links are followed, when that lies
+// outside `folder` (its links followed too): "" when inside, when `path` is no
+// link, or when either cannot be followed (a missing file is reported where it
+// is read).
 std::string outside_folder(const std::string& path, const std::string& folder);
+// Whether `path`, as written (no link followed), lies in `folder`.
+bool names_inside(const std::string& path, const std::string& folder);
 // The names of a folder's files that end in `extension` (".gau"), letter case
 // aside, sorted; none when it cannot be listed.
 std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension);

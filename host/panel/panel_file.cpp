@@ -560,8 +560,10 @@ void PanelReader::finish() {
                 std::replace(relative.begin(), relative.end(), '\\', '/');
                 found = absolute ? w.file : config_.folder + "/" + relative;
             }
-            // The bitmap stays in the panel's folder: a link out of it is not followed.
-            const std::string outside = outside_folder(found, config_.folder);
+            // A link is not followed out of the folder it stands in: the panel's
+            // folder, or the folder a path written with ".." names.
+            const std::string outside = outside_folder(found, names_inside(found, config_.folder) ? config_.folder
+                                                                                               : folder_of(found));
             if (outside.empty()) {
                 w.file_path = found;
             } else {
