@@ -893,7 +893,7 @@ bool fits_panel_limit(size_t text_bytes, std::string* error) {
     if (text_bytes <= kMaxPanelFileBytes) return true;
     if (error)
         *error = "the edit would make the file " + std::to_string(text_bytes) + " bytes, past the " +
-                 std::to_string(kMaxPanelFileBytes) + " a panel file is read to; nothing changed";
+                 std::to_string(kMaxPanelFileBytes) + " a panel file is read to";
     return false;
 }
 

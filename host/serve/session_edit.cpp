@@ -80,6 +80,7 @@ bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>
     std::string text = next.bytes();
     // A text the reader would refuse could be neither saved usefully nor read back.
     if (!fits_panel_limit(text.size(), error)) {
+        *error += "; nothing changed";
         if (too_large) *too_large = true;
         return false;
     }
