@@ -24,6 +24,12 @@ std::string path_word(const std::string& path) {
 
 }  // namespace
 
+std::string recording_full_message() {
+    return "the recording is full: it holds at most " + std::to_string(kMaxRecordingBytes) +
+           " bytes (what `gaugehost run` reads, less room for its end), so nothing from here on is recorded; "
+           "stop it to keep what it holds, or Record anew";
+}
+
 std::string scenario_variable_name(int token) {
     const HostVariable* v = find_variable(token);
     return v ? v->name : std::to_string(token);
@@ -78,14 +84,25 @@ ScenarioRecorder::ScenarioRecorder(const Panel& panel, const RecordingStart& sta
         if (start.replay->options().interpolate) replay_words_ += " interpolate";
         if (start.replay->options().lenient) replay_words_ += " lenient";
     }
+    start_bytes_ = text().size();
 }
 
 void ScenarioRecorder::line(const std::string& text) { text_ += text + "\n"; }
 
-void ScenarioRecorder::action(const std::string& text) {
+bool ScenarioRecorder::add(const std::string& lines) {
+    if (full_) return false;
+    const uint64_t updates_line = pending_updates_ == 0 ? 0 : std::to_string(pending_updates_).size() + 8;
+    if (bytes() + updates_line + lines.size() > kMaxRecordingBytes) {
+        full_ = true;
+        return false;
+    }
     flush_updates();
-    ++actions_;
-    line(text);
+    text_ += lines;
+    return true;
+}
+
+void ScenarioRecorder::action(const std::string& text) {
+    if (add(text + "\n")) ++actions_;
 }
 
 void ScenarioRecorder::flush_updates() {
@@ -141,13 +158,11 @@ void ScenarioRecorder::window(const std::string& reference, bool open) {
 }
 
 void ScenarioRecorder::paused(bool on) {
-    flush_updates();
-    line(on ? "# paused" : "# running");
+    add(on ? "# paused\n" : "# running\n");
 }
 
 void ScenarioRecorder::speed(double factor) {
-    flush_updates();
-    line("# speed " + format_double(factor) + "x");
+    add("# speed " + format_double(factor) + "x\n");
 }
 
 void ScenarioRecorder::seek(int64_t updates) {
@@ -155,8 +170,7 @@ void ScenarioRecorder::seek(int64_t updates) {
 }
 
 void ScenarioRecorder::comment(const std::string& text) {
-    flush_updates();
-    line("# " + text);
+    add("# " + text + "\n");
 }
 
 bool ScenarioRecorder::mark(const Panel& panel, const std::vector<std::string>& gauges, double tolerance_deg,
@@ -172,12 +186,17 @@ bool ScenarioRecorder::mark(const Panel& panel, const std::vector<std::string>& 
     }
     if (gauges.empty())
         for (const auto& g : panel.instances()) chosen.push_back(g.get());
-    flush_updates();
-    ++marks_;
+    if (full_) {
+        *error = recording_full_message();
+        return false;
+    }
+    // The whole mark or none of it.
+    std::string lines;
+    const auto line = [&lines](const std::string& text) { lines += text + "\n"; };
     const double tolerance = std::max(tolerance_deg, 0.0001);
     std::string names;
     for (const GaugeInstance* g : chosen) names += (names.empty() ? "" : ", ") + panel.instance_ref(*g);
-    line("# mark " + std::to_string(marks_) + ": " + (gauges.empty() ? std::string("every gauge") : names));
+    line("# mark " + std::to_string(marks_ + 1) + ": " + (gauges.empty() ? std::string("every gauge") : names));
     std::vector<int> tokens;
     for (const GaugeInstance* g : chosen) {
         const std::string ref = panel.instance_ref(*g);
@@ -213,6 +232,11 @@ bool ScenarioRecorder::mark(const Panel& panel, const std::vector<std::string>& 
             line("expect window " + panel.window_reference(w) + (w.visible ? " visible" : " hidden"));
     for (int token : tokens)
         line("expect var " + scenario_variable_name(token) + " " + format_double(panel.source().get(token)));
+    if (!add(lines)) {
+        *error = recording_full_message();
+        return false;
+    }
+    ++marks_;
     return true;
 }
 

@@ -19,6 +19,11 @@
 // - Mark adds expectations for what gauges show at that moment, and the
 //   end (finish) adds the updates still to write and a render of the
 //   screen, with the pixel hash the session showed as a comment.
+//
+// A recording stays within what `run` reads (kMaxRecordingBytes): the first
+// action, comment or mark that would pass it is refused, and so is all that
+// follows (full()), so that what is kept still replays as it happened; the
+// end is written within the room kept for it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,7 @@
 
 #include "panel/panel.h"
 #include "scenario/flight.h"
+#include "scenario/scenario.h"
 
 namespace gh {
 
@@ -39,6 +45,13 @@ struct RecordingStart {
     std::string replay_path;  // as the `replay` line names it
 };
 
+// Room kept below kMaxScenarioBytes for the end (the updates still to write
+// and the render) and for the start's paths named from another folder.
+inline constexpr uint64_t kRecordingReserveBytes = uint64_t(64) << 10;
+// The most a recording holds: past it, actions and marks are refused.
+inline constexpr uint64_t kMaxRecordingBytes = kMaxScenarioBytes - kRecordingReserveBytes;
+static_assert(kRecordingReserveBytes < kMaxScenarioBytes);
+
 // The file name of the render at the end of a recording.
 inline constexpr const char* kRecordingPicture = "recording.png";
 
@@ -46,8 +59,11 @@ class ScenarioRecorder {
   public:
     ScenarioRecorder(const Panel& panel, const RecordingStart& start);
 
-    // Updates run since the last line; written before the next one.
-    void updates(uint64_t count) { pending_updates_ += count; }
+    // Updates run since the last line; written before the next one (none
+    // once full: the recording ends where it was refused).
+    void updates(uint64_t count) {
+        if (!full_) pending_updates_ += count;
+    }
 
     // A press at screen pixel x, y, on the gauge the pointer found there
     // (Panel::pointer; nullptr: none) at its pixel gx, gy.
@@ -72,7 +88,7 @@ class ScenarioRecorder {
     // Expectations for what gauges show now: those named (as find_instance
     // takes them), or every placed gauge when none is named; with needle
     // angles within `tolerance_deg` (at least 0.0001). False with *error for
-    // a name that is no placed gauge.
+    // a name that is no placed gauge, or when the recording is full.
     bool mark(const Panel& panel, const std::vector<std::string>& gauges, double tolerance_deg, std::string* error);
     // The end: the updates still to write, and a render of the screen.
     void finish(bool night, uint64_t pixel_hash);
@@ -84,18 +100,30 @@ class ScenarioRecorder {
     size_t actions() const { return actions_; }
     size_t marks() const { return marks_; }
     bool finished() const { return finished_; }
+    // An action or mark was refused: the recording holds kMaxRecordingBytes
+    // at most, and takes nothing more but its end.
+    bool full() const { return full_; }
+    // The bytes of text() without `path_for`, less the updates still to write.
+    uint64_t bytes() const { return start_bytes_ + text_.size(); }
 
   private:
     void line(const std::string& text);
     void flush_updates();
-    void action(const std::string& text);  // the updates before it, then the line
+    // The updates before `lines`, then `lines` (each ending in a newline),
+    // unless they would pass kMaxRecordingBytes: false, and full from then on.
+    bool add(const std::string& lines);
+    void action(const std::string& text);  // one line, counted as an action
 
     std::string panel_path_, state_, replay_path_, replay_words_;
     std::string text_;  // after the start
+    uint64_t start_bytes_ = 0;
     uint64_t pending_updates_ = 0, total_updates_ = 0;
     size_t actions_ = 0, marks_ = 0;
-    bool finished_ = false;
+    bool finished_ = false, full_ = false;
 };
+
+// What the session and the API say once a recording is full.
+std::string recording_full_message();
 
 // A variable, event, failure key, selection sequence or gauge as a scenario
 // names it: by name where the host has one, else by number.

@@ -217,7 +217,7 @@ ApiReply get_page(Session&, const ApiRequest& request) {
     // The page reads these itself: one window alone, or the screen alone.
     if (!query_ok(request, {"window", "screen"}, &r)) return r;
     r.content_type = "text/html; charset=utf-8";
-    r.body = preview_page();
+    r.shared_body = preview_page_body();
     return r;
 }
 
@@ -232,10 +232,10 @@ ApiReply get_state(Session& session, const ApiRequest& request) {
 ApiReply get_screen(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!query_ok(request, {}, &r)) return r;
-    const std::vector<uint8_t>& png = session.screen_png();
-    if (png.empty()) return no_panel(session);
+    std::shared_ptr<const std::string> png = session.screen_png_body();
+    if (png->empty()) return no_panel(session);
     r.content_type = "image/png";
-    r.body.assign(png.begin(), png.end());
+    r.shared_body = std::move(png);
     return r;
 }
 
@@ -512,7 +512,7 @@ ApiReply get_recording(Session& session, const ApiRequest& request) {
     for (const auto& [key, value] : request.query)
         if (key == "folder") folder = value;
     r.content_type = "text/plain; charset=utf-8";
-    r.body = session.recording_text(folder);
+    r.shared_body = session.recording_body(folder);
     return r;
 }
 
@@ -523,7 +523,8 @@ ApiReply post_mark(Session& session, const ApiRequest& request) {
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
     std::string error;
-    if (!session.mark(gauges, tolerance, &error)) return error_reply(session.recording() ? 400 : 409, error);
+    if (!session.mark(gauges, tolerance, &error))
+        return error_reply(session.recording() && !session.recorder()->full() ? 400 : 409, error);
     Json j = Json::object();
     j.set("marks", static_cast<uint64_t>(session.recorder()->marks()));
     return done(session, j);
@@ -662,9 +663,12 @@ ApiReply handle_api(Session& session, const ApiRequest& request) {
     return error_reply(404, "no such path: " + request.path + " (the page is at /, the API under /api/)");
 }
 
-const std::string& preview_page() {
-    static const std::string page(reinterpret_cast<const char*>(kPreviewPage), kPreviewPageSize);
+const std::shared_ptr<const std::string>& preview_page_body() {
+    static const std::shared_ptr<const std::string> page =
+        std::make_shared<const std::string>(reinterpret_cast<const char*>(kPreviewPage), kPreviewPageSize);
     return page;
 }
+
+const std::string& preview_page() { return *preview_page_body(); }
 
 }  // namespace gh

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ struct ApiReply {
     int status = 200;
     std::string content_type = "application/json";
     std::string body;
+    // A large body (the page, the screen, the recording) held once however
+    // many answers carry it: when set, it is the body, and `body` is empty.
+    std::shared_ptr<const std::string> shared_body;
+    const std::string& content() const { return shared_body ? *shared_body : body; }
     std::string allow;  // the methods of the path, on a 405
     // GET /api/stream: the answer does not end; the server sends the view's
     // events after `body` (serve/stream.h) for as long as the page stays.
@@ -73,7 +78,8 @@ ApiReply handle_api(Session& session, const ApiRequest& request);
 // (the route itself then answers 400).
 bool wait_since(const ApiRequest& request, uint64_t* since);
 
-// The page, as built into the program.
+// The page, as built into the program (held once, for every answer).
 const std::string& preview_page();
+const std::shared_ptr<const std::string>& preview_page_body();
 
 }  // namespace gh

@@ -438,7 +438,7 @@ class Network {
     void send_answer(uint64_t id, Connection& c, const ApiReply& reply) {
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + status_text(reply.status) + "\r\n";
         head += "Content-Type: " + reply.content_type + "\r\n";
-        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        head += "Content-Length: " + std::to_string(reply.content().size()) + "\r\n";
         head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
         if (!reply.allow.empty()) head += "Allow: " + reply.allow + "\r\n";
         if (c.set_cookie) head += "Set-Cookie: " + key_.cookie() + "\r\n";
@@ -446,7 +446,11 @@ class Network {
         if (!c.keep_alive) head += "Connection: close\r\n";
         head += "\r\n";
         queue_bytes(c, head);
-        if (!c.head_only) c.out += reply.body;
+        // A shared body goes out from the one copy, after the head.
+        if (!c.head_only && reply.shared_body && !reply.shared_body->empty())
+            c.chunks.push_back(reply.shared_body);
+        else if (!c.head_only)
+            c.out += reply.body;
         if (c.keep_alive) {
             c.state = Connection::State::Reading;
             c.idle_since = Clock::now();
@@ -569,7 +573,7 @@ class Network {
         c.set_cookie = false;
         // No length: the answer ends when the connection does.
         head += "Connection: close\r\n\r\n";
-        queue_bytes(c, head + reply.body);
+        queue_bytes(c, head + reply.content());
         c.state = Connection::State::Streaming;
         c.in.clear();
         c.place = StreamPlace{};

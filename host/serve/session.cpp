@@ -367,6 +367,8 @@ bool Session::set_recording(bool on) {
     start.replay = replay_.get();
     if (replay_) start.replay_path = absolute_path(replay_->path());
     recorder_ = std::make_unique<ScenarioRecorder>(*panel_, start);
+    told_recording_full_ = false;
+    ++recording_serial_;
     changed();
     return true;
 }
@@ -379,6 +381,18 @@ std::string Session::recording_text(const std::string& folder) const {
         std::string relative = std::filesystem::path(path).lexically_relative(base).generic_string();
         return relative.empty() ? path : relative;
     });
+}
+
+std::shared_ptr<const std::string> Session::recording_body(const std::string& folder) {
+    if (!recorder_) return std::make_shared<const std::string>();
+    const RecordingBodyKey key{recording_serial_, recorder_->bytes(), recorder_->total_updates(), recorder_->finished(),
+                               folder};
+    if (!recording_body_ || !(key == recording_body_key_)) {
+        recording_body_.reset();  // the old copy goes before the new one is made
+        recording_body_ = std::make_shared<const std::string>(recording_text(folder));
+        recording_body_key_ = key;
+    }
+    return recording_body_;
 }
 
 bool Session::mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error) {
@@ -529,12 +543,18 @@ uint64_t Session::page_signature() const {
         s.add(recorder_->actions());
         s.add(recorder_->marks());
         s.add(recorder_->finished());
+        s.add(recorder_->full());
     }
     if (replay_) s.add(replay_->position());
     return s.h;
 }
 
 void Session::changed() {
+    // A recording that fills up says so once, where the page shows messages.
+    if (recorder_ && recorder_->full() && !told_recording_full_) {
+        messages_.push_back(recording_full_message());
+        told_recording_full_ = true;
+    }
     uint64_t screen = screen_signature();
     if (screen != screen_signature_) {
         screen_signature_ = screen;
@@ -554,6 +574,16 @@ const std::vector<uint8_t>& Session::screen_png() {
         png_frame_ = frame_;
     }
     return png_;
+}
+
+std::shared_ptr<const std::string> Session::screen_png_body() {
+    const std::vector<uint8_t>& png = screen_png();
+    if (!png_body_ || png_body_frame_ != png_frame_ || png_body_->size() != png.size()) {
+        png_body_.reset();
+        png_body_ = std::make_shared<const std::string>(png.begin(), png.end());
+        png_body_frame_ = png_frame_;
+    }
+    return png_body_;
 }
 
 Json Session::state() const { return describe_state_with_warnings(*panel_, -1); }
@@ -590,6 +620,7 @@ Json Session::live() const {
     recording.set("actions", static_cast<uint64_t>(recorder_ ? recorder_->actions() : 0));
     recording.set("marks", static_cast<uint64_t>(recorder_ ? recorder_->marks() : 0));
     recording.set("updates", recorder_ ? recorder_->total_updates() : 0);
+    recording.set("full", recorder_ != nullptr && recorder_->full());
     j.set("recording", recording);
     if (replay_) {
         Json r = Json::object();

@@ -152,8 +152,12 @@ class Session {
     bool recording() const { return recorder_ != nullptr && !recorder_->finished(); }
     const ScenarioRecorder* recorder() const { return recorder_.get(); }
     std::string recording_text(const std::string& folder = "") const;
+    // The same, held once while the recording and the folder stay as they
+    // are, so that every answer that carries it shares one copy.
+    std::shared_ptr<const std::string> recording_body(const std::string& folder = "");
     // Expectations for what the named gauges (or all) show now; false with
-    // *error when not recording or a gauge is not placed.
+    // *error when not recording, a gauge is not placed or the recording is
+    // full (kMaxRecordingBytes: then messages() says so too).
     bool mark(const std::vector<std::string>& gauges, double tolerance_deg, std::string* error);
 
     bool paused() const { return paused_; }
@@ -173,6 +177,8 @@ class Session {
     // The screen of the current frame as PNG, drawn once per frame; the last
     // good one while there is no panel; empty before the first.
     const std::vector<uint8_t>& screen_png();
+    // The same as one body that every answer of the frame shares (empty: none).
+    std::shared_ptr<const std::string> screen_png_body();
     // What `state --json` prints. Needs a panel.
     Json state() const;
     // What changes as the panel runs: counters, controls, variables the
@@ -265,6 +271,8 @@ class Session {
 
     std::shared_ptr<FlightReplay> replay_;
     std::unique_ptr<ScenarioRecorder> recorder_;
+    uint64_t recording_serial_ = 0;  // grows with every recording started
+    bool told_recording_full_ = false;  // messages() says the recording is full
 
     uint64_t revision_ = 1, frame_ = 1, generation_ = 0;
     uint64_t screen_signature_ = 0, page_signature_ = 0;
@@ -273,6 +281,17 @@ class Session {
     mutable uint64_t page_view_generation_ = 0;
     mutable bool page_view_loaded_ = false;
     std::vector<uint8_t> png_;
+    std::shared_ptr<const std::string> png_body_;
+    uint64_t png_body_frame_ = 0;
+    // The last recording_body() and what it was made from.
+    std::shared_ptr<const std::string> recording_body_;
+    struct RecordingBodyKey {
+        uint64_t serial = 0;  // of the recording
+        uint64_t bytes = 0, updates = 0;
+        bool finished = false;
+        std::string folder;
+        bool operator==(const RecordingBodyKey&) const = default;
+    } recording_body_key_;
 };
 
 }  // namespace gh

@@ -102,6 +102,24 @@ TEST(CfgLexer, AnEditLexesTheLineItWrites) {
     EXPECT_EQ(text.bytes(), "[Window01] // moved\r\ngauge01=A!B, 1, 2 // c\r\n; new\r\n");
 }
 
+// A line added at the end takes the line end most of the file's lines have
+// (CR LF on a tie, as a file with none); a last line without one counts for
+// neither.
+TEST(CfgLexer, AnAddedLineEndsAsTheFilesLinesDo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a=1", "a=1\r\nb=2"},
+        {"a=1\nb=1", "a=1\nb=1\nb=2"},
+        {"a=1\r\nb=1", "a=1\r\nb=1\r\nb=2"},
+        {"a=1\r\nb=1\nc=1\r\nd=1", "a=1\r\nb=1\nc=1\r\nd=1\r\nb=2"},
+        {"a=1\nb=1\r\nc=1", "a=1\nb=1\r\nc=1\r\nb=2"},
+    };
+    for (const auto& [file, added] : cases) {
+        gh::CfgText text(file);
+        text.insert(text.line_count() + 1, "b=2");
+        EXPECT_EQ(text.bytes(), added) << testing::PrintToString(std::string(file));
+    }
+}
+
 // The small rules: a key's number, a name with its two digits, a table's
 // name matched letter case aside.
 TEST(CfgLexer, NamesAndNumbers) {

@@ -195,18 +195,34 @@ TEST_F(Flight, ALongFlightSeeksBothWaysThroughItsThinnedIndex) {
     // A row every update for 200 000 updates: the places kept for seeking
     // back are thinned out many times over (the memory it holds is the
     // BM_LongFlightReplay benchmark's to measure).
-    const fs::path path = dir_ / "long.csv";
-    {
+    auto rows = [&](const char* name, int n) {
+        const fs::path path = dir_ / name;
         std::ofstream out(path, std::ios::binary);
         out << "time,throttle_lever\n";
-        for (int k = 0; k < 200000; ++k) out << gh::format_double(gh::flight_seconds(k)) << "," << k << "\n";
-    }
+        for (int k = 0; k < n; ++k) out << gh::format_double(gh::flight_seconds(k)) << "," << k << "\n";
+        return path.string();
+    };
+    const std::string path = rows("long.csv", 200000);
     gh::FlightReplay replay;
     gh::Diagnostic problem;
-    ASSERT_TRUE(replay.open(path.string(), {}, &problem)) << problem.text();
+    ASSERT_TRUE(replay.open(path, {}, &problem)) << problem.text();
     EXPECT_EQ(replay.rows(), 200000u);
+    // The places kept stay within kFlightIndexEntries: the long flight holds
+    // no more than one of a few thousand rows, give or take one index's room.
+    gh::FlightReplay shorter;
+    ASSERT_TRUE(shorter.open(rows("short.csv", 4 * int(gh::kFlightIndexEntries) + 1), {}, &problem)) << problem.text();
+    EXPECT_LE(replay.memory_bytes(), shorter.memory_bytes() + gh::kFlightIndexEntries * 32);
     for (int64_t at : {int64_t(150000), int64_t(3), int64_t(199999), int64_t(77777), int64_t(0), int64_t(250000)})
         EXPECT_EQ(pinned(replay, at, kVarThrottleLever), static_cast<double>(std::min<int64_t>(at, 199999))) << at;
+}
+
+TEST_F(Flight, TheLastRowOfACrLfFileWithoutItsLineEndLosesItsCr) {
+    const std::string path = write("crlf.csv", "time,throttle_lever\r\n1,100\r\n2,200\r");
+    gh::FlightReplay replay;
+    gh::Diagnostic problem;
+    ASSERT_TRUE(replay.open(path, {}, &problem)) << problem.text();
+    EXPECT_EQ(replay.rows(), 2u);
+    EXPECT_EQ(pinned(replay, gh::kUpdatesPerSecond, kVarThrottleLever), 200);
 }
 
 TEST(FlightTime, SecondsAndUpdatesRoundTrip) {

@@ -251,6 +251,7 @@ TEST(PanelFile, BadEntriesAreWarnedAndTheRestLoads) {
         {"[Window00]\nsize_mm=10,10\nident=main\n", "p.cfg:3", "[Window00] takes 10000"},
         {"[Window00]\nsize_mm=10,10\nBackground_color=1,2\n", "p.cfg:3", "Background_color"},
         {"[Window00]\nsize_mm=10,10\nBackground_color=1,2,300\n", "p.cfg:3", "each 0 to 255"},
+        {"[Window00]\nsize_mm=10,10\nBackground_color=1,2,256\n", "p.cfg:3", "each 0 to 255"},
         {"[Window00]\nsize_mm=10,10\nposition=9\n", "p.cfg:3", "position"},
         {"[Window00]\nsize_mm=10,10\nwindow_pos=2,0\n", "p.cfg:3", "window_pos"},
         {"[Window00]\nsize_mm=10,10\nwindow_size=0,0.5\n", "p.cfg:3", "window_size"},

@@ -4,6 +4,9 @@
 // screen; and the project's own panel, which loads without a word.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "base/paths.h"
 #include "os/files.h"
 #include "panel/lint.h"
@@ -142,6 +145,32 @@ TEST(PanelLoad, FilesFoundAsWindowsFindsThem) {
         std::string found = gh::find_file_nocase(source, row.relative);
         EXPECT_EQ(found, *row.found ? source + row.found : std::string()) << row.relative;
     }
+}
+
+// Two module files whose names differ only in case: the exact spelling is
+// taken, and a spelling of neither takes the first in byte order. Where the
+// file system cannot hold both names (Windows), there is nothing to prefer.
+TEST(PanelLoad, AnExactNameIsPreferredToOneOfAnotherCase) {
+    const std::filesystem::path dir = std::filesystem::absolute("test-output/module-cases");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Sub");
+    for (const char* name : {"Sub/tarvo.gau", "Sub/Tarvo.gau", "Sub/TARVO.gau"})
+        std::ofstream(dir / name, std::ios::binary) << name;
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub/tarvo.gau", std::ios::binary) << "sub";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Sub")) files += entry.is_regular_file();
+    if (files < 3) GTEST_SKIP() << "names differing only in case are one file here";
+    const std::string folder = dir.string();
+    const std::pair<const char*, const char*> rows[] = {
+        {"Sub/Tarvo.gau", "/Sub/Tarvo.gau"},
+        {"Sub/tarvo.gau", "/Sub/tarvo.gau"},
+        {"Sub/TARVO.gau", "/Sub/TARVO.gau"},
+        {"Sub/tARVO.gau", "/Sub/TARVO.gau"},  // none exact: "TARVO" sorts first
+        {"sub/Tarvo.gau", "/sub/tarvo.gau"},  // the exact folder, then the case-blind file
+        {"SUB/tarvo.gau", "/Sub/tarvo.gau"},
+    };
+    for (const auto& [relative, found] : rows) EXPECT_EQ(gh::find_file_nocase(folder, relative), folder + found) << relative;
 }
 
 TEST(PanelLoad, VirtualCockpitOnly) {

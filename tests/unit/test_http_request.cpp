@@ -25,6 +25,14 @@ TEST(HttpRequest, HeadsAreReadWholeOrRefusedWithTheirStatus) {
     const gh::HttpLimits limits;
     std::string many_lines = "GET / HTTP/1.1\r\n" + kHost;
     for (int i = 0; i < limits.header_lines; ++i) many_lines += "X-Line: " + std::to_string(i) + "\r\n";
+    // A head of exactly head_bytes, its blank line included.
+    const std::string head_start = "GET / HTTP/1.1\r\n" + kHost + "X: ";
+    const size_t filler = limits.head_bytes - head_start.size() - 4;
+    const std::string at_limit = head_start + std::string(filler, 'a') + "\r\n\r\n";
+    const std::string byte_over = head_start + std::string(filler + 1, 'a') + "\r\n\r\n";
+    // Host and then X-Line lines up to exactly header_lines.
+    std::string most_lines = "GET / HTTP/1.1\r\n" + kHost;
+    for (int i = 1; i < limits.header_lines; ++i) most_lines += "X-Line: " + std::to_string(i) + "\r\n";
     const HeadCase cases[] = {
         // id                     bytes                                                                  state                  status  message
         {"get",                   "GET /api/state HTTP/1.1\r\n" + kHost + "\r\n",                       HeadState::Complete,   0,   ""},
@@ -33,6 +41,10 @@ TEST(HttpRequest, HeadsAreReadWholeOrRefusedWithTheirStatus) {
         {"no blank line yet",     "GET / HTTP/1.1\r\n" + kHost,                                         HeadState::Incomplete, 0,   ""},
         {"one byte",              "G",                                                                  HeadState::Incomplete, 0,   ""},
         {"head too large",        "GET / HTTP/1.1\r\nX: " + std::string(limits.head_bytes, 'a'),        HeadState::Refused,    431, "larger than 64 KB"},
+        {"head at the limit",     at_limit,                                                             HeadState::Complete,   0,   ""},
+        {"head a byte over",      byte_over,                                                            HeadState::Refused,    431, "larger than 64 KB"},
+        {"most lines",            most_lines + "\r\n",                                                 HeadState::Complete,   0,   ""},
+        {"a line over",           most_lines + "X-Last: 1\r\n\r\n",                                   HeadState::Refused,    431, "more than 100 header lines"},
         {"too many lines",        many_lines + "X-Last: 1\r\n",                                         HeadState::Refused,    431, "more than 100 header lines"},
         {"chunked body",          "POST /api/set HTTP/1.1\r\n" + kHost + "Transfer-Encoding: chunked\r\n\r\n", HeadState::Refused, 411, "Content-Length"},
         {"post without length",   "POST /api/set HTTP/1.1\r\n" + kHost + "\r\n",                        HeadState::Refused,    411, "Content-Length"},

@@ -199,6 +199,14 @@ const char* kShouting =
     "[Window01]\n"
     "size_mm=10,10\n";
 
+// CR LF line ends, the last line without one.
+const char* kCrLfUnended =
+    "[Window Titles]\r\n"
+    "window00=A\r\n"
+    "[Window00]\r\n"
+    "size_mm=10,10\r\n"
+    "gauge00=Tarvo5!SWland,1,1";
+
 struct EditCase {
     const char* name;
     const char* file;
@@ -256,6 +264,10 @@ TEST(PanelEdit, EachEditChangesOnlyItsLines) {
          {add("Window00", "Tarvo5!SWland", 5, 5)},
          {"-6 gauge00=Tarvo5!SWbeacon,10,10,90,88 (no line end)", "+6 gauge00=Tarvo5!SWbeacon,10,10,90,88",
           "+7 gauge01=Tarvo5!SWland,5,5 (no line end)"}},
+        {"a line added after a last line without its end takes the file's CR LF", kCrLfUnended,
+         {add("Window00", "Tarvo5!SWnav", 5, 5)},
+         {"-5 gauge00=Tarvo5!SWland,1,1 (no line end)", "+5 gauge00=Tarvo5!SWland,1,1\\r",
+          "+6 gauge01=Tarvo5!SWnav,5,5 (no line end)"}},
         {"UTF-8 text stays UTF-8", kBom, {set("Window00", "title", "Cockpit \xC3\xA0 bord \xE2\x80\x94 II")},
          {"-2 window00=Cockpit \\xc3\\xa0 bord", "+2 window00=Cockpit \\xc3\\xa0 bord \\xe2\\x80\\x94 II"}},
         {"removing the last line keeps the file's end", kBom, {remove("Window00", "gauge00")},

@@ -688,6 +688,52 @@ TEST(ParsePe, ReadsExportsAndImports) {
     }
 }
 
+uint32_t file32(const std::vector<uint8_t>& f, size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+}
+void put_file32(std::vector<uint8_t>* f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*f)[at + i] = uint8_t(v >> (8 * i));
+}
+
+// The export directory ends where the forwarder's text starts: an export
+// there lies past the directory and forwards nothing.
+TEST(ParsePe, AnExportJustPastTheExportDirectoryIsNoForwarder) {
+    SyntheticPe synthetic = build_pe(false);
+    const size_t dir = synthetic.at["dir.export"];
+    put_file32(&synthetic.file, dir + 4, synthetic.forwarder_rva - file32(synthetic.file, dir));
+    std::string error;
+    std::optional<PeFile> pe = gh::parse_pe(synthetic.file, &error);
+    ASSERT_TRUE(pe) << error;
+    ASSERT_EQ(pe->exports.size(), 5u);
+    EXPECT_EQ(pe->exports[3].rva, synthetic.forwarder_rva);
+    EXPECT_EQ(pe->exports[3].forwarder, "");
+}
+
+// A long section name, "/4": offset 4 of the COFF string table, which
+// follows the symbols of 18 bytes each.
+TEST(ParsePe, ALongSectionNameIsReadAfterSymbolsOf18Bytes) {
+    SyntheticPe synthetic = build_pe(false);
+    std::vector<uint8_t>& f = synthetic.file;
+    const size_t coff = synthetic.at["pe.signature"] + 4;
+    const size_t text_header = synthetic.at["rdata.raw_size"] - 16 - 40;
+    const uint32_t symbols = uint32_t(f.size()), symbol_count = 3;
+    f.resize(f.size() + 18 * symbol_count, 0xEE);
+    const std::string name = ".text_long_name";
+    const uint32_t table = uint32_t(f.size());
+    f.resize(f.size() + 4, 0);
+    put_file32(&f, table, uint32_t(4 + name.size() + 1));
+    f.insert(f.end(), name.begin(), name.end());
+    f.push_back(0);
+    put_file32(&f, coff + 8, symbols);
+    put_file32(&f, coff + 12, symbol_count);
+    std::memcpy(&f[text_header], "/4\0\0\0\0\0\0", 8);
+    std::string error;
+    std::optional<PeFile> pe = gh::parse_pe(f, &error);
+    ASSERT_TRUE(pe) << error;
+    ASSERT_FALSE(pe->sections.empty());
+    EXPECT_EQ(pe->sections[0].name, name);
+}
+
 TEST(ParsePe, ReadsTheResourceTree) {
     std::string error;
     std::optional<PeFile> pe = gh::parse_pe(build_pe(false).file, &error);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/json.h"
+#include "scenario/recorder.h"
 #include "scenario/scenario.h"
 #include "serve/api.h"
 #include "serve/session.h"
@@ -104,7 +105,7 @@ struct Recording {
     // The recording, the state the session shows now after it, as a
     // scenario file ready to run.
     std::string save(const std::string& file, const std::string& extra = "") {
-        const std::string text = call("GET", "/api/recording.scn").body + extra;
+        const std::string text = call("GET", "/api/recording.scn").content() + extra;
         const std::string path = (dir / file).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
@@ -208,7 +209,7 @@ TEST(Recording, ASessionRecordedThroughTheApiReplaysToTheSameActionsStateAndPict
     const std::string at_stop = r.state_now();
     r.ticks(5);  // after Stop: not recorded
 
-    const std::string recorded = r.call("GET", "/api/recording.scn").body;
+    const std::string recorded = r.call("GET", "/api/recording.scn").content();
     for (const char* line : {"put egt_rankine ", "set mixture_lever 2000\n", "clock 14 5 20 ", "fail vacuum\n",
                              "window 10001 open\n", "select clock_hours\n", "refresh\n", "press at ", "move to ",
                              "repeat\n", "fail electrical_panels\n", "event flaps_down_a_notch\n",
@@ -280,7 +281,7 @@ TEST(Recording, MarksHoldOnReplayAndFailWhenThePanelIsChanged) {
     r.post("/api/record", R"({"on":false})");
 
     // Saved beside the panel's folder, the recording names it relative to itself.
-    const std::string text = r.call("GET", "/api/recording.scn", "", {{"folder", r.dir.string()}}).body;
+    const std::string text = r.call("GET", "/api/recording.scn", "", {{"folder", r.dir.string()}}).content();
     ASSERT_NE(text.find("panel panel/panel.cfg\n"), std::string::npos) << text;
     const std::string path = (r.dir / "marks.scn").string();
     std::ofstream(path, std::ios::binary) << text;
@@ -326,7 +327,7 @@ TEST(Recording, ARecordingStartsFromAReplayedFlightWhereItStands) {
     r.session.step(18);
     r.post("/api/mark", R"({"gauges":["Turn","Egt","Acelerador"]})");
     r.post("/api/record", R"({"on":false})");
-    const std::string recorded = r.call("GET", "/api/recording.scn").body;
+    const std::string recorded = r.call("GET", "/api/recording.scn").content();
     EXPECT_NE(recorded.find("flight.csv from 4.666666666666667 interpolate\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("seek 15\n"), std::string::npos);
     Replayed replayed = run(r.save("flight.scn", "state json\n"), r.dir);
@@ -371,6 +372,140 @@ TEST(Recording, TheApiRefusesWhatTheSessionCannotDoNow) {
     gh::ApiReply reply = gh::handle_api(r.session, request);
     EXPECT_EQ(reply.status, 400);
     EXPECT_NE(reply.body.find("no placed gauge 'NoSuchGauge'"), std::string::npos) << reply.body;
+}
+
+// Comments, from the recorder's bytes up to `to`: a line is its text and "# ", "\n".
+void fill_to(gh::ScenarioRecorder& recorder, uint64_t to) {
+    constexpr uint64_t kLine = 64 * 1024;
+    while (recorder.bytes() < to) {
+        const uint64_t left = to - recorder.bytes();
+        recorder.comment(std::string(left >= kLine + 3 ? kLine - 3 : left - 3, 'x'));
+    }
+}
+
+TEST(Recording, ARecordingHoldsWhatRunReadsAndRefusesWhatWouldPassIt) {
+    Recording r("cap");
+    const gh::Panel& panel = *r.session.panel();
+    const gh::RecordingStart start{.panel_path = kPanel};
+    const int token = kVarPanelLights;
+    const std::vector<std::string> gauges = {"Clock"};
+    // The bytes of one action and of one mark, from a recorder of their own.
+    gh::ScenarioRecorder probe(panel, start);
+    std::string error;
+    uint64_t before = probe.bytes();
+    probe.set(token, 1);
+    const uint64_t action_bytes = probe.bytes() - before;
+    before = probe.bytes();
+    ASSERT_TRUE(probe.mark(panel, gauges, 0.5, &error)) << error;
+    const uint64_t mark_bytes = probe.bytes() - before;
+    ASSERT_GT(mark_bytes, action_bytes);
+
+    struct Case {
+        const char* id;
+        bool mark;
+        int64_t spare;  // bytes left under the cap once it is written
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"action-just-under", false, 1, true}, {"action-at", false, 0, true}, {"action-over", false, -1, false},
+        {"mark-just-under", true, 1, true},    {"mark-at", true, 0, true},    {"mark-over", true, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        gh::ScenarioRecorder recorder(panel, start);
+        const uint64_t size = c.mark ? mark_bytes : action_bytes;
+        fill_to(recorder, static_cast<uint64_t>(static_cast<int64_t>(gh::kMaxRecordingBytes - size) - c.spare));
+        error.clear();
+        if (c.mark) {
+            EXPECT_EQ(recorder.mark(panel, gauges, 0.5, &error), c.recorded) << error;
+            EXPECT_EQ(recorder.marks(), c.recorded ? 1u : 0u);
+        } else {
+            recorder.set(token, 1);
+            EXPECT_EQ(recorder.actions(), c.recorded ? 1u : 0u);
+        }
+        EXPECT_EQ(recorder.full(), !c.recorded);
+        EXPECT_LE(recorder.bytes(), gh::kMaxRecordingBytes);
+        // Past the cap (the next ones when this one fitted), an action and a mark are refused.
+        recorder.set(token, 0);
+        recorder.updates(5);
+        recorder.set(token, 1);
+        EXPECT_TRUE(recorder.full());
+        EXPECT_EQ(recorder.actions(), !c.mark && c.recorded ? 1u : 0u);
+        EXPECT_FALSE(recorder.mark(panel, gauges, 0.5, &error));
+        EXPECT_NE(error.find("the recording is full"), std::string::npos) << error;
+        recorder.finish(false, 0);
+        const std::string text = recorder.text();
+        EXPECT_LE(text.size(), gh::kMaxScenarioBytes);
+        // The recording at the cap replays with `run`.
+        if (std::string(c.id) == "action-at") {
+            const std::string path = (r.dir / "at-the-cap.scn").string();
+            std::ofstream(path, std::ios::binary) << text;
+            Replayed replayed = run(path, r.dir);
+            EXPECT_EQ(replayed.status, 0) << replayed.transcript.substr(0, 2000);
+        }
+    }
+}
+
+TEST(Recording, TheSessionAndTheApiSayWhenTheRecordingIsFull) {
+    Recording r("full");
+    r.post("/api/record", R"({"on":true})");
+    // Marks of every gauge until the recording refuses one; then an action is refused too.
+    std::string error;
+    size_t marks = 0;
+    while (marks < 100000 && r.session.mark({}, 0.5, &error)) ++marks;
+    ASSERT_TRUE(r.session.recorder()->full());
+    EXPECT_EQ(r.session.recorder()->marks(), marks);
+    EXPECT_NE(error.find("the recording is full"), std::string::npos) << error;
+    r.session.step(4);
+    const size_t actions = r.session.recorder()->actions();
+    r.post("/api/set", R"({"token":"panel_lights","value":2})");
+    EXPECT_EQ(r.session.recorder()->actions(), actions);
+    const gh::Json live = r.session.live();
+    EXPECT_TRUE(live.find("recording")->find("full")->as_bool());
+    size_t told = 0;
+    for (const gh::Json& m : live.find("messages")->items())
+        told += m.as_string().find("the recording is full") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+    gh::ApiRequest request;
+    request.content_type = "application/json";
+    request.method = "POST";
+    request.path = "/api/mark";
+    request.body = "{}";
+    const gh::ApiReply reply = gh::handle_api(r.session, request);
+    EXPECT_EQ(reply.status, 409);
+    EXPECT_NE(reply.body.find("the recording is full"), std::string::npos) << reply.body;
+    r.post("/api/record", R"({"on":false})");
+    EXPECT_LE(r.call("GET", "/api/recording.scn").content().size(), gh::kMaxScenarioBytes);
+}
+
+// Answers of the same recording, screen or page hold one copy of it, however many wait.
+TEST(Recording, AnswersOfTheSameBodyShareOneCopy) {
+    Recording r("shared");
+    r.post("/api/record", R"({"on":true})");
+    r.session.step(3);
+    r.post("/api/record", R"({"on":false})");
+    constexpr size_t kAnswers = 8;
+    for (const char* path : {"/api/recording.scn", "/api/screen.png", "/"}) {
+        SCOPED_TRACE(path);
+        std::vector<gh::ApiReply> pending;
+        for (size_t i = 0; i < kAnswers; ++i) pending.push_back(r.call("GET", path));
+        const std::shared_ptr<const std::string>& body = pending.front().shared_body;
+        ASSERT_TRUE(body);
+        EXPECT_FALSE(body->empty());
+        for (const gh::ApiReply& a : pending) {
+            EXPECT_EQ(a.shared_body.get(), body.get());
+            EXPECT_TRUE(a.body.empty());
+        }
+        // The answers and the one the session (or the program) keeps.
+        EXPECT_EQ(body.use_count(), static_cast<long>(kAnswers) + 1);
+    }
+    // A changed recording is a new body; the old one stays whole for the answers that hold it.
+    const std::shared_ptr<const std::string> before = r.call("GET", "/api/recording.scn").shared_body;
+    r.post("/api/record", R"({"on":true})");
+    r.session.step(2);
+    const std::shared_ptr<const std::string> after = r.call("GET", "/api/recording.scn").shared_body;
+    EXPECT_NE(before.get(), after.get());
+    EXPECT_NE(*before, *after);
 }
 
 }  // namespace

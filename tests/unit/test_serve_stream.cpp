@@ -165,6 +165,10 @@ TEST(ServeAccessKey, SecretsKeysAndCookies) {
     EXPECT_FALSE(access.matches_cookie(name + "="));
     EXPECT_FALSE(access.matches_cookie(name + "=" + token.substr(1)));
     EXPECT_FALSE(access.matches_cookie("x" + pair));
+    // A browser may send two cookies of the name (from two paths): the right
+    // one counts wherever it stands.
+    EXPECT_TRUE(access.matches_cookie(pair + "; " + name + "=" + token.substr(1)));
+    EXPECT_TRUE(access.matches_cookie(name + "=" + token.substr(1) + "; " + pair));
     // Another port's server has a cookie of its own; the same key gives the
     // same token after a start again.
     const gh::AccessKey other_port("kiosk-key-0123", 8081);
