@@ -11,6 +11,7 @@
 #include "panel/panel.h"
 #include "panel/panel_file.h"
 #include "sim/sim_state.h"
+#include "scenario/recorder.h"
 #include "scenario/scenario.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
@@ -75,6 +76,7 @@ std::string markdown(const std::string& text) {
 std::string bytes_text(uint64_t bytes) {
     if (bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
     return std::to_string(bytes) + " bytes";
 }
 
@@ -227,6 +229,8 @@ std::string limits_page() {
         {"Updates of one command line or `update N`", std::to_string(kMostUpdatesAsked)},
         {"Text of a string element", std::to_string(kTextBufferBytes) + " bytes, its terminating NUL included"},
         {"Preview: updates of one step", std::to_string(kMaxStepUpdates)},
+        {"Preview: a recording",
+         bytes_text(kMaxRecordingBytes) + "; the actions and marks after that are not kept, so that `run` reads it"},
         {"Preview: speed", format_double(kMinSpeed) + " to " + format_double(kMaxSpeed) + " times real time"},
         {"Preview: a waiting request", "answered after " + std::to_string(kLongestWaitSeconds) + " s at most; " +
                                            std::to_string(kMaxWaitingRequests) + " wait at once"},
