@@ -98,8 +98,7 @@ ApiReply post_redo(Session& session, const ApiRequest& request) {
 ApiReply get_source(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!query_ok(request, {}, &r)) return r;
-    PanelSource source(session.history().text());
-    r.content_type = source.windows1252() ? "text/plain; charset=windows-1252" : "text/plain; charset=utf-8";
+    r.content_type = session.source().windows1252() ? "text/plain; charset=windows-1252" : "text/plain; charset=utf-8";
     r.body = session.history().text();
     return r;
 }

@@ -204,6 +204,7 @@ class Session {
     // *too_large: the file on disk is past kMaxPanelFileBytes.
     bool revert(std::string* error, bool* too_large = nullptr);
     const EditHistory& history() const { return history_; }
+    const PanelSource& source() const { return source_; }  // the history's text, lexed
     bool changed_on_disk() const { return changed_on_disk_; }
     // What the page shows of the editing: unsaved edits, steps to undo and
     // redo, a change on disk.
