@@ -136,6 +136,9 @@ class SimState final : public SimSource {
     static constexpr size_t kEventLogEntries = 4096;
     const std::deque<EventRecord>& event_log() const { return event_log_; }
     uint64_t events_dropped() const { return events_dropped_; }
+    // Logs an event that another source performed (the simulator, over the
+    // link), as perform logs its own.
+    const EventRecord& log(EventRecord record);
 
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
@@ -177,7 +180,6 @@ class SimState final : public SimSource {
     void step_selection(int direction);
     void advance_clock();
     double get_outside(int token) const;
-    const EventRecord& log(EventRecord record);
 
     // Tokens below kFlatTokens (every one the host gives meaning to) live in
     // a flat table, read without a search at every update; others in a map.
