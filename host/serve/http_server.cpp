@@ -662,6 +662,20 @@ int run_preview_server(const ServeConfig& config) {
         }
     }
 
+    // The link connects on its own thread: the server serves at once, and
+    // the page shows the link's state.
+    std::unique_ptr<SimLink> link;
+    if (!config.sim_host.empty()) {
+        SimLinkOptions o = mapped_link_options(config.sim_host, config.sim_port, config.sim_protocol);
+        o.report = [](const std::string& text) { std::fprintf(stderr, "gaugehost serve: %s\n", text.c_str()); };
+        link = std::make_unique<SimLink>(o);
+        if (!link->start(&error)) {
+            std::fprintf(stderr, "gaugehost serve: --sim: %s\n", error.c_str());
+            return 1;
+        }
+        session.link_simulator(*link);
+    }
+
     install_stop_handler();
     int bound = 0;
     bool in_use = false;

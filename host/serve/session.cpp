@@ -76,6 +76,10 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
+    if (live_) {
+        live_->set_model(&panel_->sim());
+        panel_->set_source(live_.get());
+    }
     PanelLayers::go_on(std::move(kept), *panel_);  // what did not change is not drawn again
     reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
@@ -263,11 +267,16 @@ void Session::select(int seq) {
     changed();
 }
 
+void Session::link_simulator(SimLink& link) {
+    live_ = std::make_unique<LiveSource>(link, panel_ ? &panel_->sim() : &sim_kept_);
+    if (panel_) panel_->set_source(live_.get());
+}
+
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
     if (panel_) {
         if (recording()) recorder_->event(id, value);
-        r = panel_->sim().perform(id, value);
+        r = panel_->source().perform(id, value);
     }
     changed();
     return r;
@@ -633,7 +642,17 @@ Json Session::live() const {
     } else {
         j.set("replay", nullptr);
     }
-    if (!panel_) return j;
+    if (live_) {
+        const SourceStatus s = live_->status();
+        Json link = Json::object();
+        link.set("state", s.state);
+        link.set("address", s.address);
+        link.set("data_per_second", s.data_per_second);
+        link.set("lost_since", s.state == "lost" ? Json(s.lost_since) : Json());
+        link.set("title", s.title);
+        link.set("problem", s.problem);
+        j.set("link", link);
+    }
     if (!panel_) return j;
     std::vector<int> replayed;
     if (replay_) replayed = replay_->tokens();

@@ -72,6 +72,7 @@
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
 #include "serve/reloader.h"
+#include "simlink/live_source.h"
 
 namespace gh {
 
@@ -137,6 +138,10 @@ class Session {
     // the main panel's size. Kept across loads.
     void set_screen(const std::optional<ScreenSize>& screen);
     const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // Every panel the session loads reads the simulator of the link (which
+    // must outlive the session) and sends its events there.
+    void link_simulator(SimLink& link);
 
     // A flight replayed from its start as the updates run; false with
     // *problem when the file will not replay (its warnings go to messages()).
@@ -271,6 +276,7 @@ class Session {
     std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<LiveSource> live_;  // with a linked simulator
     std::unique_ptr<ScenarioRecorder> recorder_;
     uint64_t recording_serial_ = 0;  // grows with every recording started
     bool told_recording_full_ = false;  // messages() says the recording is full

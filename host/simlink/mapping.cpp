@@ -34,6 +34,17 @@ double mapped_to_host(int token, double sim_value) {
     return row ? sim_value_to_host(*row, sim_value) : sim_value;
 }
 
+SimLinkOptions mapped_link_options(const std::string& host, int port, uint32_t protocol) {
+    SimLinkOptions o;
+    o.host = host;
+    o.port = port;
+    o.protocol = protocol;
+    o.datums = mapped_datums();
+    o.events = mapped_events();
+    o.to_host = mapped_to_host;
+    return o;
+}
+
 int32_t mapped_event_value(uint32_t id, int32_t host_value) {
     const EventRow* row = find_event(id);
     return row ? event_value_to_sim(*row, host_value) : host_value;

@@ -54,6 +54,9 @@ using ToHost = double (*)(int token, double sim_value);
 std::vector<LinkDatum> mapped_datums();
 std::vector<LinkEvent> mapped_events();
 double mapped_to_host(int token, double sim_value);
+struct SimLinkOptions;
+// The options of a link to host:port that asks for every mapped variable and event.
+SimLinkOptions mapped_link_options(const std::string& host, int port, uint32_t protocol);
 
 struct SimLinkOptions {
     std::string host;
