@@ -7,8 +7,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "module/element_tree.h"
+#include "os/files.h"
 #include "sim/sim_state.h"
 #include "test_support.h"
 
@@ -150,6 +152,20 @@ TEST(SimRows, EveryEventIsMappedOrNamedUnmapped) {
         // A lever's event carries its value; the others carry none.
         EXPECT_EQ(row.sim_value == gh::SimEventValue::Lever, row.kind == gh::EventKind::SetToValue);
     }
+}
+
+// The guide to the link names every row that has no counterpart.
+TEST(SimRows, TheGuideNamesWhatDoesNotMap) {
+    std::string error;
+    const auto bytes = gh::read_file_bytes(std::string(TARVO_SOURCE_DIR) + "/docs/sim-link.md", &error);
+    ASSERT_TRUE(bytes) << error;
+    const std::string guide(bytes->begin(), bytes->end());
+    std::vector<std::string> unmapped;
+    for (const gh::HostVariable& v : gh::host_variables())
+        if (v.sim_name.empty()) unmapped.push_back(v.name);
+    for (const gh::EventRow& row : gh::event_table())
+        if (row.sim_event.empty()) unmapped.push_back(gh::event_keyword(row));
+    for (const std::string& name : unmapped) EXPECT_NE(guide.find("`" + name + "`"), std::string::npos) << name;
 }
 
 // The host's standard-rate turn is where the turn coordinator puts a wing on
