@@ -53,10 +53,10 @@ int run_trace(const CommandLine& line) {
         return 2;
     }
     const bool live = !line.sim.empty();
-    if (live && (!scenario_path.empty() || options.updates_given || line.seconds <= 0)) {
+    if (live && (!scenario_path.empty() || options.updates_given == (line.seconds > 0))) {
         std::fprintf(stderr, "gaugehost trace: %s\n",
                      !scenario_path.empty() ? "--sim records a panel file's gauges, not a scenario"
-                                            : "with --sim, --seconds N says how long to record (instead of --updates)");
+                                            : "with --sim, --seconds N or --updates N says how long to record (one of them)");
         return 2;
     }
     if (!live && line.seconds > 0) {
@@ -110,7 +110,7 @@ int run_trace(const CommandLine& line) {
         if (live) {
             linked = link_panel("trace", line, *panel);
             if (!linked) return 1;
-            updates = static_cast<int>(line.seconds * kUpdatesPerSecond + 0.5);
+            if (line.seconds > 0) updates = static_cast<int>(line.seconds * kUpdatesPerSecond + 0.5);
         }
         writer.set_columns(trace_tokens(*panel));
         writer.row(panel->source(), 0);
