@@ -30,6 +30,7 @@ start_fake() {
   fake_pid=$!
   pids+=("$fake_pid")
   for _ in $(seq 100); do [ -s "$out/$name.control" ] && break; sleep 0.05; done
+  [ -s "$out/$name.control" ] || { echo "FAIL: the fake did not start: $(cat "$out/$name.log")"; exit 1; }
   port=$(cat "$out/$name.port") control=$(cat "$out/$name.control")
 }
 # One control command, its answer on stdout.
