@@ -4,9 +4,9 @@
 // that shows it (p50, p99), and the server's CPU with the link taking a
 // flight's values at 18 updates a second, beside the server unlinked.
 //   node bench/serve-simlink.mjs [--host GAUGEHOST] [--fake SIMFAKE] [--gauges DIR]
-//                                [--seconds S] [--changes N]
+//                                [--seconds S] [--changes N] [--sim-rate HZ]
 // Defaults: build/native/gaugehost, build/native/tests/simfake/simfake,
-// build/win32, 10 seconds, 60 changes. Linux only (the CPU comes from /proc).
+// build/win32, 10 seconds, 60 changes, the simulator's frames 60 a second. Linux only (the CPU comes from /proc).
 // A figure of this machine at this moment, not a test.
 import { spawn } from "node:child_process";
 import http from "node:http";
@@ -21,6 +21,7 @@ const fake = option("--fake", join(root, "build/native/tests/simfake/simfake"));
 const gauges = option("--gauges", join(root, "build/win32"));
 const seconds = Number(option("--seconds", "10"));
 const changes = Number(option("--changes", "60"));
+const simRate = Number(option("--sim-rate", "60"));
 const panel = join(root, "panels/tarvo/panel.cfg");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const ticksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
@@ -69,7 +70,7 @@ async function startServe(extra) {
   return { proc, url, cpu };
 }
 
-const { json } = apiClient(2);
+const { json, request } = apiClient(2);
 async function waitLive(url) {
   for (let i = 0; i < 400; ++i) {
     const live = await json(url, "/api/live");
@@ -95,7 +96,8 @@ const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sort
 
 // A value changed in the simulator to the stream's frame that covers its gauge.
 async function changeToFrame() {
-  const sim = await startFake(["--freeze"]);
+  // A simulator's frames come 60 a second (a fast simulator's rate).
+  const sim = await startFake(["--freeze", "--rate", String(simRate)]);
   const server = await startServe(["--sim", `127.0.0.1:${sim.port}`]);
   await waitLive(server.url);
   const desc = await json(server.url, "/api/panel");
@@ -107,20 +109,31 @@ async function changeToFrame() {
     if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
   });
   await sleep(1000);  // past the whole first frame
-  const times = [];
-  for (let i = 0; i < changes; ++i) {
-    const shown = new Promise((r) => { waiting = r; });
-    const start = performance.now();
-    await tell(sim.control, `set LIGHT LANDING ${(i + 1) % 2}`);
-    await Promise.race([shown, sleep(3000)]);
-    times.push(performance.now() - start);
-    await sleep(60 + Math.random() * 120);
-  }
+  // Each change, then (to compare) a click on the same switch through the
+  // API, whose event goes to the simulator and comes back as its value.
+  const measure = async (change) => {
+    const times = [];
+    for (let i = 0; i < changes; ++i) {
+      const shown = new Promise((r) => { waiting = r; });
+      const start = performance.now();
+      await change(i);
+      await Promise.race([shown, sleep(3000)]);
+      times.push(performance.now() - start);
+      await sleep(60 + Math.random() * 120);
+    }
+    times.sort((a, b) => a - b);
+    return { p50: at(times, 0.5), p99: at(times, 0.99) };
+  };
+  // The clicks first: a value set on the fake is held there, events and all.
+  const point = { x: box[0] + box[2] / 2, y: box[1] + box[3] / 2 };
+  const clicked = await measure(async () => {
+    for (const action of ["press", "release"]) await request(server.url, "POST", "/api/pointer", JSON.stringify({ ...point, action }));
+  });
+  const changed = await measure((i) => tell(sim.control, `set LIGHT LANDING ${(i + 1) % 2}`));
   req.destroy();
   server.proc.kill("SIGINT");
   sim.proc.kill();
-  times.sort((a, b) => a - b);
-  return { p50: at(times, 0.5), p99: at(times, 0.99) };
+  return { changed, clicked };
 }
 
 async function cpuOver(server) {
@@ -134,7 +147,8 @@ const latency = await changeToFrame();
 const unlinked = await startServe([]);
 const idle = await cpuOver(unlinked);
 unlinked.proc.kill("SIGINT");
-const flying = await startFake(["--flight", join(root, "tests/flights/sample.csv")]);
+// The flight's values run between its rows: every frame changes them.
+const flying = await startFake(["--flight", join(root, "tests/flights/sample.csv"), "--interpolate"]);
 const linked = await startServe(["--sim", `127.0.0.1:${flying.port}`]);
 const live = await waitLive(linked.url);
 const busy = await cpuOver(linked);
@@ -144,7 +158,9 @@ flying.proc.kill();
 void live;
 
 const row = (what, figure) => console.log(`${what.padEnd(64)} ${figure}`);
-row("a value changed in the simulator to the frame on the stream", `p50 ${latency.p50.toFixed(0)} ms, p99 ${latency.p99.toFixed(0)} ms`);
+const ms = ({ p50, p99 }) => `p50 ${p50.toFixed(0)} ms, p99 ${p99.toFixed(0)} ms`;
+row(`a value changed in the simulator (${simRate} frames a second) to the frame on the stream`, ms(latency.changed));
+row("a click on the switch, to the simulator and back, to the frame", ms(latency.clicked));
 row("the server's CPU, no link (idle panel)", `${idle.toFixed(1)} %`);
 row(`the server's CPU, linked, a flight's values at ${rate} data a second`, `${busy.toFixed(1)} %`);
 process.exit(0);

@@ -118,6 +118,7 @@ int run_trace(const CommandLine& line) {
         const auto start = std::chrono::steady_clock::now();
         for (int k = 1; k <= updates; ++k) {
             if (live) std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(k) * 1000000 / kUpdatesPerSecond));
+            if (linked) linked->source->take();  // the newest values, for this update's gauges
             panel->update();
             writer.row(panel->source(), static_cast<uint64_t>(k));
         }

@@ -188,6 +188,7 @@ void Session::run_updates(int count) {
 
 void Session::tick() {
     moved_this_tick_ = false;
+    if (live_) live_->take();  // the newest values, for this update's gauges
     take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
@@ -485,8 +486,10 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     answer.cursor = hit.cursor;
     if (panel_->pressed_child()) answer.pressed = panel_->pressed_gauge()->name;
     // What the pointer did shows with the next update: the server runs it
-    // now rather than at its time.
-    if (!answer.actions.empty() && !paused_) early_tick_ = true;
+    // now rather than at its time. Linked, its events show once the
+    // simulator's values come back (link_values_came), and the one early
+    // update is kept for them.
+    if (!answer.actions.empty() && !paused_ && !live_) early_tick_ = true;
     changed();
     return answer;
 }

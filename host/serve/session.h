@@ -142,6 +142,10 @@ class Session {
     // Every panel the session loads reads the simulator of the link (which
     // must outlive the session) and sends its events there.
     void link_simulator(SimLink& link);
+    // The link has new values: the next tick comes at once (unless paused).
+    void link_values_came() {
+        if (!paused_) early_tick_ = true;
+    }
 
     // A flight replayed from its start as the updates run; false with
     // *problem when the file will not replay (its warnings go to messages()).

@@ -1,6 +1,7 @@
 #include "simlink/sim_link.h"
 
 #include <chrono>
+#include <iterator>
 
 #include "base/numbers.h"
 
@@ -17,6 +18,8 @@ constexpr size_t kReadChunkBytes = 16 << 10;
 constexpr int kWaitSliceMs = 100;
 // The most exception reports kept (each is reported once).
 constexpr size_t kMostReports = 64;
+// The most requests whose names are kept for the exceptions that answer them.
+constexpr size_t kMostNamedRequests = 1024;
 
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -158,6 +161,9 @@ uint32_t SimLink::queue(std::vector<uint8_t> request, const std::string& what) {
     uint32_t id = word_at(request.data() + 12);
     out_.insert(out_.end(), request.begin(), request.end());
     if (!what.empty()) sent_[id] = what;
+    // What the newest requests named, for their exceptions: the setup's and
+    // the last events'.
+    while (sent_.size() > kMostNamedRequests) sent_.erase(std::next(sent_.begin(), static_cast<long>(setup_requests_)));
     return id;
 }
 
@@ -204,6 +210,7 @@ bool SimLink::session(std::string* why) {
 
     out_.clear();
     sent_.clear();
+    setup_requests_ = 0;
     datum_of_send_.clear();
     datum_refused_.assign(options_.datums.size(), false);
     next_send_id_ = 1;
@@ -284,6 +291,7 @@ bool SimLink::session(std::string* why) {
                         queue(subscribe_to_system_event(protocol, next_send_id_++, kHeartbeatClientEvent,
                                                         kHeartbeatEventName),
                               std::string("the system event ") + kHeartbeatEventName);
+                        setup_requests_ = sent_.size();
                         set_state("live");
                         {
                             std::lock_guard<std::mutex> lock(mutex_);
@@ -350,17 +358,27 @@ void SimLink::handle(const uint8_t* m, const ReplyHeader& h, bool* quit, std::st
                 return;
             }
             double now = steady_seconds();
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (size_t k = 0; k < taken.size(); ++k) {
-                double v = real64_at(data + 8 * k);
-                for (int token : options_.datums[taken[k]].tokens)
-                    values_[token] = options_.to_host ? options_.to_host(token, v) : v;
+            // A reply whose values change nothing in the host's units (the
+            // local time's fraction of a second) is no news for the panel.
+            bool changed = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (size_t k = 0; k < taken.size(); ++k) {
+                    double v = real64_at(data + 8 * k);
+                    for (int token : options_.datums[taken[k]].tokens) {
+                        double host = options_.to_host ? options_.to_host(token, v) : v;
+                        auto [it, added] = values_.try_emplace(token, host);
+                        if (added || !(it->second == host)) changed = true;  // NaN is news too
+                        it->second = host;
+                    }
+                }
+                if (changed || !have_values_) ++values_serial_;
+                have_values_ = true;
+                data_times_.push_back(now);
+                while (!data_times_.empty() && data_times_.front() < now - 1) data_times_.pop_front();
+                changed_.notify_all();
             }
-            ++values_serial_;
-            have_values_ = true;
-            data_times_.push_back(now);
-            while (!data_times_.empty() && data_times_.front() < now - 1) data_times_.pop_front();
-            changed_.notify_all();
+            if (changed && options_.on_values) options_.on_values();
             return;
         }
         default:

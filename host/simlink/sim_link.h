@@ -70,6 +70,7 @@ struct SimLinkOptions {
     int first_retry_ms = 250;
     int most_retry_ms = 4000;   // at most this long between tries
     std::function<void(const std::string&)> report;  // what the link reports once (exceptions, refusals)
+    std::function<void()> on_values;                 // new values came (on the link's thread)
 };
 // "HOST:PORT" (a name, IPv4 numbers, or [IPv6]:PORT) into the options; false
 // with *error.
@@ -136,6 +137,7 @@ class SimLink {
     std::vector<uint8_t> out_;
     uint32_t next_send_id_ = 1;
     std::map<uint32_t, std::string> sent_;  // send id: what the request named
+    size_t setup_requests_ = 0;             // of them, the definitions and requests made at the open
     std::vector<bool> datum_refused_;
     std::map<uint32_t, size_t> datum_of_send_;
     std::deque<double> data_times_;  // of the data replies of the last second
