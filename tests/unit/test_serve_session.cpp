@@ -811,7 +811,8 @@ TEST(ServeSession, ABitmapLinkedFromOutsideThePanelsFolderIsRefusedWithItsTarget
     fs::create_directories(elsewhere);
     write_bmp(elsewhere / "outside.bmp", 100, 100, 30);
     if (!make_symlink((elsewhere / "outside.bmp").string(), (f.folder / "link.bmp").string()) ||
-        !make_symlink("back.bmp", (f.folder / "inner.bmp").string())) {
+        !make_symlink("back.bmp", (f.folder / "inner.bmp").string()) ||
+        !make_symlink(elsewhere.string(), (f.folder / "sub").string())) {
         fs::remove_all(elsewhere);
         GTEST_SKIP() << "this system makes no links for a test";
     }
@@ -821,7 +822,7 @@ TEST(ServeSession, ABitmapLinkedFromOutsideThePanelsFolderIsRefusedWithItsTarget
     const struct {
         const char* file;
         bool taken;
-    } cases[] = {{"link.bmp", false}, {"LINK.BMP", false}, {"inner.bmp", true}};
+    } cases[] = {{"link.bmp", false}, {"LINK.BMP", false}, {"inner.bmp", true}, {"sub/outside.bmp", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         gh::PanelEdit set;
