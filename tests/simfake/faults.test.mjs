@@ -219,3 +219,26 @@ test('a dropped link ends, a muted simulator says nothing until unmuted, a quit 
     await sim.stop();
   }
 });
+
+// Every fake step of the link's cases (link-cases.txt) is a command the fake
+// takes, and what a case sets reads back as set.
+test('the fake takes every step of the link\'s cases', async () => {
+  const cases = fs.readFileSync(new URL('link-cases.txt', import.meta.url), 'utf8').split('\n')
+    .filter(line => line.trim() && !line.startsWith('#')).map(line => line.split('|').map(f => f.trim()));
+  const steps = cases.flatMap(([, , s]) => s.split(';').map(x => x.trim()).filter(x => x.startsWith('fake ')))
+    .map(x => x.slice('fake '.length));
+  assert.ok(steps.length > 10);
+  const sim = await startFake('link-cases');
+  try {
+    // The link's faults last: a quit ends the fake.
+    const order = s => (s.startsWith('set') ? 0 : s === 'quit' ? 2 : 1);
+    for (const step of steps.sort((a, b) => order(a) - order(b))) {
+      assert.equal(await command(sim.control, step), 'ok', step);
+      const set = step.match(/^set (.+) (\S+)$/);
+      if (set) assert.equal(Number((await command(sim.control, `get ${set[1]}`)).slice(3)), Number(set[2]), step);
+      if (step === 'mute') assert.equal(await command(sim.control, 'unmute'), 'ok');
+    }
+  } finally {
+    await sim.stop();
+  }
+});
