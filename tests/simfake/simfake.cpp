@@ -51,7 +51,7 @@ constexpr const char* kHelp =
     "  --max-protocol N       the newest protocol version answered (default 6; FSX SP2 is 4)\n"
     "  --title TEXT           the aircraft's TITLE\n"
     "  --app-name TEXT        the application name the open answers with\n"
-    "  --on-open COMMAND      a control command run on each client once it has opened\n"
+    "  --on-open COMMAND      a control command run each time a client opens (on every link)\n"
     "  --timeout SECONDS      end after this long (default 300), so that none is left behind\n"
     "  --verbose              say on stderr what each client does\n"
     "\n"
