@@ -45,8 +45,9 @@ const Option& json_option() {
 const CommandSpec& state_command() {
     static const CommandSpec spec = {
         "state", "PANEL.cfg [--json] [options]", "print what every placed gauge of a panel shows",
-        "Loads the panel file, places its gauges, runs the updates and prints, per placed\n"
-        "gauge, each element in tree order: its kind, value, needle angle in degrees (from\n"
+        "Loads the panel file, places its gauges, runs the updates and prints every host\n"
+        "variable by name with its value ('variables'), then, per placed gauge, each\n"
+        "element in tree order: its kind, value, needle angle in degrees (from\n"
         "straight up, clockwise positive) and goal, icon state (and whether it has a\n"
         "bitmap), slider offset in pixels, text and highlighted range, whether it is drawn\n"
         "and the failure acting on it. With --window (or --vc) only that section's gauges.\n"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ constexpr const char* kHelp =
     "  --max-protocol N       the newest protocol version answered (default 6; FSX SP2 is 4)\n"
     "  --title TEXT           the aircraft's TITLE\n"
     "  --app-name TEXT        the application name the open answers with\n"
-    "  --on-open COMMAND      a control command run on each client once it has opened\n"
+    "  --on-open COMMAND      a control command run each time a client opens (on every link)\n"
     "  --timeout SECONDS      end after this long (default 300), so that none is left behind\n"
     "  --verbose              say on stderr what each client does\n"
     "\n"
@@ -786,8 +787,11 @@ void FakeSim::accept_links() {
     }
 }
 
-// The bad messages of `malformed KIND`; false for an unknown kind.
-bool malformed(const std::string& kind, Link& link) {
+// The kinds of `malformed KIND`.
+constexpr const char* kMalformedKinds[] = {"oversized", "truncated", "unknown", "wrong-size", "tiny"};
+
+// Sends one bad message of `kind` (one of kMalformedKinds).
+void malformed(const std::string& kind, Link& link) {
     std::string bytes;
     if (kind == "oversized") {  // a size past anything a client takes, and a little of the body
         put_u32(&bytes, 0x7ffffff0u);
@@ -807,11 +811,8 @@ bool malformed(const std::string& kind, Link& link) {
     } else if (kind == "tiny") {  // a size smaller than the header
         put_u32(&bytes, 8);
         put_u32(&bytes, link.protocol);
-    } else {
-        return false;
     }
     link.out += bytes;
-    return true;
 }
 
 std::string FakeSim::command(const std::string& line) {
@@ -879,8 +880,10 @@ std::string FakeSim::command(const std::string& line) {
         return "ok";
     }
     if (verb == "malformed" && words.size() == 2) {
+        if (std::find(std::begin(kMalformedKinds), std::end(kMalformedKinds), words[1]) == std::end(kMalformedKinds))
+            return "error: unknown kind '" + words[1] + "'";
         for (auto& l : links_)
-            if (l->open && !l->closing && !malformed(words[1], *l)) return "error: unknown kind '" + words[1] + "'";
+            if (l->open && !l->closing) malformed(words[1], *l);
         return "ok";
     }
     if (verb == "quit") {

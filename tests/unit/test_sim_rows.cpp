@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +167,77 @@ TEST(SimRows, TheGuideNamesWhatDoesNotMap) {
     for (const gh::EventRow& row : gh::event_table())
         if (row.sim_event.empty()) unmapped.push_back(gh::event_keyword(row));
     for (const std::string& name : unmapped) EXPECT_NE(guide.find("`" + name + "`"), std::string::npos) << name;
+}
+
+// The cases of the link against the fake simulator (tests/simfake/link-cases.txt)
+// agree with the rows: a value the fake is set to reads, through the row's
+// conversion, as the case expects, and an event the host performs is the
+// simulator's event the case expects in the fake's log.
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(at, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    for (std::string& p : parts) {
+        p.erase(0, p.find_first_not_of(' '));
+        p.erase(p.find_last_not_of(' ') + 1);
+    }
+    return parts;
+}
+
+TEST(SimRows, LinkCasesAgreeWithTheRows) {
+    std::string error;
+    const auto bytes = gh::read_file_bytes(std::string(TARVO_SOURCE_DIR) + "/tests/simfake/link-cases.txt", &error);
+    ASSERT_TRUE(bytes) << error;
+    int cases = 0;
+    for (const std::string& line : split(std::string(bytes->begin(), bytes->end()), '\n')) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 4u) << line;
+        SCOPED_TRACE(f[0]);
+        ++cases;
+        std::map<std::string, double> vars;  // what the case expects
+        std::vector<std::string> events;
+        for (const std::string& e : split(f[3], ';')) {
+            const std::vector<std::string> w = split(e, ' ');
+            if (w[0] == "var") {
+                for (size_t i = 1; i < w.size(); ++i) {
+                    const size_t eq = w[i].find('=');
+                    ASSERT_NE(eq, std::string::npos) << e;
+                    ASSERT_NE(gh::find_variable(w[i].substr(0, eq)), nullptr) << w[i];
+                    vars[w[i].substr(0, eq)] = std::stod(w[i].substr(eq + 1));
+                }
+            } else if (w[0] == "event") {
+                ASSERT_EQ(w.size(), 3u) << e;
+                events.push_back(w[1] + " " + w[2]);
+            }
+        }
+        std::vector<std::string> sent;
+        for (const std::string& step : split(f[2], ';')) {
+            const std::vector<std::string> w = split(step, ' ');
+            if (w.size() >= 4 && w[0] == "fake" && w[1] == "set") {
+                std::string name;
+                for (size_t i = 2; i + 1 < w.size(); ++i) name += (name.empty() ? "" : " ") + w[i];
+                const double value = std::stod(w.back());
+                int checked = 0;
+                for (const gh::HostVariable& v : gh::host_variables()) {
+                    if (v.sim_name != name || !vars.count(v.name)) continue;
+                    EXPECT_NEAR(gh::sim_value_to_host(v, value), vars[v.name], 1e-6) << v.name;
+                    ++checked;
+                }
+                EXPECT_GT(checked, 0) << "no var of the case reads " << name;
+            } else if (w[0] == "host") {
+                const gh::EventRow* row = gh::find_event(w.at(1));
+                ASSERT_NE(row, nullptr) << step;
+                if (!row->sim_event.empty())
+                    sent.push_back(row->sim_event + " " +
+                                   std::to_string(gh::event_value_to_sim(*row, w.size() > 2 ? std::stoi(w[2]) : 0)));
+            }
+        }
+        EXPECT_EQ(sent, events);
+    }
+    EXPECT_GT(cases, 20);
 }
 
 // The host's standard-rate turn is where the turn coordinator puts a wing on
