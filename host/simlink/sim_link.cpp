@@ -214,7 +214,7 @@ bool SimLink::session(std::string* why) {
     datum_of_send_.clear();
     datum_refused_.assign(options_.datums.size(), false);
     next_send_id_ = 1;
-    queue(open_request(protocol, next_send_id_++, kLinkAppName), "");
+    queue(open_request(protocol, next_send_id_++, kLinkAppName), "the open at protocol version " + std::to_string(protocol));
     std::vector<uint8_t> in;
     in.reserve(kReadChunkBytes);
     std::vector<uint8_t> chunk(kReadChunkBytes);

@@ -13,6 +13,7 @@
 
 #include "sim_peer.h"
 #include "simlink/protocol.h"
+#include "sim/sim_state.h"
 #include "simlink/sim_link.h"
 
 namespace {
@@ -197,6 +198,24 @@ TEST(SimLinkClient, ALostLinkIsTriedAgainAndKeepsTheLastValues) {
         done = true;
         heart.join();
     }
+}
+
+TEST(SimLinkClient, TheMappingRowsBecomeOneDatumPerSimulatorVariable) {
+    // The clock's three variables share the local time: one datum fills all.
+    std::map<std::string, std::vector<int>> tokens;
+    for (const gh::LinkDatum& d : gh::mapped_datums()) {
+        EXPECT_TRUE(tokens.emplace(d.name + " / " + d.unit, d.tokens).second) << d.name << " twice";
+        for (int t : d.tokens) EXPECT_EQ(gh::find_variable(t)->sim_name, d.name);
+    }
+    EXPECT_EQ(tokens.at("LOCAL TIME / seconds"), (std::vector<int>{kVarClockHours, kVarClockMinutes, kVarClockSeconds}));
+    size_t mapped = 0;
+    for (const gh::HostVariable& v : gh::host_variables()) mapped += !v.sim_name.empty();
+    size_t filled = 0;
+    for (const auto& [name, t] : tokens) filled += t.size();
+    EXPECT_EQ(filled, mapped);
+    // The heartbeat's client event is no host event's.
+    for (const gh::EventRow& e : gh::event_table()) EXPECT_NE(e.id, gh::kHeartbeatClientEvent) << e.name;
+    for (const gh::LinkEvent& e : gh::mapped_events()) EXPECT_EQ(gh::find_event(e.id)->sim_event, e.sim_event);
 }
 
 TEST(SimLinkClient, TheAddressIsHostColonPort) {
