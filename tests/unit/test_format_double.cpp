@@ -26,7 +26,9 @@ std::string native_text(double v) {
 
 TEST(FormatDouble, EdgeCasesAsToCharsWritesThem) {
     for (const auto& c : format_double_cases::kCases)
-        if (std::isfinite(c.value)) EXPECT_EQ(native_text(c.value), c.text);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(native_text(c.value), c.text);
+        }
 }
 
 TEST(FormatDouble, RandomBitsAsToCharsWritesThem) {
