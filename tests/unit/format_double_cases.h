@@ -56,6 +56,8 @@ inline constexpr Case kCases[] = {
     {1e+23, "1e+23"},
     {8.41e21, "8.41e+21"},
     {5e-7, "5e-07"},
+    {-135848108212021104.0, "-135848108212021104"},
+    {9223372036854775808.0, "9223372036854775808"},
     {std::numeric_limits<double>::quiet_NaN(), "nan"},
     {-std::numeric_limits<double>::infinity(), "-inf"},
     {std::numeric_limits<double>::infinity(), "inf"},
