@@ -64,10 +64,17 @@ if [ -x "$(command -v wine)" ] && [ -f "$win32/gaugehost.exe" ]; then
   export WINEPREFIX="${WINEPREFIX:-$win32/.wineprefix}"
   wine "$win32/gaugehost.exe" state "Z:$panel" --gauges "Z:$win32" --sim "127.0.0.1:$port" --json \
     > "$out/state-wine.json" 2> "$out/state-wine.err" || fail "wine state --sim: exit $? ($(cat "$out/state-wine.err"))"
-  tr -d '\r' < "$out/state-wine.json" | jq 'del(.variables, .panel)' > "$out/state-wine.gauges.json"
-  jq 'del(.panel)' "$out/state-sim.gauges.json" > "$out/state-native.gauges.json"
+  # The fake's clock runs on between the two runs: Wine's state is checked
+  # against the native host's own with the values Wine read.
+  tr -d '\r' < "$out/state-wine.json" > "$out/state-wine.lf.json"
+  jq 'del(.variables, .panel)' "$out/state-wine.lf.json" > "$out/state-wine.gauges.json"
+  sets=$(jq -r '.variables | to_entries[] | "--set \(.key)=\(.value)"' "$out/state-wine.lf.json" | tr '\n' ' ')
+  # shellcheck disable=SC2086
+  "$host" state "$panel" --gauges "$win32" --frozen $sets --json | jq 'del(.variables, .panel)' > "$out/state-native.gauges.json"
   cmp -s "$out/state-wine.gauges.json" "$out/state-native.gauges.json" ||
-    fail "state --sim under Wine differs from native: diff $out/state-{wine,native}.gauges.json"
+    fail "state --sim under Wine differs from the native host's with its values: diff $out/state-{wine,native}.gauges.json"
+  [ "$(jq '.variables.landing_light, .variables.left_tank_fuel_gal' "$out/state-wine.lf.json" | tr '\n' ' ')" = "1 12.5 " ] ||
+    fail "state --sim under Wine: not the fake's values"
 else
   echo "skipped: no Wine or no $win32/gaugehost.exe"
 fi
