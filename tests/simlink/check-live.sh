@@ -8,7 +8,8 @@
 # - serve --sim: a click on SWland sends the landing lights toggle, and the
 #   fake's answer flips the switch on the page; the fake stopped and started
 #   again on its port: the page says lost, then live, with no restart;
-# - trace --sim of a replayed flight records it as a flight table.
+# - trace --sim of a replayed flight gives back its rows, as a table that
+#   replays.
 #   check-live.sh GAUGEHOST SIMFAKE WIN32_DIR OUT_DIR
 set -u
 host="$1" fake="$2" win32="$3" out="$4"
@@ -122,6 +123,8 @@ rows=$(($(wc -l < "$out/trace.csv") - 1))
 [ "$rows" -eq $((2 * 18 + 1)) ] || fail "trace --sim: $rows rows, not 37"
 [ "$(head -1 "$out/trace.csv")" = "$(head -1 "$src/tests/flights/sample.csv" | cut -c1-4)$(head -1 "$out/trace.csv" | cut -c5-)" ] ||
   fail "trace --sim: no time column"
+python3 "$src/tests/simlink/rows-of-flight.py" "$src/tests/flights/sample.csv" "$out/trace.csv" > "$out/trace-rows.out" ||
+  fail "trace --sim: $(cat "$out/trace-rows.out")"
 "$host" state "$panel" --gauges "$win32" --replay "$out/trace.csv" > /dev/null 2> "$out/trace-replay.err" ||
   fail "trace --sim: the table does not replay: $(cat "$out/trace-replay.err")"
 
