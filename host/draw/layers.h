@@ -108,6 +108,9 @@ class GaugeLayers {
 
   private:
     void redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip);
+    // The elements [from, to) drawn within clip over what `image` holds there.
+    void draw_elements(Image& image, const GaugeInstance& g, ElementBitmaps& bitmaps, size_t from, size_t to,
+                       const Rect& clip);
 
     bool valid_ = false;
     const Module* module_ = nullptr;
@@ -122,7 +125,12 @@ class GaugeLayers {
     // again, the box rectangles that changed.
     std::vector<Footprint> changed_;
     std::vector<Rect> dirty_, stretches_, changes_;
-    Image canvas_, before_, box_;
+    // The static images at the bottom of the tree, below the first element of any other kind,
+    // composed once (base_) and copied where the elements over them are drawn again; drawn
+    // anew only where one of them changes (base_dirty_).
+    size_t base_count_ = 0;
+    std::vector<Rect> base_dirty_;
+    Image canvas_, before_, box_, base_;
     Resampler resampler_;
 };
 
