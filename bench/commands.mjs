@@ -91,11 +91,14 @@ makeFixtures();
 const hosts = baseline ? [host, baseline] : [host];
 console.log(baseline ? "| Command | ms | ms before | before / now |\n|---|---:|---:|---:|" : "| Command | ms |\n|---|---:|");
 for (const row of rows) {
-  // The hosts take turns, so that a change in the machine's load falls on both.
-  const ms = hosts.map(() => []);
+  // The hosts take turns, so that a change in the machine's load falls on both; the
+  // middle of three medians. The program that does nothing is the same for both.
+  const timed = row.args ? hosts : [null];
+  const ms = timed.map(() => []);
   for (let round = 0; round < 3; ++round)
-    hosts.forEach((h, i) => ms[i].push(median(row.args ? h : null, row.args)));
+    timed.forEach((h, i) => ms[i].push(median(h, row.args)));
   const best = ms.map((m) => m.sort((a, b) => a - b)[1]);
-  console.log(baseline ? `| ${row.name} | ${best[0].toFixed(2)} | ${best[1].toFixed(2)} | ${(best[1] / best[0]).toFixed(2)} |`
-                       : `| ${row.name} | ${best[0].toFixed(2)} |`);
+  if (!baseline) console.log(`| ${row.name} | ${best[0].toFixed(2)} |`);
+  else if (!row.args) console.log(`| ${row.name} | ${best[0].toFixed(2)} | | |`);
+  else console.log(`| ${row.name} | ${best[0].toFixed(2)} | ${best[1].toFixed(2)} | ${(best[1] / best[0]).toFixed(2)} |`);
 }

@@ -6,7 +6,9 @@
 // another window is open over the first. A frame asks each gauge what changed since the last
 // one (GaugeLayers::plan): an element that shows something else dirties where it drew and
 // where it draws now, row by row; there every element is drawn again in tree order, clipped
-// (GaugeLayers::draw, for several gauges at once on the shared workers); the pixels that came
+// (GaugeLayers::draw, for several gauges at once on the shared workers), over a copy of the
+// static images at the bottom of the tree (the face under the needles), which are composed
+// once and again only where one of them changes; the pixels that came
 // out different are resampled into the box, and only those rectangles of the window and the
 // screen are composed again. Nothing changed costs a comparison per element.
 //
