@@ -128,10 +128,10 @@ class FolderListings {
     const std::vector<Entry>& listing(const std::string& folder);
     std::vector<std::pair<std::string, std::vector<Entry>>> folders_;
 };
-// Where `path`, a link, leads once its links are followed, when that lies
-// outside `folder` (its links followed too): "" when inside, when `path` is no
-// link, or when either cannot be followed (a missing file is reported where it
-// is read).
+// Where `path` leads once its links are followed (the file's own, and any
+// folder's on the way), when that lies outside `folder` (its links followed
+// too): "" when inside, or when either cannot be followed (a missing file is
+// reported where it is read).
 std::string outside_folder(const std::string& path, const std::string& folder);
 // Whether `path`, as written (no link followed), lies in `folder`.
 bool names_inside(const std::string& path, const std::string& folder);
