@@ -245,7 +245,8 @@ const std::vector<ApiRoute>& edit_routes() {
         // method  path               takes                                   what it does
         {"POST", "/api/edit", R"({"op":"move",…} or a list)",
          "edit the panel file's text (one step to undo): move, resize, add, remove, set, add_window, "
-         "remove_window; `gaugehost edit --help` describes them",
+         "remove_window, set_line, align, distribute, same_size, copy_to, move_to; `gaugehost edit --help` "
+         "describes them",
          post_edit},
         {"POST", "/api/undo", "{}", "take back the last edit", post_undo},
         {"POST", "/api/redo", "{}", "make the last edit taken back again", post_redo},
