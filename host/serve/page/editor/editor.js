@@ -6,10 +6,11 @@
 // picture; the model, the gestures, the snapping and the forms are modules
 // of their own.
 import { $, el } from "../dom.js";
-import { request, picture } from "../transport.js";
+import { request, picture, text } from "../transport.js";
 import { onLive } from "../state.js";
 import { E, hooks, boxUnits, gaugeById, gaugeId, gestureBoxes, handles, band, selectedGauges, takeLayout,
-         unitsOf, viewBox, viewGauges, viewWindows, windowOf, origin } from "./model.js";
+         unitsOf, viewBox, viewGauges, viewWindows, windowOf, origin, layoutEdit, copySelection, pasteEdits,
+         placeholderEdit, placeholderNames, lineEdit, isOpen } from "./model.js";
 import { HANDLE_PX, startGestures } from "./gestures.js";
 import { buildLint, buildParameterChoices, buildWindowForm, buildWindowsStrip, loadPicker, numbersChanged } from "./forms.js";
 
@@ -25,17 +26,37 @@ function queue(work) {
 // function of the layout then, or a list as it stands).
 function edit(make, after) {
   return queue(async () => {
-    const ops = typeof make === "function" ? make() : make;
+    const ops = (typeof make === "function" ? make() : make).map(withSerial);
     if (!ops.length) return;
     const a = await request("/api/edit", ops.length === 1 ? ops[0] : ops);
     if (a.status !== 200) {
       say(a.body && a.body.error ? a.body.error : "the edit was refused (" + a.status + ")", true);
+      // Another page changed what this edit named: the layout as it is now,
+      // the selection kept by the gauges' identities.
+      if (a.status === 409) await refresh();
       return;
     }
     say("");
+    takeState(a.body);
     if (after) after(a.body);
     await refresh();
   });
+}
+
+// An edit names the layout's serial it was made on: the server refuses it
+// (409) when another edit changed what it names since. A server whose layout
+// gives no identities takes no serial.
+function withSerial(op) {
+  const identities = E.layout && E.layout.gauges.some((g) => g.id !== undefined);
+  return identities && op.serial === undefined ? { ...op, serial: E.serial } : op;
+}
+
+// The editing's state an answer brings, so that the badge does not wait for the next /api/live.
+function takeState(body) {
+  if (body && body.edit && E.live) {
+    E.live = { ...E.live, edit: body.edit };
+    status();
+  }
 }
 
 // Undo, redo, save and revert, in turn with the edits; a file changed on
@@ -52,20 +73,24 @@ function command(path, body, after) {
       return;
     }
     say("");
+    takeState(a.body);
     if (after) after(a.body);
     await refresh();
   });
 }
 
 async function refresh() {
-  const [layout, lint] = await Promise.all([request("/api/layout"), request("/api/lint")]);
+  const [layout, lint, source] = await Promise.all([request("/api/layout"), request("/api/lint"), text("/api/source")]);
   if (layout.status === 200) E.layout = layout.body;
   if (lint.status === 200) E.lint = lint.body;
+  if (source.status === 200) E.source = source.body;
   if (E.layout) takeLayout(E.layout);
   buildWindowsStrip();
   buildWindowForm();
   buildLint();
   buildParameterChoices();
+  buildPlaceholders();
+  buildText();
   showView();
   draw();
   status();
@@ -81,6 +106,12 @@ function say(text, bad) {
 // ---- the picture and the layer over it
 
 function shownImage() { return E.view === "screen" ? $("screen") : $("edit-window"); }
+// The picture shown as an address an SVG image can take: the screen is a
+// canvas (its pixels, taken once per gesture), a window an image.
+function shownPicture() {
+  const shown = shownImage();
+  return shown.tagName === "CANVAS" ? shown.toDataURL() : shown.src;
+}
 function viewSize() {
   if (E.view === "screen") {
     const s = E.layout && E.layout.windows.find((w) => w.index === 0);
@@ -190,6 +221,7 @@ function drawHeld(layer, moved) {
   document.body.classList.toggle("edit-holding", holding);
   if (!holding) return;
   const [W, H] = viewSize();
+  if (!g.picture) g.picture = shownPicture();
   const defs = el("svg:defs");
   layer.appendChild(defs);
   let n = 0;
@@ -199,7 +231,7 @@ function drawHeld(layer, moved) {
                         el("svg:rect", { x: from[0], y: from[1], width: from[2], height: from[3] })));
     layer.appendChild(el("svg:g", { class: "edit-held", transform: `translate(${to[0]} ${to[1]}) scale(${to[2] / from[2]} ${to[3] / from[3]}) ` +
                                                                  `translate(${-from[0]} ${-from[1]})` },
-                         el("svg:image", { href: shownImage().src, x: 0, y: 0, width: W, height: H, preserveAspectRatio: "none",
+                         el("svg:image", { href: g.picture, x: 0, y: 0, width: W, height: H, preserveAspectRatio: "none",
                                            "clip-path": `url(#edit-held-${n})` })));
     ++n;
   }
@@ -225,26 +257,121 @@ function status() {
   const numbers = $("edit-numbers");
   // Hidden, not taken out: the bar keeps its height, so the panel does not move under the pointer.
   numbers.classList.toggle("edit-invisible", list.length !== 1);
+  const line = $("edit-line");
+  const typingLine = document.activeElement === line;
+  line.disabled = list.length !== 1;
+  markText(list.length === 1 ? list[0].line : 0);
   if (!list.length) {
     info.textContent = "nothing selected: click a gauge, Shift-click or drag a band for more";
-    $("edit-line").textContent = "";
+    line.value = "";
     return;
   }
   if (list.length > 1) {
     info.textContent = `${list.length} gauges selected`;
-    $("edit-line").textContent = "";
+    line.value = "";
     return;
   }
   const g = list[0];
   const file = E.layout.file.path.split(/[\\/]/).pop();
   info.textContent = `[${g.section}] ${g.key} ${g.name} · ${file}:${g.line}` + (g.skipped ? ` · skipped: ${g.skipped}` : "");
-  $("edit-line").textContent = g.text;
+  if (!typingLine) line.value = g.text;
   const moving = gestureBoxes().get(gaugeId(g));
   const u = moving ? boxUnits(windowOf(g.section), moving) : unitsOf(g);
   ["x", "y", "w", "h"].forEach((k, i) => {
     const input = $("edit-" + k);
     if (document.activeElement !== input) input.value = u[i];
   });
+}
+
+// ---- the file as text, in step with the picture
+
+// The panel file's lines as they would be saved; a gauge's line selects it.
+function buildText() {
+  const list = $("edit-text-lines");
+  if (E.source === undefined || list.dataset.serial === String(E.serial)) return;
+  list.dataset.serial = String(E.serial);
+  const gauges = new Map((E.layout ? E.layout.gauges : []).map((g) => [g.line, g]));
+  list.replaceChildren();
+  E.source.replace(/\r?\n$/, "").split(/\r?\n/).forEach((t, i) => {
+    const g = gauges.get(i + 1);
+    const li = el("li", { "data-line": i + 1, class: g ? "gauge" : "" }, t || " ");
+    if (g) li.addEventListener("click", () => selectFromText(g));
+    list.appendChild(li);
+  });
+  markText(selectedGauges().length === 1 ? selectedGauges()[0].line : 0);
+}
+
+function selectFromText(g) {
+  const w = windowOf(g.section);
+  if (!viewBox(g) && w) E.view = w.vcockpit || !isOpen(w) ? g.section : "screen";
+  E.selection = [gaugeId(g)];
+  showView();
+  draw();
+  status();
+}
+
+// The selected gauge's line, marked and in sight.
+function markText(line) {
+  const list = $("edit-text-lines");
+  const was = list.querySelector("li.selected");
+  if (was && Number(was.dataset.line) === line) return;
+  if (was) was.classList.remove("selected");
+  const li = line ? list.querySelector(`li[data-line="${line}"]`) : null;
+  if (!li) return;
+  li.classList.add("selected");
+  const box = list.getBoundingClientRect(), r = li.getBoundingClientRect();
+  if (r.top < box.top || r.bottom > box.bottom) list.scrollTop += r.top - box.top - box.height / 3;
+}
+
+// The line typed for the one gauge selected: taken when the reader reads it
+// as that gauge's line, refused with the reason otherwise (the text stays to mend).
+function lineChanged() {
+  const list = selectedGauges();
+  if (list.length !== 1) return;
+  const typed = $("edit-line").value;
+  edit(lineEdit(list[0], typed));
+}
+
+// ---- the layout aids
+
+function arrange(op, word) {
+  const made = layoutEdit(op, word);
+  if (made.why) { say(made.why, true); return; }
+  edit([made.op]);
+}
+
+// Where a paste goes: the window shown, else the window last chosen.
+const pasteTarget = () => (E.view !== "screen" ? E.view : E.windowSection);
+
+function copy(cut) {
+  const n = copySelection(cut);
+  say(n ? `${n} gauge${n > 1 ? "s" : ""} ${cut ? "cut" : "copied"}: choose a window and paste (Ctrl+V)` : "select gauges to copy");
+}
+
+function paste() {
+  const to = pasteTarget();
+  if (!E.clipboard || !E.clipboard.items.length) { say("nothing to paste: copy or cut gauges first", true); return; }
+  if (!to || !windowOf(to)) { say("choose the window to paste into", true); return; }
+  const cut = E.clipboard.cut;
+  edit(pasteEdits(to), (a) => {
+    E.selectAfter = a.results.map((r) => r.section + "/" + r.gauge);
+    if (cut) E.clipboard = null;
+  });
+}
+
+// A gauge of a module this machine does not have: a box of its size, by name.
+function addPlaceholder() {
+  const w = windowOf(pasteTarget());
+  if (!w) { say("choose the window to add it to", true); return; }
+  const made = placeholderEdit(w, $("edit-placeholder-name").value, [Number($("edit-placeholder-w").value), Number($("edit-placeholder-h").value)]);
+  if (made.why) { say(made.why, true); return; }
+  edit([made.op], (a) => { E.selectAfter = [a.section + "/" + a.gauge]; });
+}
+
+function buildPlaceholders() {
+  const known = $("edit-placeholder-names");
+  known.replaceChildren();
+  for (const name of placeholderNames()) known.appendChild(el("option", { value: name }));
 }
 
 // ---- saving
@@ -297,7 +424,27 @@ function build() {
         <span id="edit-numbers">x <input type="number" id="edit-x"> y <input type="number" id="edit-y">
           w <input type="number" id="edit-w" min="1"> h <input type="number" id="edit-h" min="1"></span>
       </div>
-      <code id="edit-line"></code>
+      <div class="row" id="edit-arrange">
+        <span>align</span>
+        <button data-arrange="align:left" title="left edges on the leftmost">left</button>
+        <button data-arrange="align:centre" title="centres across">centre</button>
+        <button data-arrange="align:right" title="right edges on the rightmost">right</button>
+        <button data-arrange="align:top" title="top edges on the highest">top</button>
+        <button data-arrange="align:middle" title="centres up and down">middle</button>
+        <button data-arrange="align:bottom" title="bottom edges on the lowest">bottom</button>
+        <span>distribute</span>
+        <button data-arrange="distribute:horizontal" title="equal gaps left to right (3 or more)">across</button>
+        <button data-arrange="distribute:vertical" title="equal gaps top to bottom (3 or more)">down</button>
+        <span>same</span>
+        <button data-arrange="same_size:width" title="the first selected's width">width</button>
+        <button data-arrange="same_size:height" title="the first selected's height">height</button>
+        <button data-arrange="same_size:both" title="the first selected's size">size</button>
+        <button id="edit-copy" title="Ctrl+C">copy</button>
+        <button id="edit-cut" title="Ctrl+X">cut</button>
+        <button id="edit-paste" title="Ctrl+V: into the window shown, or the one chosen">paste</button>
+      </div>
+      <input type="text" id="edit-line" spellcheck="false" disabled
+             title="the selected gauge's line: Enter takes it when the reader reads it as that gauge's line">
       <div id="edit-conflict"><span id="edit-conflict-text"></span>
         <button id="edit-reload">reload from disk</button> <button id="edit-overwrite">overwrite</button></div>`;
   header.insertAdjacentElement("afterend", bar);
@@ -316,7 +463,14 @@ function build() {
   side.innerHTML = `
       <details open id="edit-lint"><summary>Lint: <span id="edit-lint-count"></span></summary><ul id="edit-lint-list"></ul></details>
       <details open id="edit-windows-details"><summary>Window</summary><div id="edit-window-form"></div></details>
-      <details open id="edit-picker"><summary>Gauges: drag one onto a window</summary><div id="edit-picker-list"></div></details>`;
+      <details open id="edit-picker"><summary>Gauges: drag one onto a window</summary>
+        <div class="row" id="edit-placeholder" title="a gauge of a module not on this machine, as a box of its size">
+          <input type="text" id="edit-placeholder-name" list="edit-placeholder-names" placeholder="Module!Gauge" spellcheck="false">
+          w <input type="number" id="edit-placeholder-w" value="100" min="1"> h <input type="number" id="edit-placeholder-h" value="100" min="1">
+          <button id="edit-placeholder-add">add</button>
+          <datalist id="edit-placeholder-names"></datalist></div>
+        <div id="edit-picker-list"></div></details>
+      <details id="edit-text"><summary>panel.cfg</summary><ol id="edit-text-lines"></ol></details>`;
   aside.insertBefore(side, aside.firstChild);
 
   $("edit-undo").addEventListener("click", () => command("/api/undo", {}));
@@ -325,6 +479,13 @@ function build() {
   $("edit-overwrite").addEventListener("click", () => save(true));
   $("edit-reload").addEventListener("click", () => command("/api/revert", {}, () => $("edit-conflict").classList.remove("shown")));
   for (const k of ["x", "y", "w", "h"]) $("edit-" + k).addEventListener("change", numbersChanged);
+  $("edit-line").addEventListener("change", lineChanged);
+  for (const b of document.querySelectorAll("#edit-arrange [data-arrange]"))
+    b.addEventListener("click", () => arrange(...b.dataset.arrange.split(":")));
+  $("edit-copy").addEventListener("click", () => copy(false));
+  $("edit-cut").addEventListener("click", () => copy(true));
+  $("edit-paste").addEventListener("click", paste);
+  $("edit-placeholder-add").addEventListener("click", addPlaceholder);
   for (const id of ["edit-grid", "edit-grid-step", "edit-snap"]) $(id).addEventListener("change", draw);
   startGestures(layer);
   $("screen").addEventListener("load", placeLayer);
@@ -356,6 +517,7 @@ function build() {
 }
 
 export function startEditor() {
-  Object.assign(hooks, { draw, status, showView, say, edit, command, save, setOn, shownImage, viewPoint, zoom });
+  Object.assign(hooks, { draw, status, showView, say, edit, command, save, setOn, shownImage, viewPoint, zoom,
+                         copy, paste, lineChanged });
   build();
 }
