@@ -70,6 +70,25 @@ test("a drag on the screen shows the screen's own pixels and asks the server for
   assert.deepEqual(failed, []);
 });
 
+test("Ctrl+wheel zooms about the pointer: the unit under it and the gauge under it stay", async () => {
+  const land = await gaugeOf("gauge17");
+  const at = await onPage(land.box[0] + 10, land.box[1] + 10);
+  await page.mouse.move(at.x, at.y);
+  const before = await page.locator("#edit-pointer").textContent();
+  await page.keyboard.down("Control");
+  await page.mouse.wheel(0, -100);
+  await page.keyboard.up("Control");
+  await until("zoomed", async () => (await page.locator("#edit-zoom-level").textContent()) !== "fit");
+  await page.mouse.move(at.x + 1, at.y);
+  await page.mouse.move(at.x, at.y);
+  assert.equal((await page.locator("#edit-pointer").textContent()).split(" · ")[0], before.split(" · ")[0]);
+  await page.locator("#edit-rulers").check();
+  assert.ok((await page.locator("#edit-layer .edit-ruler text").count()) > 4);
+  await page.locator("#edit-fit").click();
+  await page.locator("#edit-rulers").uncheck();
+  assert.equal(await page.locator("#edit-zoom-level").textContent(), "fit");
+});
+
 test("Ctrl+S and Ctrl+Z typed in a number field take the number first", async () => {
   await select("gauge17");
   let serial = await editSerial();

@@ -10,7 +10,8 @@ import { request, picture, text } from "../transport.js";
 import { onLive } from "../state.js";
 import { E, hooks, boxUnits, gaugeById, gaugeId, gestureBoxes, handles, band, selectedGauges, takeLayout,
          unitsOf, viewBox, viewGauges, viewWindows, windowOf, origin, layoutEdit, copySelection, pasteEdits,
-         placeholderEdit, placeholderNames, lineEdit, isOpen } from "./model.js";
+         placeholderEdit, placeholderNames, lineEdit, isOpen,
+         rulerStep, zoomStep } from "./model.js";
 import { HANDLE_PX, startGestures } from "./gestures.js";
 import { buildLint, buildParameterChoices, buildWindowForm, buildWindowsStrip, loadPicker, numbersChanged } from "./forms.js";
 
@@ -139,6 +140,7 @@ function showView() {
   if (E.on && single) loadWindowPicture();
   for (const tile of document.querySelectorAll("#edit-windows .tile"))
     tile.classList.toggle("active", tile.dataset.view === E.view);
+  applyZoom();
   placeLayer();
 }
 
@@ -158,6 +160,41 @@ function loadWindowPicture() {
   img.onload = done;
   img.onerror = done;
   img.src = picture("/api/window.png?section=" + encodeURIComponent(E.view) + "&frame=" + encodeURIComponent(want));
+}
+
+// A zoom chosen: the picture at that many page pixels a view pixel, the
+// column scrolling; none: the picture fits the page as before.
+function applyZoom() {
+  const zoomed = E.on && E.zoom !== null;
+  document.body.classList.toggle("edit-zoomed", zoomed);
+  const width = zoomed ? Math.round(viewSize()[0] * E.zoom) + "px" : "";
+  $("stage").style.width = E.view === "screen" ? width : "";
+  $("edit-window").style.width = E.view === "screen" ? "" : width;
+  $("edit-zoom-level").textContent = zoomed ? Math.round(E.zoom * 100) + "%" : "fit";
+}
+
+// A zoom in or out that keeps the point under the pointer (or the view's
+// centre) where it was on the page.
+function zoomBy(inward, at) {
+  const column = $("edit-column");
+  const r = shownImage().getBoundingClientRect();
+  const client = at || { clientX: r.left + Math.min(r.width, column.clientWidth) / 2, clientY: r.top + Math.min(r.height, column.clientHeight) / 2 };
+  const p = viewPoint(client);
+  E.zoom = zoomStep(zoom(), inward);
+  applyZoom();
+  placeLayer();
+  const after = shownImage().getBoundingClientRect();
+  const [W, H] = viewSize();
+  column.scrollLeft += after.left + p.x * after.width / W - client.clientX;
+  column.scrollTop += after.top + p.y * after.height / H - client.clientY;
+  draw();
+}
+
+function fitView() {
+  E.zoom = null;
+  applyZoom();
+  placeLayer();
+  draw();
 }
 
 function placeLayer() {
@@ -201,6 +238,7 @@ function draw() {
                                          width: s, height: s }));
     }
   }
+  if ($("edit-rulers").checked) for (const w of viewWindows()) drawRulers(layer, w, z);
   const gesture = E.gesture;
   if (gesture && gesture.guides) {
     const [W, H] = viewSize();
@@ -211,6 +249,29 @@ function draw() {
     const r = band(gesture);
     layer.appendChild(el("svg:rect", { class: "edit-band", x: r[0], y: r[1], width: r[2], height: r[3] }));
   }
+}
+
+// Rulers along a window's top and left edges, in its units, numbered as
+// densely as the zoom leaves room for.
+function drawRulers(layer, w, z) {
+  const o = origin(w);
+  const g = el("svg:g", { class: "edit-ruler" });
+  const tick = 6 / z, font = 10 / z;
+  for (const axis of [0, 1]) {
+    const step = rulerStep(w.scale[axis] * z);
+    const units = w.pixels[axis] / w.scale[axis];
+    for (let u = 0; u <= units; u += step) {
+      const at = o[axis] + u * w.scale[axis];
+      if (axis === 0) {
+        g.appendChild(el("svg:line", { x1: at, y1: o[1], x2: at, y2: o[1] + tick }));
+        g.appendChild(el("svg:text", { x: at + 2 / z, y: o[1] + tick + font, "font-size": font }, String(u)));
+      } else {
+        g.appendChild(el("svg:line", { x1: o[0], y1: at, x2: o[0] + tick, y2: at }));
+        g.appendChild(el("svg:text", { x: o[0] + tick + 2 / z, y: at + font, "font-size": font }, String(u)));
+      }
+    }
+  }
+  layer.appendChild(g);
 }
 
 // The pixels of the gauges a move or a resize holds, drawn where they go:
@@ -416,6 +477,11 @@ function build() {
         <label><input type="checkbox" id="edit-grid"> grid</label>
         <input type="number" id="edit-grid-step" value="10" min="1" title="the grid's step, in window units">
         <label><input type="checkbox" id="edit-snap" checked> snap to gauges</label>
+        <label><input type="checkbox" id="edit-rulers"> rulers</label>
+        <button id="edit-zoom-out" title="zoom out (Ctrl+wheel over the picture)">−</button>
+        <span id="edit-zoom-level">fit</span>
+        <button id="edit-zoom-in" title="zoom in (Ctrl+wheel over the picture)">+</button>
+        <button id="edit-fit" title="the picture fits the page">fit</button>
         <span id="edit-message"></span>
       </div>
       <div class="row">
@@ -486,7 +552,15 @@ function build() {
   $("edit-cut").addEventListener("click", () => copy(true));
   $("edit-paste").addEventListener("click", paste);
   $("edit-placeholder-add").addEventListener("click", addPlaceholder);
-  for (const id of ["edit-grid", "edit-grid-step", "edit-snap"]) $(id).addEventListener("change", draw);
+  for (const id of ["edit-grid", "edit-grid-step", "edit-snap", "edit-rulers"]) $(id).addEventListener("change", draw);
+  $("edit-zoom-in").addEventListener("click", () => zoomBy(true));
+  $("edit-zoom-out").addEventListener("click", () => zoomBy(false));
+  $("edit-fit").addEventListener("click", fitView);
+  layer.addEventListener("wheel", (e) => {
+    if (!E.on || !(e.ctrlKey || e.metaKey)) return;
+    e.preventDefault();
+    zoomBy(e.deltaY < 0, e);
+  }, { passive: false });
   startGestures(layer);
   $("screen").addEventListener("load", placeLayer);
   new ResizeObserver(() => { placeLayer(); draw(); }).observe(stage);

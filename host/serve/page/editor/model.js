@@ -19,6 +19,7 @@ export const E = {
   view: "screen",    // "screen", or the section of the one window shown
   selection: [],     // the ids of the selected gauges (gaugeId)
   selectAfter: null, // "SECTION/KEY" of gauges an edit made, selected once the layout has them
+  zoom: null,        // page pixels a view pixel, or null: the view fits the page
   clipboard: null,   // { cut, items: [{ id, section, key }] }: gauges copied or cut, for a paste
   windowSection: null,  // the window the windows form edits
   gesture: null,     // the drag under way
@@ -323,4 +324,21 @@ export function placeholderNames() {
 // The one gauge's line as typed: a set_line edit, or none where it did not change.
 export function lineEdit(g, text) {
   return text === g.text ? [] : [{ op: "set_line", section: g.section, gauge: g.key, text }];
+}
+
+// ---- zoom and rulers
+
+export const ZOOM_STEPS = [0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8];
+// The zoom a step in or out of `now` (page pixels a view pixel).
+export function zoomStep(now, inward) {
+  if (inward) return ZOOM_STEPS.find((z) => z > now * 1.001) || ZOOM_STEPS[ZOOM_STEPS.length - 1];
+  return [...ZOOM_STEPS].reverse().find((z) => z < now / 1.001) || ZOOM_STEPS[0];
+}
+
+export const RULER_GAP_PX = 48;  // the least room between two numbered ticks, in page pixels
+// A ruler's step in window units: 1, 2 or 5 times a power of ten, the least
+// that leaves RULER_GAP_PX between ticks at `pagePerUnit` page pixels a unit.
+export function rulerStep(pagePerUnit) {
+  for (let p = 1; p < 1e7; p *= 10) for (const m of [1, 2, 5]) if (m * p * pagePerUnit >= RULER_GAP_PX) return m * p;
+  return 1e7;
 }

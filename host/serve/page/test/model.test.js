@@ -4,7 +4,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { E, viewWindows, viewBox, viewGauges, windowAt, gaugeAt, unitsOf, boxUnits, handleAt, takeLayout, moveEdits,
          resizeEdits, bandSelection, nudgeEdits, removeEdits, duplicateEdits, numbersEdits, addEdit, pointerText, keyValue,
-         gestureBoxes, layoutEdit, copySelection, pasteEdits, placeholderEdit, lineEdit } from "../editor/model.js";
+         gestureBoxes, layoutEdit, copySelection, pasteEdits, placeholderEdit, lineEdit, zoomStep,
+         rulerStep } from "../editor/model.js";
 import { editorWith, layout } from "./fixture.js";
 
 const sections = (list) => list.map((w) => w.section);
@@ -235,4 +236,13 @@ test("a placeholder is named Module!Gauge and sized; a line typed is a set_line 
   assert.deepEqual(lineEdit(g, g.text), []);
   assert.deepEqual(lineEdit(g, "gauge00=Tarvo5!Clock, 90, 100"),
                    [{ op: "set_line", section: "Window00", gauge: "gauge00", text: "gauge00=Tarvo5!Clock, 90, 100" }]);
+});
+
+test("zoom steps and ruler steps", () => {
+  for (const [now, inward, expected] of [[1, true, 1.5], [1, false, 0.75], [0.6, true, 0.75], [0.6, false, 0.5],
+                                         [8, true, 8], [0.25, false, 0.25]])
+    assert.equal(zoomStep(now, inward), expected, `${now} ${inward ? "in" : "out"}`);
+  // Page pixels a unit -> the least 1, 2 or 5 times ten to a power that leaves 48 page pixels between ticks.
+  for (const [perUnit, expected] of [[48, 1], [47.9, 2], [10, 5], [0.5, 100], [0.4, 200], [0.05, 1000]])
+    assert.equal(rulerStep(perUnit), expected, String(perUnit));
 });
