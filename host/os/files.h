@@ -125,6 +125,9 @@ bool names_inside(const std::string& path, const std::string& folder);
 // aside, sorted; none when it cannot be listed.
 std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension);
 
+// The names of a folder's folders (a link to one among them), sorted; none
+// when it cannot be listed.
+std::vector<std::string> subfolders(const std::string& folder);
 // The folder of the running program.
 std::string program_folder();
 // Standard output written byte for byte: no CR LF translation on Windows.

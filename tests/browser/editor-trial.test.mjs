@@ -3,14 +3,19 @@
 // not there), Ctrl+S and Ctrl+Z typed in a number field take the number
 // first, the file's text beside the picture follows the selection and a line
 // typed there is taken or refused by the reader, the layout aids line gauges
-// up, and a gauge copied into another window keeps what its line says.
+// up, a gauge copied into another window keeps what its line says, and a
+// gauge this machine does not have is laid out as a placeholder by name.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { startServer, openPage, panelCopy, json, until } from "./support.mjs";
 
 const copy = panelCopy("tarvo-editor-trial-");
 const panelFile = copy.panelFile;
+// An XML gauge beside the panel, of a kind this host does not run.
+mkdirSync(join(copy.folder, "Radios"));
+writeFileSync(join(copy.folder, "Radios", "KX155.xml"), "<Gauge Name=\"KX155\" Version=\"1.0\"></Gauge>\n");
 
 let server, browser, page;
 const failed = [];
@@ -155,4 +160,24 @@ test("align lines the selection up on the first selected; a copy pasted into ano
   // Held inside the 600 x 400 units of the window.
   assert.deepEqual([copyOf.x, copyOf.y, copyOf.w, copyOf.h], [510, 312, 90, 88]);
   await until("the copy selected", async () => /\[Window01\] /.test(await page.locator("#edit-selection").textContent()));
+});
+
+test("an XML gauge beside the panel is laid out as a placeholder of the size given, and listed as one after", async () => {
+  await page.locator('#edit-windows .tile[data-view="screen"]').click();
+  await page.locator("#edit-window-choice").selectOption("Window00");
+  const pick = page.locator('.edit-placeholder-pick[data-name="Radios!KX155"]');
+  await until("the XML gauge listed", () => pick.isVisible());
+  assert.equal(await pick.getAttribute("title"), "XML gauge beside the panel");
+  await pick.click();
+  await page.locator("#edit-placeholder-w").fill("300");
+  await page.locator("#edit-placeholder-h").fill("80");
+  const serial = await editSerial();
+  await page.locator("#edit-placeholder-add").click();
+  await edited(serial);
+  const added = (await layout()).gauges.find((g) => g.name === "Radios!KX155");
+  assert.deepEqual([added.section, added.x, added.y, added.w, added.h], ["Window00", 0, 0, 300, 80]);
+  assert.ok(added.skipped, "no module here draws it");
+  assert.match(await source(), /\ngauge25=Radios!KX155, 0, 0, 300, 80\n/);
+  await until("listed as a placeholder of the file", async () =>
+    (await page.locator('.edit-placeholder-pick[data-name="Radios!KX155"]').first().getAttribute("title")) === "placeholder in the file");
 });

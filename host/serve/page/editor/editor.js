@@ -429,10 +429,21 @@ function addPlaceholder() {
   edit([made.op], (a) => { E.selectAfter = [a.section + "/" + a.gauge]; });
 }
 
+// The names a placeholder may take at a click: the file's placeholders and
+// the XML gauges of the panel's folders.
 function buildPlaceholders() {
+  const xml = E.catalog && E.catalog.xml_gauges ? E.catalog.xml_gauges.map((g) => g.name) : [];
+  const rows = [...placeholderNames().map((n) => [n, "placeholder in the file"]), ...xml.map((n) => [n, "XML gauge beside the panel"])];
   const known = $("edit-placeholder-names");
+  const list = $("edit-placeholder-list");
   known.replaceChildren();
-  for (const name of placeholderNames()) known.appendChild(el("option", { value: name }));
+  list.replaceChildren();
+  for (const [name, what] of rows) {
+    known.appendChild(el("option", { value: name }));
+    const pick = el("button", { class: "edit-placeholder-pick", title: what, "data-name": name }, name);
+    pick.addEventListener("click", () => { $("edit-placeholder-name").value = name; });
+    list.appendChild(pick);
+  }
 }
 
 // ---- saving
@@ -453,7 +464,7 @@ function setOn(on) {
   $("edit-toggle").classList.toggle("active", on);
   $("edit-toggle").setAttribute("aria-pressed", String(on));
   if (on) {
-    refresh().then(loadPicker).then(buildWindowForm);
+    refresh().then(loadPicker).then(buildWindowForm).then(buildPlaceholders);
   } else {
     E.gesture = null;
     showView();
@@ -535,6 +546,7 @@ function build() {
           w <input type="number" id="edit-placeholder-w" value="100" min="1"> h <input type="number" id="edit-placeholder-h" value="100" min="1">
           <button id="edit-placeholder-add">add</button>
           <datalist id="edit-placeholder-names"></datalist></div>
+        <div id="edit-placeholder-list"></div>
         <div id="edit-picker-list"></div></details>
       <details id="edit-text"><summary>panel.cfg</summary><ol id="edit-text-lines"></ol></details>`;
   aside.insertBefore(side, aside.firstChild);
