@@ -500,7 +500,7 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
     std::optional<int> w = e.w, h = e.h;
     if (e.placeholder && (!w || !h)) return fail("a placeholder needs w and h: the box it stands in for");
     if (!e.placeholder && context_.gauge_exists && !context_.gauge_exists(name, &why))
-        return fail(why + " (a placeholder with w and h lays out a gauge not on this machine)");
+        return fail(why);
     if (w.has_value() != h.has_value()) return fail("add takes both w and h, or neither");
     std::string parameter = e.parameter ? trim(*e.parameter) : "";
     if (!parameter.empty() && !w) {

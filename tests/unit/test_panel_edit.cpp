@@ -453,8 +453,7 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
     gh::PanelSource source(kOther);
     std::string error;
     EXPECT_FALSE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWlnad", 1, 1)}, c, nullptr, &error));
-    EXPECT_EQ(error, "add: no module has a gauge 'Tarvo5!SWlnad' (a placeholder with w and h lays out a gauge not on "
-                     "this machine)");
+    EXPECT_EQ(error, "add: no module has a gauge 'Tarvo5!SWlnad'");
     EXPECT_TRUE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWland", 1, 1)}, c, nullptr, &error)) << error;
     // A placeholder stands in for a gauge of a module not here: it is sized.
     gh::PanelEdit placeholder = add("Window00", "Avionics!Radar", 1, 1);
