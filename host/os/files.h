@@ -128,7 +128,8 @@ std::vector<std::string> files_with_extension(const std::string& folder, const s
 // The names of a folder's folders (a link to one among them), sorted; none
 // when it cannot be listed.
 std::vector<std::string> subfolders(const std::string& folder);
-// The folder of the running program.
+// The folder of the running program (node: that of gaugehost.js; the page:
+// the root of its file system).
 std::string program_folder();
 // Standard output written byte for byte: no CR LF translation on Windows.
 void binary_stdout();
