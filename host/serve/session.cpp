@@ -301,6 +301,12 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
     return &picture;
 }
 
+void Session::release_picture(int window) {
+    if (!panel_ || window < 0) return;
+    const int index = panel_->window_index(window);
+    if (index >= 0) forget_window_layers(*panel_, index);
+}
+
 bool Session::set_window_section(int number, bool open) {
     if (!panel_) return false;
     const int index = panel_->window_index(number);
@@ -600,6 +606,14 @@ const PageView& Session::page_view() const {
 
 const Json& Session::description() const { return page_view().description(); }
 
+uint64_t Session::messages_serial() const {
+    if (messages_serial_ == 0 || messages_seen_ != messages_) {
+        messages_seen_ = messages_;
+        ++messages_serial_;
+    }
+    return messages_serial_;
+}
+
 Json Session::live() const {
     Json j = Json::object();
     j.set("revision", revision_);
@@ -610,8 +624,12 @@ Json Session::live() const {
     j.set("speed", speed_);
     j.set("night", night_);
     j.set("updates", updates_);
-    Json messages = Json::array();
-    for (const std::string& m : messages_) messages.push(m);
+    Json messages = Json::object();
+    uint64_t warnings = 0;
+    for (const std::string& m : messages_) warnings += m.find(" warning: ") != std::string::npos;
+    messages.set("count", static_cast<uint64_t>(messages_.size()));
+    messages.set("warnings", warnings);
+    messages.set("serial", messages_serial());
     j.set("messages", messages);
     j.set("edit", edit_status());
     Json recording = Json::object();
@@ -633,7 +651,6 @@ Json Session::live() const {
     } else {
         j.set("replay", nullptr);
     }
-    if (!panel_) return j;
     if (!panel_) return j;
     std::vector<int> replayed;
     if (replay_) replayed = replay_->tokens();
