@@ -114,6 +114,27 @@ test("after a burst of changes the canvas holds the pixels of /api/screen.png", 
   for (const p of pages) await p.close();
 });
 
+test("a tile that does not decode ends its stream; the next brings the whole picture", { timeout: 60000 }, async () => {
+  // The third tile the page decodes fails, as a tile with a fault in its bytes would.
+  const page = await openPage("?screen", undefined, () => {
+    let decoded = 0;
+    const decode = ImageDecoder.prototype.decode;
+    ImageDecoder.prototype.decode = function (...args) {
+      return ++decoded === 3 ? Promise.reject(new Error("a tile with a fault")) : decode.apply(this, args);
+    };
+  });
+  for (let i = 0; i < 4; ++i) await post("/api/set", { token: 128, value: 3000 * i });
+  await until("the fault", () => page.evaluate(() => document.getElementById("screen").dataset.faults === "1"));
+  await paused(true);
+  try {
+    await showsNewest(page);
+    assert.equal(await canvasHash(page), await screenPngHash(page));
+  } finally {
+    await paused(false);
+    await page.close();
+  }
+});
+
 test("a click on one page shows on another, the screen's page and one window's", { timeout: 60000 }, async () => {
   const a = await openPage();
   const b = await openPage("?window=0");

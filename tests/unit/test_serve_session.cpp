@@ -970,12 +970,12 @@ TEST(ServeStream, OneStateMessagePerUpdateWithOnlyWhatChanged) {
     ASSERT_EQ(joined.kinds, (std::vector<int>{1, 2})) << "a page that joins: a whole frame, then the whole state";
     EXPECT_EQ(joined.froms, (std::vector<uint64_t>{0}));
     const auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
-    EXPECT_TRUE(has(joined.states[0], R"({"base":0,"set":{"revision":)")) << joined.states[0];
-    EXPECT_TRUE(has(joined.states[0], R"("windows":)"));
+    EXPECT_TRUE(has(joined.states[0], R"({"base": 0, "set": {"revision": )")) << joined.states[0];
+    EXPECT_TRUE(has(joined.states[0], R"("windows": )"));
     const std::string revision = std::to_string(f.session->revision());
     // Rounds of requests between updates send no state; the update sends one, of what changed.
     for (int i = 0; i < 5; ++i) {
-        f.session->set_variable(kVarThrottleLever, 1000.0 * (i + 1));
+        f.session->set_variable(kVarMixtureLever, 1000.0 * (i + 1));
         hub.publish(*f.session, false);
     }
     batch.clear();
@@ -988,23 +988,23 @@ TEST(ServeStream, OneStateMessagePerUpdateWithOnlyWhatChanged) {
     Sent update = read_sent(batch);
     ASSERT_EQ(update.states.size(), 1u);
     const std::string& change = update.states[0];
-    EXPECT_TRUE(has(change, R"({"base":)" + revision + ",")) << change;
+    EXPECT_TRUE(has(change, R"({"base": )" + revision + ",")) << change;
     EXPECT_FALSE(has(change, R"("windows")")) << change;
-    EXPECT_TRUE(has(change, R"("variables":{")" + std::to_string(kVarThrottleLever) + R"(":5000})")) << change;
+    EXPECT_TRUE(has(change, R"("variables": {")" + std::to_string(kVarMixtureLever) + R"(": 5000})")) << change;
     // A page that missed one is sent the whole state.
     gh::StreamPlace behind = place;
-    f.session->set_variable(kVarThrottleLever, 42);
+    f.session->set_variable(kVarMixtureLever, 42);
     f.session->tick();
     hub.publish(*f.session, true);
-    f.session->set_variable(kVarThrottleLever, 43);
+    f.session->set_variable(kVarMixtureLever, 43);
     f.session->tick();
     hub.publish(*f.session, true);
     batch.clear();
     hub.catch_up(behind, &batch);
     Sent caught = read_sent(batch);
     ASSERT_EQ(caught.states.size(), 1u);
-    EXPECT_TRUE(has(caught.states[0], R"({"base":0,)")) << caught.states[0];
-    EXPECT_TRUE(has(caught.states[0], "\"" + std::to_string(kVarThrottleLever) + "\":43")) << caught.states[0];
+    EXPECT_TRUE(has(caught.states[0], R"({"base": 0,)")) << caught.states[0];
+    EXPECT_TRUE(has(caught.states[0], "\"" + std::to_string(kVarMixtureLever) + "\": 43")) << caught.states[0];
 }
 
 TEST(ServeStream, AWindowsStreamLetsItsPicturesGoWithItsLastPage) {

@@ -114,11 +114,12 @@ TEST(ServeStreamFraming, FramesOfEveryTileSizeAndTheOtherKinds) {
     EXPECT_EQ(gh::stream_message(gh::StreamKind::Heartbeat, ""), std::string("\x01\0\0\0\0", 5));
     EXPECT_EQ(gh::stream_message(gh::StreamKind::State, "{}"), std::string("\x03\0\0\0\x02{}", 7));
     const std::vector<gh::Tile> none;
-    std::vector<gh::Tile> tiles(3);
-    tiles[0] = {gh::Rect{0, 0, 1, 1}, std::vector<uint8_t>(1, 7)};           // one pixel
-    tiles[1] = {gh::Rect{0, 128, 640, 256}, std::vector<uint8_t>(70000, 8)};  // a band, past 64 KiB
-    tiles[2] = {gh::Rect{639, 0, 640, 400}, {}};                             // a column, no bytes
-    for (const auto& [what, list] : {std::pair{"no tiles", &none}, std::pair{"three", &tiles}}) {
+    std::vector<gh::Tile> three(3);
+    three[0] = {gh::Rect{0, 0, 1, 1}, std::vector<uint8_t>(1, 7)};           // one pixel
+    three[1] = {gh::Rect{0, 128, 640, 256}, std::vector<uint8_t>(70000, 8)};  // a band, past 64 KiB
+    three[2] = {gh::Rect{639, 0, 640, 400}, {}};                             // a column, no bytes
+    const std::pair<const char*, const std::vector<gh::Tile>*> cases[] = {{"no tiles", &none}, {"three", &three}};
+    for (const auto& [what, list] : cases) {
         const uint64_t seq = (uint64_t(1) << 40) + 3;
         const std::string m = gh::frame_message(5, seq, seq - 1, 99, 640, 400, *list);
         ASSERT_GE(m.size(), gh::kStreamLengthBytes + 1 + gh::kFrameHeadBytes) << what;
@@ -170,18 +171,18 @@ static gh::Json state_of(int revision, int generation, double throttle, std::vec
 }
 
 TEST(ServeStreamFraming, AStateMessageHoldsOnlyWhatChanged) {
-    const std::string keep = ",\"keep\":" + std::to_string(gh::kNewestEvents);
+    const std::string keep = ", \"keep\": " + std::to_string(gh::kNewestEvents);
     struct Case {
         const char* what;
         gh::Json before, now;
         std::string payload;  // "": only the whole state will do
     } cases[] = {
         {"nothing but the revision", state_of(4, 1, 10, {2, 1}), state_of(5, 1, 10, {2, 1}),
-         R"({"base":4,"set":{"revision":5})" + keep + "}"},
+         R"({"base": 4, "set": {"revision": 5})" + keep + "}"},
         {"one variable and a flag", state_of(4, 1, 10, {2, 1}), state_of(6, 1, 20, {2, 1}, true),
-         R"({"base":4,"set":{"revision":6,"paused":true,"variables":{"128":20}})" + keep + "}"},
+         R"({"base": 4, "set": {"revision": 6, "paused": true, "variables": {"128": 20}})" + keep + "}"},
         {"the event log's new lines, newest first", state_of(4, 1, 10, {2, 1}), state_of(5, 1, 10, {4, 3, 2}),
-         R"({"base":4,"set":{"revision":5,"event_count":4},"add":{"events":[{"number":4},{"number":3}]})" + keep + "}"},
+         R"({"base": 4, "set": {"revision": 5, "event_count": 4}, "add": {"events": [{"number": 4}, {"number": 3}]})" + keep + "}"},
         {"another load", state_of(4, 1, 10, {}), state_of(5, 2, 10, {}), ""},
         {"an event log begun anew", state_of(4, 1, 10, {3}), state_of(5, 1, 10, {1}), ""},
     };
@@ -197,7 +198,7 @@ TEST(ServeStreamFraming, AStateMessageHoldsOnlyWhatChanged) {
     fewer.set("more", 1);
     EXPECT_EQ(gh::state_change(state_of(4, 1, 10, {}), fewer), "") << "other members";
     EXPECT_EQ(gh::whole_state(state_of(4, 1, 10, {})),
-              gh::stream_message(gh::StreamKind::State, R"({"base":0,"set":)" + state_of(4, 1, 10, {}).dump(-1) + "}"));
+              gh::stream_message(gh::StreamKind::State, R"({"base": 0, "set": )" + state_of(4, 1, 10, {}).dump(-1) + "}"));
 }
 
 TEST(ServeMessages, EachIsOneLineWithItsQuotedFieldsClipped) {
