@@ -72,6 +72,7 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     // put right.
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
+    messages_changed();
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
@@ -100,6 +101,7 @@ void Session::reload() {
         std::string error;
         read_panel_file(panel_path_, &error);
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -119,6 +121,7 @@ void Session::show_text(bool keep_drawing) {
     auto config = usable_panel_config(source_.config(), &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -168,6 +171,7 @@ void Session::show_text(bool keep_drawing) {
     }
     reloader_.failed(*config);
     messages_ = messages;
+    messages_changed();
     changed();
 }
 
@@ -331,6 +335,7 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     auto replay = std::make_shared<FlightReplay>();
     if (!replay->open(path, options, problem)) return false;
     for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    messages_changed();
     replay_ = replay;
     sim_kept_.set_driver(replay_);
     if (panel_) {
@@ -559,6 +564,7 @@ void Session::changed() {
     // A recording that fills up says so once, where the page shows messages.
     if (recorder_ && recorder_->full() && !told_recording_full_) {
         messages_.push_back(recording_full_message());
+        messages_changed();
         told_recording_full_ = true;
     }
     uint64_t screen = screen_signature();
@@ -606,12 +612,10 @@ const PageView& Session::page_view() const {
 
 const Json& Session::description() const { return page_view().description(); }
 
-uint64_t Session::messages_serial() const {
-    if (messages_serial_ == 0 || messages_seen_ != messages_) {
-        messages_seen_ = messages_;
-        ++messages_serial_;
-    }
-    return messages_serial_;
+void Session::messages_changed() {
+    ++messages_serial_;
+    message_warnings_ = 0;
+    for (const std::string& m : messages_) message_warnings_ += m.find(" warning: ") != std::string::npos;
 }
 
 Json Session::live() const {
@@ -625,11 +629,9 @@ Json Session::live() const {
     j.set("night", night_);
     j.set("updates", updates_);
     Json messages = Json::object();
-    uint64_t warnings = 0;
-    for (const std::string& m : messages_) warnings += m.find(" warning: ") != std::string::npos;
     messages.set("count", static_cast<uint64_t>(messages_.size()));
-    messages.set("warnings", warnings);
-    messages.set("serial", messages_serial());
+    messages.set("warnings", message_warnings_);
+    messages.set("serial", messages_serial_);
     j.set("messages", messages);
     j.set("edit", edit_status());
     Json recording = Json::object();

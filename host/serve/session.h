@@ -117,7 +117,7 @@ class Session {
     const std::vector<std::string>& messages() const { return messages_; }
     // Grows whenever messages() changes (GET /api/live carries it and the
     // counts; GET /api/messages the list).
-    uint64_t messages_serial() const;
+    uint64_t messages_serial() const { return messages_serial_; }
     const std::string& panel_path() const { return panel_path_; }
 
     // x, y: screen pixels; or, with `window` (a window's number), that
@@ -244,6 +244,7 @@ class Session {
     bool move_in_place(const PanelChanges& changes, const PanelConfig& before, uint64_t shown_before);
     void run_updates(int count);
     void changed();
+    void messages_changed();  // after every change to messages_
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     const PageView& page_view() const;
@@ -258,8 +259,8 @@ class Session {
     Reloader reloader_;
     std::unique_ptr<Panel> panel_;
     std::vector<std::string> messages_;
-    mutable std::vector<std::string> messages_seen_;  // as messages_serial_ last counted them
-    mutable uint64_t messages_serial_ = 0;
+    uint64_t messages_serial_ = 1;
+    uint64_t message_warnings_ = 0;  // of messages_, those that are warnings
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;
     PanelSource source_;  // the history's text, lexed and read

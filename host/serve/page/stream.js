@@ -33,7 +33,7 @@ const windowText = params.get("window");
 const windowNumber = windowText !== null && /^\d{1,9}$/.test(windowText) ? Number(windowText) : null;
 const alone = windowText !== null || params.has("screen");
 const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d");
+const context = canvas.getContext("2d", { alpha: false });
 const state = {
   seq: 0,          // the stream's frame the canvas shows
   frame: 0,        // the session's frame it shows
