@@ -316,10 +316,29 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     EXPECT_NE(f.session->messages()[0].find("panel.cfg:9: warning:"), std::string::npos) << f.session->messages()[0];
     EXPECT_NE(f.session->messages()[0].find("no gauge 'NoSuch'"), std::string::npos) << f.session->messages()[0];
     EXPECT_EQ(f.var(kVarMixtureLever), 700);
+    // The live state counts them; GET /api/messages lists them.
+    const auto counted = [&] {
+        const gh::Json live = f.session->live();
+        const gh::Json& m = *live.find("messages");
+        return std::vector<int64_t>{m.find("count")->as_int(), m.find("warnings")->as_int(), m.find("serial")->as_int()};
+    };
+    const std::vector<int64_t> warned = counted();
+    EXPECT_EQ(warned[0], 1);
+    EXPECT_EQ(warned[1], 1);
+    gh::ApiRequest request;
+    request.method = "GET";
+    request.path = "/api/messages";
+    const gh::ApiReply listed = gh::handle_api(*f.session, request);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_NE(listed.body.find("no gauge 'NoSuch'"), std::string::npos) << listed.body;
+    EXPECT_NE(listed.body.find("\"serial\": " + std::to_string(warned[2])), std::string::npos) << listed.body;
 
     f.write_panel(text + "\n");
     f.look_twice();
     EXPECT_TRUE(f.session->messages().empty());
+    const std::vector<int64_t> cleared = counted();
+    EXPECT_EQ(cleared[0], 0);
+    EXPECT_GT(cleared[2], warned[2]) << "the page asks for the list again";
 }
 
 TEST(ServeSession, ANewBackgroundOrModuleLoadsAnew) {
