@@ -33,7 +33,9 @@ const windowText = params.get("window");
 const windowNumber = windowText !== null && /^\d{1,9}$/.test(windowText) ? Number(windowText) : null;
 const alone = windowText !== null || params.has("screen");
 const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d", { alpha: false });
+// Opaque, and off the page's own compositing (the pictures are opaque, and a
+// frame's tiles are drawn in one go): the browser composes less per frame.
+const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 const state = {
   seq: 0,          // the stream's frame the canvas shows
   frame: 0,        // the session's frame it shows
