@@ -73,6 +73,7 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
     if (told_flight_changed_) messages_.push_back(flight_changed_message());
+    messages_changed();
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
@@ -95,6 +96,7 @@ void Session::watch_files() {
     if (replay_ && !told_flight_changed_ && stamp_of(replay_path_) != replay_stamp_) {
         told_flight_changed_ = true;
         messages_.push_back(flight_changed_message());
+        messages_changed();
         changed();
     }
     bool module_changed = false;
@@ -112,6 +114,7 @@ void Session::reload() {
         std::string error;
         read_panel_file(panel_path_, &error);
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -131,6 +134,7 @@ void Session::show_text(bool keep_drawing) {
     auto config = usable_panel_config(source_.config(), &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -180,6 +184,7 @@ void Session::show_text(bool keep_drawing) {
     }
     reloader_.failed(*config);
     messages_ = messages;
+    messages_changed();
     changed();
 }
 
@@ -319,6 +324,12 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
     return &picture;
 }
 
+void Session::release_picture(int window) {
+    if (!panel_ || window < 0) return;
+    const int index = panel_->window_index(window);
+    if (index >= 0) forget_window_layers(*panel_, index);
+}
+
 bool Session::set_window_section(int number, bool open) {
     if (!panel_) return false;
     const int index = panel_->window_index(number);
@@ -343,6 +354,7 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     auto replay = std::make_shared<FlightReplay>();
     if (!replay->open(path, options, problem)) return false;
     for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    messages_changed();
     replay_ = replay;
     replay_path_ = path;
     replay_stamp_ = stamp_of(path);
@@ -581,6 +593,7 @@ void Session::changed() {
     // A recording that fills up says so once, where the page shows messages.
     if (recorder_ && recorder_->full() && !told_recording_full_) {
         messages_.push_back(recording_full_message());
+        messages_changed();
         told_recording_full_ = true;
     }
     uint64_t screen = screen_signature();
@@ -628,6 +641,12 @@ const PageView& Session::page_view() const {
 
 const Json& Session::description() const { return page_view().description(); }
 
+void Session::messages_changed() {
+    ++messages_serial_;
+    message_warnings_ = 0;
+    for (const std::string& m : messages_) message_warnings_ += m.find(" warning: ") != std::string::npos;
+}
+
 Json Session::live() const {
     Json j = Json::object();
     j.set("revision", revision_);
@@ -638,8 +657,10 @@ Json Session::live() const {
     j.set("speed", speed_);
     j.set("night", night_);
     j.set("updates", updates_);
-    Json messages = Json::array();
-    for (const std::string& m : messages_) messages.push(m);
+    Json messages = Json::object();
+    messages.set("count", static_cast<uint64_t>(messages_.size()));
+    messages.set("warnings", message_warnings_);
+    messages.set("serial", messages_serial_);
     j.set("messages", messages);
     j.set("edit", edit_status());
     Json recording = Json::object();
