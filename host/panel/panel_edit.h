@@ -29,6 +29,7 @@
 // nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct PanelEdit {
     std::optional<std::string> value;      // set; nullopt removes the key
     std::string title;     // add_window
     std::vector<std::pair<std::string, std::string>> keys;  // add_window: the section's keys, in order
+    // The text's serial the edit was made on (the editor's history): a gauge or
+    // section changed since then is not edited blind. Unset: the text as it is.
+    std::optional<uint64_t> serial;
 };
 
 const char* edit_op_name(PanelEdit::Op op);
@@ -82,6 +86,9 @@ struct EditOutcome {
     std::string section;
     std::string gauge;
     std::vector<int> lines;
+    // For each line of the text after the edit, the line it was before it (0: a line the edit added),
+    // so that a caller can follow a gauge line through edits that renumber.
+    std::vector<int> origins;
 };
 
 // Applies the edits in order, all of them or none: false with *error ("move:

@@ -57,8 +57,9 @@ ApiReply post_edit(Session& session, const ApiRequest& request) {
     std::string error;
     if (!parse_edit_ops(request.body, &edits, &error)) return error_reply(400, error);
     std::vector<EditOutcome> outcomes;
-    bool too_large = false;
-    if (!session.edit(edits, &outcomes, &error, &too_large)) return error_reply(too_large ? 413 : 400, error);
+    bool too_large = false, stale = false;
+    if (!session.edit(edits, &outcomes, &error, &too_large, &stale))
+        return error_reply(too_large ? 413 : stale ? 409 : 400, error);
     Json results = Json::array();
     for (const EditOutcome& o : outcomes) {
         Json r = Json::object();
@@ -115,7 +116,7 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
         case Session::SaveResult::Saved: {
             Json j = Json::object();
             j.set("saved", session.panel_path());
-            j.set("backup", session.panel_path() + ".bak");
+            j.set("backup", session.panel_path() + ".bak");  // the file as it was before the session's first save
             if (!error.empty()) j.set("warning", error);
             return edited(session, j);
         }
