@@ -81,7 +81,7 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
     if (options.window >= 0) {
         *window_index = panel->window_index(options.window);
         if (*window_index < 0) {
-            command_error(command, options.panel_path + " has no " + window_label(options.window));
+            command_error(command, options.panel_path + missing_window_text(config, options.window));
             return nullptr;
         }
     }

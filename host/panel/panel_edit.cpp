@@ -333,6 +333,7 @@ class Editor {
     bool set(const PanelEdit& e, EditOutcome* o);
     bool add_window(const PanelEdit& e, EditOutcome* o);
     bool remove_window(const PanelEdit& e, EditOutcome* o);
+    bool close_gap(const PanelEdit& e, EditOutcome* o);
     bool set_key(const Section& s, const std::string& key, const std::optional<std::string>& value, int* line);
     bool check(const PanelEdit& e, const EditOutcome& o);
 
@@ -707,8 +708,26 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     const Section* titles = before_.titles();
     std::vector<const PanelEntry*> title_entries;
     if (titles) title_entries = before_.entries_of(*titles);
-    for (const PanelEntry* t : title_entries) number = std::max(number, key_number(t->key, "window") + 1);
+    // The number the titles reach next: a window past a break in their run is never created.
+    int highest = number - 1;
+    std::map<int, const PanelEntry*> titled;
+    for (const PanelEntry* t : title_entries) {
+        const int n = key_number(t->key, "window");
+        highest = std::max(highest, n);
+        if (n >= 0 && !titled.count(n)) titled[n] = t;
+    }
+    number = 0;
+    while (titled.count(number)) ++number;
     if (number > kMostSectionNumber) return fail("the file has no window number left");
+    // An untitled section of that number (never created) moves past the highest.
+    for (const Section& s : before_.sections) {
+        if (s.titles || s.vcockpit || s.number != number) continue;
+        if (highest + 1 > kMostSectionNumber) return fail("the file has no window number left");
+        const int line = out_.now(s.line);
+        const CfgLine& header = out_.source().lexed(line);
+        size_t width = std::max<size_t>(1, std::min<size_t>(2, digit_count(s.name)));
+        splice(line, {{header.name.begin, header.name.end, renumbered(s.name, ++highest, width)}});
+    }
     // Spelt as the file's titles and sections are.
     std::string title_stem = "window", section_stem = "Window";
     size_t title_digits = 2, section_digits = 2;
@@ -763,6 +782,7 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     if (titles) {
         int t = titles->line;
         for (const PanelEntry* x : title_entries) t = x->line;
+        if (auto before = titled.find(number - 1); before != titled.end()) t = before->second->line;
         out_.insert(out_.now(t) + 1, title_line);
     } else {
         int first = before_.sections.empty() ? 0 : before_.sections.front().line;
@@ -829,6 +849,75 @@ bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
     return true;
 }
 
+bool Editor::close_gap(const PanelEdit&, EditOutcome*) {
+    const Section* titles = before_.titles();
+    std::vector<const PanelEntry*> title_entries;
+    if (titles) title_entries = before_.entries_of(*titles);
+    std::map<int, const PanelEntry*> titled;
+    for (const PanelEntry* t : title_entries)
+        if (int n = key_number(t->key, "window"); n >= 0 && !titled.count(n)) titled[n] = t;
+    std::map<int, const Section*> sections;  // the first of a number, as the reader takes the first
+    for (const Section& s : before_.sections)
+        if (!s.titles && !s.vcockpit && s.number >= 0 && !sections.count(s.number)) sections[s.number] = &s;
+    std::set<int> numbers;
+    for (const auto& [n, t] : titled) numbers.insert(n);
+    for (const auto& [n, s] : sections) numbers.insert(n);
+    bool unbroken = true;
+    int expected = 0;
+    for (int n : numbers) unbroken = unbroken && n == expected++ && titled.count(n);
+    if (unbroken) return fail("the titles run unbroken from window00 and every window section has one: no gap to close");
+    // Spelt as the file's titles are.
+    std::string stem = "window";
+    size_t digits = 2;
+    Spelling sp;
+    sp.after_comma = "";
+    if (!title_entries.empty()) {
+        const std::string& k = title_entries.front()->key;
+        stem = k.substr(0, k.size() - digit_count(k));
+        digits = std::max<size_t>(1, digit_count(k));
+        sp = spelling_of(out_.source(), out_.now(title_entries.back()->line), sp);
+    }
+    int last_title = 0;  // the line (numbered now) a missing title goes after
+    if (titles) {
+        last_title = out_.now(titles->line);
+    } else {
+        const int where = out_.now(before_.sections.front().line);
+        out_.insert(where, "");
+        out_.insert(where, "[Window Titles]");
+        last_title = where;
+    }
+    int rank = 0;
+    for (int n : numbers) {
+        const int to = rank++;
+        auto t = titled.find(n);
+        auto s = sections.find(n);
+        std::string name;
+        if (s != sections.end()) {
+            name = to == n ? s->second->name : renumbered(s->second->name, to, std::max<size_t>(1, std::min<size_t>(2, digit_count(s->second->name))));
+            if (to != n) {
+                const int line = out_.now(s->second->line);
+                const CfgLine& header = out_.source().lexed(line);
+                splice(line, {{header.name.begin, header.name.end, name}});
+            }
+        }
+        if (t != titled.end()) {
+            const int line = out_.now(t->second->line);
+            if (to != n) {
+                const CfgLine& k = out_.source().lexed(line);
+                splice(line, {{k.key.begin, k.key.end, renumbered(t->second->key, to, digits)}});
+            }
+            last_title = line;
+            continue;
+        }
+        // A section without a title is titled by its own name.
+        std::string raw;
+        if (!encode(name, &raw, "a title")) return false;
+        out_.insert(last_title + 1, stem + padded(to, digits) + sp.before_eq + "=" + sp.after_eq + raw);
+        ++last_title;
+    }
+    return true;
+}
+
 // Reads the result and checks it: no warning that the file did not have
 // before on the same line (numbers aside), no new error, and what was asked
 // reads back as asked.
@@ -886,6 +975,7 @@ bool Editor::apply(const PanelEdit& e, EditOutcome* outcome, std::string* error)
         case PanelEdit::Op::Set: ok = set(e, outcome); break;
         case PanelEdit::Op::AddWindow: ok = add_window(e, outcome); break;
         case PanelEdit::Op::RemoveWindow: ok = remove_window(e, outcome); break;
+        case PanelEdit::Op::CloseGap: ok = close_gap(e, outcome); break;
     }
     ok = ok && check(e, *outcome);
     if (!ok) {
@@ -908,13 +998,15 @@ const char* edit_op_name(PanelEdit::Op op) {
         case PanelEdit::Op::Set: return "set";
         case PanelEdit::Op::AddWindow: return "add_window";
         case PanelEdit::Op::RemoveWindow: return "remove_window";
+        case PanelEdit::Op::CloseGap: return "close_gap";
     }
     return "?";
 }
 
 bool edit_op_by_name(const std::string& name, PanelEdit::Op* op) {
     for (PanelEdit::Op o : {PanelEdit::Op::Move, PanelEdit::Op::Resize, PanelEdit::Op::Add, PanelEdit::Op::Remove,
-                            PanelEdit::Op::Set, PanelEdit::Op::AddWindow, PanelEdit::Op::RemoveWindow})
+                            PanelEdit::Op::Set, PanelEdit::Op::AddWindow, PanelEdit::Op::RemoveWindow,
+                            PanelEdit::Op::CloseGap})
         if (name == edit_op_name(o)) {
             *op = o;
             return true;
@@ -970,6 +1062,7 @@ std::string describe_edit(const PanelEdit& e) {
             return "set " + where + " " + e.key + (e.value ? "=" + *e.value : " (removed)");
         case PanelEdit::Op::AddWindow: return "add window '" + e.title + "'";
         case PanelEdit::Op::RemoveWindow: return "remove window " + where;
+        case PanelEdit::Op::CloseGap: return "close the gap in the window titles";
     }
     return "?";
 }

@@ -19,6 +19,14 @@
 //   add_window     a windowNN= title and a [WindowNN] section with its first keys
 //   remove_window  a section with its title; the windows numbered after it move
 //            down one (a window that had no ident= keeps its number as one)
+//   close_gap      the titles and window sections renumbered together so that
+//            the titles run unbroken from window00 and every window section is
+//            created: the titles keep their lines and text, a section without a
+//            title gets one (its own name) after the title before it
+//
+// add_window takes the number the titles reach next (the first that breaks
+// their run), so that the new window is created; an untitled section of that
+// number, which the simulator does not create, moves past the highest.
 //
 // Sections are named as the file names them, letter case aside ("window00"
 // finds [Window00]), gauges by their key ("gauge07", or "gauge7"). Positions
@@ -41,7 +49,7 @@
 namespace gh {
 
 struct PanelEdit {
-    enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow };
+    enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow, CloseGap };
     Op op = Op::Move;
     std::string section;   // "Window00"
     std::string gauge;     // "gauge07"

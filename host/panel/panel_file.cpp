@@ -475,6 +475,7 @@ void PanelReader::finish() {
                                   : created == 0 ? "[Window Titles] has no window00"
                                                  : "[Window Titles] stops at " + cfg_numbered("window", created - 1);
     const bool any_window_section = !config_.windows.empty();
+    config_.not_created_why = why_not_created;
     int not_created = 0;
     {
         std::vector<PanelWindowConfig> made;
@@ -484,6 +485,9 @@ void PanelReader::finish() {
             if (!w.vcockpit && w.number >= created) {
                 warn_at(w.line, w.label() + " is not created: " + why_not_created);
                 ++not_created;
+                if (auto title = title_index_.find(w.number); title != title_index_.end())
+                    w.title = titles_[title->second].text;
+                config_.not_created.push_back(w);
                 continue;
             }
             if (!w.vcockpit) w.title = titles_[title_index_[w.number]].text;
@@ -861,6 +865,12 @@ PanelConfig read_panel_file_once(const std::string& path) {
 }  // namespace
 
 PanelConfig read_panel_config(const std::string& path) { return read_following_aliases(path, 0); }
+
+std::string missing_window_text(const PanelConfig& config, int number) {
+    for (const PanelWindowConfig& w : config.not_created)
+        if (w.number == number) return ": " + w.label() + " is not created: " + config.not_created_why;
+    return " has no " + window_label(number);
+}
 
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
     return usable_panel_config(parse_panel_config(text, path), error);

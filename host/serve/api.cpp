@@ -252,7 +252,7 @@ ApiReply get_stream(Session& session, const ApiRequest& request) {
     int window = -1;
     if (!query_ok(request, {"window"}, &r) || !window_query(request, &window, &r)) return r;
     if (window >= 0 && session.has_panel() && !session.has_window(window))
-        return error_reply(404, "the panel has no " + window_label(window));
+        return error_reply(404, "the panel" + session.missing_window(window));
     r.content_type = "text/event-stream";
     r.body = "retry: 1000\n\n";  // a page that loses the stream asks again after a second
     r.stream = true;
@@ -284,7 +284,7 @@ ApiReply post_pointer(Session& session, const ApiRequest& request) {
     int window = body.has("window") ? static_cast<int>(body.integer("window", 0, 0x7FFFFFFF)) : -1;
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
-    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel has no " + window_label(window));
+    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel" + session.missing_window(window));
     PointerAnswer a = session.pointer(x, y,
                                       action == "press"  ? PointerAction::Press
                                       : action == "move" ? PointerAction::Move
@@ -461,7 +461,7 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     if (by_section) {
         if (!session.set_window_section(number, open))
-            return error_reply(400, "the panel has no " + window_label(number));
+            return error_reply(400, "the panel" + session.missing_window(number));
         j.set("window", number);
     } else {
         if (!session.set_window(ident, open))

@@ -25,6 +25,7 @@ const std::vector<OpForm>& op_forms() {
         {PanelEdit::Op::Set, {"section", "key", "value"}, {}},
         {PanelEdit::Op::AddWindow, {"title"}, {}},  // and the window keys
         {PanelEdit::Op::RemoveWindow, {"section"}, {}},
+        {PanelEdit::Op::CloseGap, {}, {}},
     };
     return forms;
 }
@@ -127,6 +128,7 @@ class OpReader {
                     }
                 break;
             case PanelEdit::Op::RemoveWindow: ok = text("section", &e->section, &why); break;
+            case PanelEdit::Op::CloseGap: break;
         }
         return ok || fail(error, why);
     }

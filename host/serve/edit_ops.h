@@ -7,6 +7,7 @@
 //   {"op":"set","section":…,"key":"size_mm","value":"1600,1000"}   (null removes the key)
 //   {"op":"add_window","title":"Radio","size_mm":"400,200","visible":"0",…}
 //   {"op":"remove_window","section":…}
+//   {"op":"close_gap"}   the window titles renumbered with their sections to run unbroken
 // Any operation may carry "serial": the text's serial it was made on (the
 // layout's); one of a gauge or section another edit has changed since is refused.
 // Positions and sizes are whole numbers of the window's units; a value or a

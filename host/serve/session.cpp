@@ -285,6 +285,8 @@ bool Session::set_window(uint32_t ident, bool open) {
 
 bool Session::has_window(int number) const { return panel_ && panel_->window_index(number) >= 0; }
 
+std::string Session::missing_window(int number) const { return missing_window_text(source_.config(), number); }
+
 const Image* Session::picture(int window, std::vector<Rect>* changed) {
     changed->clear();
     if (!panel_) return nullptr;

@@ -126,6 +126,8 @@ class Session {
     // its gauges whether it is open on the screen or not.
     PointerAnswer pointer(int x, int y, PointerAction action, int window = -1);
     bool has_window(int number) const;
+    // Why the panel shows no [WindowNN] of that number, after "the panel" (panel_file.h).
+    std::string missing_window(int number) const;
     void set_variable(int token, double value);  // held until released
     void release_variable(int token);
     void set_failure(int key, bool on);

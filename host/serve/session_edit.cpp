@@ -424,9 +424,22 @@ Json Session::layout() const {
 
     Json windows = Json::array();
     Json gauges = Json::array();
-    for (const PanelWindowConfig& w : config.windows) {
+    // The windows created, then the sections the simulator does not create, in file order.
+    std::vector<std::pair<const PanelWindowConfig*, bool>> sections;
+    for (const PanelWindowConfig& w : config.windows) sections.push_back({&w, true});
+    for (const PanelWindowConfig& w : config.not_created) sections.push_back({&w, false});
+    std::stable_sort(sections.begin(), sections.end(), [](const auto& a, const auto& b) { return a.first->line < b.first->line; });
+    for (const auto& [window, created] : sections) {
+        const PanelWindowConfig& w = *window;
         Json wj = Json::object();
         wj.set("section", w.section);
+        wj.set("created", created);
+        if (!created) {
+            wj.set("not_created", "not created: " + config.not_created_why);
+            Json fix = Json::object();
+            fix.set("op", edit_op_name(PanelEdit::Op::CloseGap));
+            wj.set("fix", fix);
+        }
         wj.set("label", w.label());
         wj.set("number", w.number);
         wj.set("vcockpit", w.vcockpit);
@@ -439,7 +452,7 @@ Json Session::layout() const {
                 keys.set(e.key, e.value);
         wj.set("keys", keys);
         int index = -1;
-        if (panel)
+        if (panel && created)
             for (size_t i = 0; i < panel->windows().size(); ++i)
                 if (panel->windows()[i].config.line == w.line) index = static_cast<int>(i);
         wj.set("index", index);
