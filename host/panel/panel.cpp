@@ -184,6 +184,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     if (!drawable_size(w.width, w.height)) {
         *error = "would be " + pixel_size_text(w.width, w.height) + ", more than this host draws (" +
                  drawing_limit_text() + ")";
+        past_drawing_limit_ = true;
         return -1;
     }
     // The screen then gives the window the size it is drawn at (lay_out).
@@ -259,6 +260,12 @@ void Panel::warn(int line, const std::string& what) {
     diagnostics_.add({Diagnostic::Severity::Warning, panel_path_, line, what});
 }
 
+void Panel::warn_not_run(int line, const std::string& what) {
+    Diagnostic d{Diagnostic::Severity::Warning, panel_path_, line, what};
+    d.not_run_here = true;
+    diagnostics_.add(d);
+}
+
 std::vector<InputFile> Panel::input_files() const {
     std::vector<InputFile> files;
     if (!panel_folder_.empty() || panel_path_ != "panel") files.push_back({panel_path_, "the panel file"});
@@ -289,11 +296,16 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
         for (const PanelWindowConfig& wc : config.windows) {
             if (wc.vcockpit != vcockpit) continue;
             std::string why;
+            past_drawing_limit_ = false;
             int index = add_window(wc, &why);
             if (index < 0) {
                 size_t n = wc.gauges.size();
-                warn(wc.line, wc.label() + " " + why + "; skipped" +
-                                  (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges")));
+                const std::string what = wc.label() + " " + why + "; skipped" +
+                                         (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges"));
+                if (past_drawing_limit_)
+                    warn_not_run(wc.line, what);
+                else
+                    warn(wc.line, what);
                 continue;
             }
             made.emplace_back(index, &wc);
@@ -303,28 +315,36 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
     struct Cause {
         std::string why;
         std::vector<const GaugePlacement*> gauges;
+        bool not_run_here = false;  // an HTML or XML gauge, a module not on this machine
     };
     std::vector<Cause> causes;
     std::map<std::string, size_t> cause_index;
-    auto group = [&](const std::string& key, const std::string& why, const GaugePlacement& p) {
+    auto group = [&](const std::string& key, const std::string& why, const GaugePlacement& p, bool not_run_here) {
         auto [it, fresh] = cause_index.emplace(key, causes.size());
-        if (fresh) causes.push_back({why, {}});
+        if (fresh) causes.push_back({why, {}, not_run_here});
         causes[it->second].gauges.push_back(&p);
     };
     for (const auto& [index, wc] : made)
         for (const GaugePlacement& p : wc->gauges) {
             if (p.html) {
                 add_skipped(index, p, "not run by this host", "HTML gauge");
-                group("", "", p);
+                group("", "", p, true);
                 continue;
             }
             std::string why;
             bool module_not_found = false, module_failed = false;
             if (place_gauge(index, p, &why, &module_not_found, &module_failed)) continue;
             module_missing_ = module_missing_ || module_not_found;
+            // A folder (or .cab) of the module's name beside the panel holds XML gauges, which have no module.
+            if (module_not_found) {
+                const std::string here = panel_folder_.empty() ? "." : panel_folder_;
+                if (!find_file_nocase(here, p.module + "/" + (p.gauge.empty() ? p.module : p.gauge) + ".xml").empty() ||
+                    !find_file_nocase(here, p.module + ".cab").empty())
+                    why = clipped(p.module) + " is an XML gauge, which this host does not run";
+            }
             add_skipped(index, p, why, "missing");
             if (module_failed)
-                group("module " + module_key(p.module), why, p);
+                group("module " + module_key(p.module), why, p, module_not_found);
             else
                 warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(placement_name(p)) + " is skipped");
         }
@@ -332,17 +352,18 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
         const GaugePlacement& first = *c.gauges.front();
         const size_t n = c.gauges.size();
         const bool html = first.html;
+        auto say = [&](const std::string& what) { c.not_run_here ? warn_not_run(first.line, what) : warn(first.line, what); };
         if (n == 1) {
-            warn(first.line, (first.key.empty() ? std::string() : first.key + ": ") +
-                                 (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
-                                       : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
+            say((first.key.empty() ? std::string() : first.key + ": ") +
+                (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
+                      : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
             continue;
         }
         std::vector<int> lines;
         for (const GaugePlacement* p : c.gauges) lines.push_back(p->line);
-        warn(first.line, (html ? std::to_string(n) + " HTML gauges, which this host does not run, stand as placeholders"
-                               : c.why + "; the " + std::to_string(n) + " gauges placed from it are skipped") +
-                             " (" + lines_text(lines) + ")");
+        say((html ? std::to_string(n) + " HTML gauges, which this host does not run, stand as placeholders"
+                  : c.why + "; the " + std::to_string(n) + " gauges placed from it are skipped") +
+            " (" + lines_text(lines) + ")");
     }
     diagnostics_.finish(panel_path_);
     if (windows_.empty()) {

@@ -279,6 +279,9 @@ class Panel : public ServiceHandler {
     void lay_out();
     void fit_gauges(int window);
     void warn(int line, const std::string& what);
+    // A warning of what the simulator runs and this host does not (diagnostic.h).
+    void warn_not_run(int line, const std::string& what);
+    bool past_drawing_limit_ = false;  // the last add_window refused a size past the drawing limit
     void act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags);
 
     SimState sim_;

@@ -608,7 +608,7 @@ const std::vector<ApiRoute>& api_routes() {
          "add expectations of what the gauges (all when left out) show now to the recording; needle angles "
          "within the tolerance (default 0.5)",
          post_mark},
-        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
+        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start (held to the flight: past its end, its end)", post_seek},
     };
     // The editor's routes follow the others.
     static const std::vector<ApiRoute> all = [] {

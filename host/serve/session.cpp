@@ -339,7 +339,8 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
 
 bool Session::seek(double seconds) {
     if (!replay_) return false;
-    const int64_t updates = flight_updates(seconds);
+    // Within the flight: past its last row there is nothing to replay.
+    const int64_t updates = flight_updates(std::clamp(seconds, 0.0, std::max(0.0, replay_->duration())));
     if (recording()) recorder_->seek(updates);
     replay_->seek(updates);
     if (panel_) replay_->apply(panel_->sim());

@@ -519,14 +519,13 @@ Json Session::layout() const {
 Json Session::lint() const {
     const PanelConfig& config = source_.config();
     const Panel* panel = panel_ && shown_serial_ == history_.serial() ? panel_.get() : nullptr;
-    std::vector<Diagnostic> findings = panel ? panel->diagnostics() : config.diagnostics;
-    std::vector<Diagnostic> more = lint_panel(config, panel);
-    findings.insert(findings.end(), more.begin(), more.end());
-    sort_by_line(&findings);
+    std::vector<Diagnostic> findings = lint_findings(config, panel);
     Json list = Json::array();
     size_t errors = 0;
     for (const Diagnostic& d : findings) {
-        list.push(describe_diagnostic(d));
+        Json f = describe_diagnostic(d);
+        f.set("kind", finding_kind(d));
+        list.push(f);
         errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
     }
     Json j = Json::object();
