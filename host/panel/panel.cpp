@@ -334,13 +334,14 @@ bool Panel::load(const PanelConfig& config, std::string* error) {
             std::string why;
             bool module_not_found = false, module_failed = false;
             if (place_gauge(index, p, &why, &module_not_found, &module_failed)) continue;
-            module_missing_ = module_missing_ || module_not_found;
             // A folder (or .cab) of the module's name beside the panel holds XML gauges, which have no module.
             if (module_not_found) {
                 const std::string here = panel_folder_.empty() ? "." : panel_folder_;
                 if (!find_file_nocase(here, p.module + "/" + (p.gauge.empty() ? p.module : p.gauge) + ".xml").empty() ||
                     !find_file_nocase(here, p.module + ".cab").empty())
                     why = clipped(p.module) + " is an XML gauge, which this host does not run";
+                else
+                    module_missing_ = true;  // where modules are looked for is then worth saying
             }
             add_skipped(index, p, why, "missing");
             if (module_failed)
