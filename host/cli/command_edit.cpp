@@ -64,7 +64,8 @@ int run_edit(const CommandLine& line) {
     struct {
         std::string panel, ops, out;
         std::vector<std::string> gauge_dirs;
-    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs};
+        bool force;
+    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs, line.force};
     if (!options.out.empty() && options.out != "-" && same_file(options.out, options.ops)) {
         std::fprintf(stderr, "gaugehost edit: -o %s would write over the operations' file\n", options.out.c_str());
         return 2;
@@ -178,20 +179,22 @@ int run_edit(const CommandLine& line) {
         std::fprintf(stderr, "%s changed on disk while it was edited; nothing is written\n", options.panel.c_str());
         return 1;
     }
-    if (file_facts(options.panel).read_only) {
-        std::fprintf(stderr, "%s is read-only; nothing is written\n", options.panel.c_str());
+    if (file_facts(options.panel).read_only && !options.force) {
+        std::fprintf(stderr, "%s is read-only; nothing is written (--force writes over it)\n", options.panel.c_str());
         return 1;
     }
     // The backup takes the file's mode: it holds the same text.
     const std::string backup = options.panel + ".bak";
     WriteRules backup_rules;
     backup_rules.mode_of = options.panel;
-    if (!write_file_bytes(backup, before.data(), before.size(), &why, nullptr, backup_rules)) {
+    if (!write_backup(options.panel, before.data(), before.size(), &why, backup_rules)) {
         std::fprintf(stderr, "gaugehost edit: cannot keep the file as it was: %s; nothing is written\n", why.c_str());
         return 1;
     }
     const std::string warning = hard_link_warning(options.panel);
-    if (!write_file_bytes(options.panel, after.data(), after.size(), &why)) {
+    WriteRules rules;
+    rules.over_read_only = options.force;
+    if (!write_file_bytes(options.panel, after.data(), after.size(), &why, nullptr, rules)) {
         std::fprintf(stderr, "gaugehost edit: %s; the file stays as it was\n", why.c_str());
         return 1;
     }
@@ -204,13 +207,13 @@ int run_edit(const CommandLine& line) {
 
 const CommandSpec& edit_command() {
     static const CommandSpec spec = {
-        "edit", "PANEL.cfg OPS.json [-o OUT] [--strict] [--gauges DIR]",
+        "edit", "PANEL.cfg OPS.json [-o OUT] [--strict] [--force] [--gauges DIR]",
         "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
         "Applies the operations of OPS.json (one JSON object or a list of them), in order, to the panel file as "
         "the live preview's editor does, all of them or none, and writes the file as the smallest text change: "
         "every line that no operation touched keeps its bytes (comments, order, letter case, spacing, keys the host "
         "does not use, CR LF or LF, the byte order mark, Windows-1252). Without -o the panel file itself is written "
-        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak. An operation that names "
+        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak (an earlier one moving to PANEL.cfg.bak.1, up to nine). An operation that names "
         "nothing that exists, or would give a line the reader warns about, stops the command with its message and "
         "nothing is written. What each operation did goes to stderr, and so does what lint would warn about that "
         "the edits bring (a gauge outside its window, a window button that names no window); --strict refuses "
@@ -224,6 +227,8 @@ const CommandSpec& edit_command() {
              "needs a file name", "--output"},
             {"--strict", nullptr, "write nothing when the edits bring a fault lint warns about",
              set_switch<&CommandLine::strict>},
+            {"--force", nullptr, "write the panel file even where it is read-only (its mode is kept)",
+             set_switch<&CommandLine::force>},
             gauges_option(),
         },
         "file", 2, 2, run_edit, operations_help};

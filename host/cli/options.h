@@ -31,6 +31,7 @@ struct CommandLine {
     bool json = false;
     bool strict = false;                  // lint: faults of the file fail too; edit: a new warning refuses
     bool strict_all = false;              // lint --strict=all: what this host does not run fails too
+    bool force = false;                   // edit --force: write over a read-only panel file
     std::string output;                   // -o: render's picture, doc's folder
     double scale = 1;                     // render --scale
     std::vector<OverlayKind> overlays;    // render --overlay, in order

@@ -50,6 +50,13 @@ struct WriteRules {
 struct InputFile;
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
                       const std::vector<InputFile>* inputs = nullptr, const WriteRules& rules = {});
+// How many earlier backups stay beside PATH.bak: PATH.bak.1 (the newest) to PATH.bak.9.
+inline constexpr int kKeptEarlierBackups = 9;
+// Keeps `size` bytes (the file as it was) as PATH.bak, written as write_file_bytes
+// writes; an earlier PATH.bak moves to PATH.bak.1 and the older ones up, the
+// oldest past kKeptEarlierBackups going. False with *error when any of it fails.
+bool write_backup(const std::string& path, const void* data, size_t size, std::string* error,
+                  const WriteRules& rules = {});
 // A file written piece by piece the same way: open() makes the temporary
 // file, commit() renames it over the target once every byte is written and
 // closed. A writer that ends without a successful commit() removes its
@@ -114,10 +121,10 @@ std::string folder_to_list(const std::string& folder, std::string* prefix);
 // first where two differ only in case). "" when there is none. Both builds
 // list the folders themselves, so both find the same file by the same name.
 std::string find_file_nocase(const std::string& folder, const std::string& relative);
-// Where `path`, a link, leads once its links are followed, when that lies
-// outside `folder` (its links followed too): "" when inside, when `path` is no
-// link, or when either cannot be followed (a missing file is reported where it
-// is read).
+// Where `path` leads once its links are followed (the file's own, and any
+// folder's on the way), when that lies outside `folder` (its links followed
+// too): "" when inside, or when either cannot be followed (a missing file is
+// reported where it is read).
 std::string outside_folder(const std::string& path, const std::string& folder);
 // Whether `path`, as written (no link followed), lies in `folder`.
 bool names_inside(const std::string& path, const std::string& folder);

@@ -126,6 +126,13 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
             j.set("changed_on_disk", true);
             return json_reply(j, 409);
         }
+        case Session::SaveResult::ReadOnly: {
+            // Not a fault of the server: the user's file says no until a forced save.
+            Json j = Json::object();
+            j.set("error", error);
+            j.set("read_only", true);
+            return json_reply(j, 409);
+        }
         case Session::SaveResult::Failed: break;
     }
     return error_reply(500, error);
@@ -254,7 +261,8 @@ const std::vector<ApiRoute>& edit_routes() {
         {"GET", "/api/source", "", "the panel file's text as it would be saved", get_source},
         {"POST", "/api/save", R"({"force":false})",
          "write the text to the panel file, keeping the file as it was before the session's first save as FILE.bak "
-         "(an earlier one as FILE.bak.1); 409 when the file changed on disk since it was read, unless forced",
+         "(an earlier one as FILE.bak.1); 409 when the file changed on disk since it was read or is read-only, "
+         "unless forced",
          post_save},
         {"POST", "/api/revert", "{}", "take the panel file as it is on disk (a step to undo)", post_revert},
         {"GET", "/api/layout", "",

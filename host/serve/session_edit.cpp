@@ -66,9 +66,6 @@ std::string edit_gauge_name(const std::string& window, const std::string& gauge)
     return window.empty() || n < 0 ? "" : window + (html ? "/htmlgauge:" : "/gauge:") + std::to_string(n);
 }
 
-// How many earlier backups stay beside FILE.bak: FILE.bak.1 (the newest) to FILE.bak.9.
-constexpr int kKeptEarlierBackups = 9;
-
 Json optional_int(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
 
 Json pair(double a, double b) {
@@ -295,22 +292,8 @@ bool Session::keep_backups(const std::string& disk, const WriteRules& rules, std
     // Only the session's first save keeps the file as it was: a later save
     // would keep this session's own text.
     if (backed_up_) return true;
-    const std::string bak = panel_path_ + ".bak";
-    std::error_code ec;
-    if (file_exists(bak)) {
-        for (int n = kKeptEarlierBackups - 1; n >= 1; --n) {
-            const std::string from = bak + "." + std::to_string(n);
-            if (file_exists(from)) std::filesystem::rename(from, bak + "." + std::to_string(n + 1), ec);
-            if (ec) break;
-        }
-        if (!ec) std::filesystem::rename(bak, bak + ".1", ec);
-        if (ec) {
-            *error = "cannot move the earlier " + bak + " to " + bak + ".1 (" + ec.message() + "); nothing was saved";
-            return false;
-        }
-    }
     std::string why;
-    if (!write_file_bytes(bak, disk.data(), disk.size(), &why, nullptr, rules)) {
+    if (!write_backup(panel_path_, disk.data(), disk.size(), &why, rules)) {
         *error = "cannot keep the file as it was: " + why + "; nothing was saved";
         return false;
     }
@@ -345,7 +328,7 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     rules.over_read_only = force;
     if (file_facts(panel_path_).read_only && !force) {
         *error = panel_path_ + " is read-only: save anyway to write over it";
-        return SaveResult::Failed;
+        return SaveResult::ReadOnly;
     }
     rules.mode_of = panel_path_;
     if (bytes && !keep_backups(disk, rules, error)) return SaveResult::Failed;
