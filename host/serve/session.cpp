@@ -611,6 +611,16 @@ const PageView& Session::page_view() const {
     // Built once per load (and screen), for every page and view.
     if (!page_view_ || page_view_generation_ != generation_ || page_view_loaded_ != (panel_ != nullptr)) {
         page_view_ = std::make_unique<PageView>(panel_.get(), generation_, panel_path_);
+        // The window sections no title reaches, so that a page asked for one says why it is not there.
+        Json not_created = Json::array();
+        for (const PanelWindowConfig& w : source_.config().not_created) {
+            Json o = Json::object();
+            o.set("number", w.number);
+            o.set("section", w.section);
+            o.set("why", "not created: " + source_.config().not_created_why);
+            not_created.push(o);
+        }
+        page_view_->describe("not_created", not_created);
         page_view_generation_ = generation_;
         page_view_loaded_ = panel_ != nullptr;
     }
