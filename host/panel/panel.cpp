@@ -243,11 +243,27 @@ void Panel::lay_out() {
 }
 
 void Panel::screen_windows(std::vector<int>* shown) const {
+    // As the simulator stacks them: the main panel at the bottom, then the
+    // windows open from the start by their zorder= (the higher on top) and
+    // file order, then the windows opened since in the order they were
+    // opened, the last on top.
     shown->clear();
     if (layout_.main >= 0 && windows_[static_cast<size_t>(layout_.main)].visible) shown->push_back(layout_.main);
+    const size_t first = shown->size();
     for (size_t i = 0; i < windows_.size(); ++i)
         if (static_cast<int>(i) != layout_.main && !windows_[i].vcockpit() && windows_[i].visible)
             shown->push_back(static_cast<int>(i));
+    std::stable_sort(shown->begin() + static_cast<long>(first), shown->end(), [&](int a, int b) {
+        const PanelWindow& x = windows_[static_cast<size_t>(a)];
+        const PanelWindow& y = windows_[static_cast<size_t>(b)];
+        if (x.opened != y.opened) return x.opened < y.opened;
+        return x.config.zorder < y.config.zorder;
+    });
+}
+
+void Panel::set_window_open(PanelWindow& w, bool open) {
+    w.visible = open;
+    if (open) w.opened = ++open_count_;
 }
 
 std::vector<int> Panel::screen_windows() const {
@@ -616,7 +632,7 @@ std::string Panel::window_reference(const PanelWindow& w) const {
 bool Panel::toggle_window(uint32_t ident) {
     for (PanelWindow& w : windows_)
         if (!w.vcockpit() && w.ident == ident) {
-            w.visible = !w.visible;
+            set_window_open(w, !w.visible);
             return true;
         }
     return false;

@@ -146,6 +146,7 @@ class PanelReader {
     void read_visible(const std::string& key_text, const std::string& value);
     void read_ident(const std::string& key_text, const std::string& value);
     void read_background_color(const std::string& key_text, const std::string& value);
+    void read_zorder(const std::string& key_text, const std::string& value);
     void read_gauge_entry(const std::string& key_text, const std::string& value);
 
     PanelConfig config_;
@@ -434,6 +435,15 @@ void PanelReader::read_ident(const std::string&, const std::string& value) {
     }
     w.ident = static_cast<uint32_t>(v);
     w.has_ident = true;
+}
+
+void PanelReader::read_zorder(const std::string& key_text, const std::string& value) {
+    long long v = 0;
+    if (!parse_int(value, &v) || v < -kMaxUnits || v > kMaxUnits) {
+        warn(key_text + ": expected a whole number, got " + quoted(value) + "; ignored");
+        return;
+    }
+    window().zorder = static_cast<int>(v);
 }
 
 void PanelReader::read_background_color(const std::string& key_text, const std::string& value) {
@@ -739,7 +749,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
          "read: a name the format does not know takes a free number, with a warning",
          handler<&R::read_ident>, kWindowSection},
-        {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
+        {W, "zorder", "the window's place among the open windows", "read: the windows open from the start stack by it, the higher on top", handler<&R::read_zorder>},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
         {W, "type", "the kind of window (special panels)", "read by the simulator, not used here", nullptr},
         {W, "no_luminous", "the window is not lit at night", "read by the simulator, not used here", nullptr},

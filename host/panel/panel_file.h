@@ -92,6 +92,7 @@ struct PanelWindowConfig {
     double window_pos[2] = {0, 0};   // fractions of the screen: left, top
     double window_size[2] = {0, 0};  // fractions of the screen: width, height
     std::string ident_name;    // a named ident as written ("GPS_PANEL"); "" for a number
+    int zorder = 0;            // zorder=: its place among the windows open from the start, higher on top
 
     // "[Window00]", as the file writes it (a window made without a file: by its number).
     std::string label() const;

@@ -137,6 +137,7 @@ void Session::show_text(bool keep_drawing) {
         int number;  // by its section: two windows may share one ident
         bool vcockpit;
         bool visible, file_visible;
+        uint64_t opened;
     };
     std::vector<WindowRecord> windows;
     KeptDrawing kept;
@@ -146,15 +147,19 @@ void Session::show_text(bool keep_drawing) {
         if (keep_drawing) kept = PanelLayers::keep(*panel_);
         sim_kept_ = panel_->sim();
         for (const PanelWindow& w : panel_->windows())
-            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible, w.opened});
     }
     panel_.reset();
     auto keep_windows = [&](std::unique_ptr<Panel> p) {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible) {
+                        // Opened again in the order they were opened, so that they stack as they did.
                         w.visible = r.visible;
+                        w.opened = r.opened;
+                        p->note_opened(r.opened);
+                    }
         return p;
     };
 
@@ -286,7 +291,8 @@ bool Session::set_window(uint32_t ident, bool open) {
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
     if (recording()) recorder_->window(std::to_string(ident), open);
-    if (w->visible != open) panel_->toggle_window(ident);
+    // Opening an open window brings it to the top.
+    panel_->set_window_open(panel_->windows()[static_cast<size_t>(w - panel_->windows().data())], open);
     changed();
     return true;
 }
@@ -319,7 +325,7 @@ bool Session::set_window_section(int number, bool open) {
     // A recording names the window as scenarios do: by its ident, or by this
     // section where another window has the same ident.
     if (recording() && w.visible != open) recorder_->window(panel_->window_reference(w), open);
-    w.visible = open;
+    panel_->set_window_open(w, open);
     changed();
     return true;
 }
