@@ -28,7 +28,7 @@ tarvo_host_room(serve USES scenario SOURCES
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
   serve/json_body.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   find_package(Threads REQUIRED)
   target_link_libraries(gaugehost_serve PUBLIC Threads::Threads)
 endif()
