@@ -10,6 +10,12 @@
 //   {"op":"close_gap"}   the window titles renumbered with their sections to run unbroken
 // Any operation may carry "serial": the text's serial it was made on (the
 // layout's); one of a gauge or section another edit has changed since is refused.
+//   {"op":"set_line","section":…,"gauge":…,"text":"gauge07=Tarvo5!SWland, 600, 400"}
+//   {"op":"align","section":…,"gauges":["gauge01","gauge03"],"edge":"left"}   (the first the anchor)
+//   {"op":"distribute","section":…,"gauges":[…],"axis":"horizontal"}
+//   {"op":"same_size","section":…,"gauges":[…],"measure":"width"}
+//   {"op":"copy_to","section":…,"gauge":…,"to":"Window01"[,"x":…,"y":…]}   (move_to the same)
+// An add with "placeholder":true takes a gauge of a module not found here.
 // Positions and sizes are whole numbers of the window's units; a value or a
 // parameter is a string or a number.
 #pragma once
