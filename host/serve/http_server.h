@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simlink/protocol.h"
 #include "panel/screen.h"
 #include "scenario/flight.h"
 
@@ -38,6 +39,10 @@ struct ServeConfig {
     // The access key of other machines when `address` reaches beyond this
     // one (serve/access_key.h); empty: a random one, printed with the URL.
     std::string key;
+    // A simulator to link to ("" none) and the protocol version to ask for.
+    std::string sim_host;
+    int sim_port = 0;
+    uint32_t sim_protocol = simlink::kDefaultProtocol;
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the

@@ -77,6 +77,10 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
+    if (live_) {
+        live_->set_model(&panel_->sim());
+        panel_->set_source(live_.get());
+    }
     PanelLayers::go_on(std::move(kept), *panel_);  // what did not change is not drawn again
     reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
@@ -197,6 +201,7 @@ void Session::run_updates(int count) {
 
 void Session::tick() {
     moved_this_tick_ = false;
+    if (live_) live_->take();  // the newest values, for this update's gauges
     take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
@@ -276,11 +281,16 @@ void Session::select(int seq) {
     changed();
 }
 
+void Session::link_simulator(SimLink& link) {
+    live_ = std::make_unique<LiveSource>(link, panel_ ? &panel_->sim() : &sim_kept_);
+    if (panel_) panel_->set_source(live_.get());
+}
+
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
     if (panel_) {
         if (recording()) recorder_->event(id, value);
-        r = panel_->sim().perform(id, value);
+        r = panel_->source().perform(id, value);
     }
     changed();
     return r;
@@ -501,8 +511,10 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     answer.cursor = hit.cursor;
     if (panel_->pressed_child()) answer.pressed = panel_->pressed_gauge()->name;
     // What the pointer did shows with the next update: the server runs it
-    // now rather than at its time.
-    if (!answer.actions.empty() && !paused_) early_tick_ = true;
+    // now rather than at its time. Linked, its events show once the
+    // simulator's values come back (link_values_came), and the one early
+    // update is kept for them.
+    if (!answer.actions.empty() && !paused_ && !live_) early_tick_ = true;
     changed();
     return answer;
 }
@@ -668,7 +680,17 @@ Json Session::live() const {
     } else {
         j.set("replay", nullptr);
     }
-    if (!panel_) return j;
+    if (live_) {
+        const SourceStatus s = live_->status();
+        Json link = Json::object();
+        link.set("state", s.state);
+        link.set("address", s.address);
+        link.set("data_per_second", s.data_per_second);
+        link.set("lost_since", s.state == "lost" ? Json(s.lost_since) : Json());
+        link.set("title", s.title);
+        link.set("problem", s.problem);
+        j.set("link", link);
+    }
     if (!panel_) return j;
     std::vector<int> replayed;
     if (replay_) replayed = replay_->tokens();

@@ -76,6 +76,7 @@
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
 #include "serve/reloader.h"
+#include "simlink/live_source.h"
 
 namespace gh {
 
@@ -143,6 +144,14 @@ class Session {
     // the main panel's size. Kept across loads.
     void set_screen(const std::optional<ScreenSize>& screen);
     const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // Every panel the session loads reads the simulator of the link (which
+    // must outlive the session) and sends its events there.
+    void link_simulator(SimLink& link);
+    // The link has new values: the next tick comes at once (unless paused).
+    void link_values_came() {
+        if (!paused_) early_tick_ = true;
+    }
 
     // A flight replayed from its start as the updates run; false with
     // *problem when the file will not replay (its warnings go to messages()).
@@ -298,6 +307,7 @@ class Session {
     std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<LiveSource> live_;  // with a linked simulator
     std::string replay_path_;
     FileStamp replay_stamp_;         // the flight's file when its replay started
     bool told_flight_changed_ = false;

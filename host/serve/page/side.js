@@ -195,6 +195,22 @@ function updateFlight() {
   setValue($("flight-speed"), String(live.speed));
 }
 
+// ---- a linked simulator: how the link stands and the aircraft's title
+
+function updateLink() {
+  const k = session.live.link;
+  $("link-box").hidden = !k;
+  if (!k) return;
+  let state = k.state;
+  if (k.state === "live") state = `live · ${k.data_per_second} data a second · ${k.address}`;
+  else if (k.state === "lost") state = `lost since ${new Date(k.lost_since * 1000).toLocaleTimeString()} · ` +
+    `${k.address}${k.problem ? ": " + k.problem : ""}`;
+  else state = `connecting to ${k.address}…`;
+  setText($("link-state"), state);
+  setText($("link-title"), k.title ? `aircraft: ${k.title}` : "");
+  $("link-box").dataset.state = k.state;
+}
+
 // ---- the newest state
 
 function updateSide() {
@@ -287,6 +303,7 @@ async function showSide() {
     showMissingWindow();
     updateRecording();
     updateFlight();
+    updateLink();
     await readElementState();
     drawOverlay();
     document.body.dataset.revision = String(session.revision);
