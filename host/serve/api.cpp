@@ -264,7 +264,7 @@ ApiReply get_stream(Session& session, const ApiRequest& request) {
     int window = -1;
     if (!query_ok(request, {"window"}, &r) || !window_query(request, &window, &r)) return r;
     if (window >= 0 && session.has_panel() && !session.has_window(window))
-        return error_reply(404, "the panel has no " + window_label(window));
+        return error_reply(404, "the panel" + session.missing_window(window));
     r.content_type = "application/octet-stream";  // framed messages (serve/stream.h)
     r.stream = true;
     r.stream_view = window;
@@ -295,7 +295,7 @@ ApiReply post_pointer(Session& session, const ApiRequest& request) {
     int window = body.has("window") ? static_cast<int>(body.integer("window", 0, 0x7FFFFFFF)) : -1;
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
-    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel has no " + window_label(window));
+    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel" + session.missing_window(window));
     PointerAnswer a = session.pointer(x, y,
                                       action == "press"  ? PointerAction::Press
                                       : action == "move" ? PointerAction::Move
@@ -472,7 +472,7 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     if (by_section) {
         if (!session.set_window_section(number, open))
-            return error_reply(400, "the panel has no " + window_label(number));
+            return error_reply(400, "the panel" + session.missing_window(number));
         j.set("window", number);
     } else {
         if (!session.set_window(ident, open))
@@ -651,7 +651,7 @@ const std::vector<ApiRoute>& api_routes() {
          "add expectations of what the gauges (all when left out) show now to the recording; needle angles "
          "within the tolerance (default 0.5)",
          post_mark},
-        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
+        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start (held to the flight: past its end, its end)", post_seek},
     };
     // The editor's routes follow the others.
     static const std::vector<ApiRoute> all = [] {

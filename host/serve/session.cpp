@@ -145,6 +145,7 @@ void Session::show_text(bool keep_drawing) {
         int number;  // by its section: two windows may share one ident
         bool vcockpit;
         bool visible, file_visible;
+        uint64_t opened;
     };
     std::vector<WindowRecord> windows;
     KeptDrawing kept;
@@ -154,15 +155,19 @@ void Session::show_text(bool keep_drawing) {
         if (keep_drawing) kept = PanelLayers::keep(*panel_);
         sim_kept_ = panel_->sim();
         for (const PanelWindow& w : panel_->windows())
-            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible, w.opened});
     }
     panel_.reset();
     auto keep_windows = [&](std::unique_ptr<Panel> p) {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible) {
+                        // Opened again in the order they were opened, so that they stack as they did.
                         w.visible = r.visible;
+                        w.opened = r.opened;
+                        p->note_opened(r.opened);
+                    }
         return p;
     };
 
@@ -301,12 +306,15 @@ bool Session::set_window(uint32_t ident, bool open) {
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
     if (recording()) recorder_->window(std::to_string(ident), open);
-    if (w->visible != open) panel_->toggle_window(ident);
+    // Opening an open window brings it to the top.
+    panel_->set_window_open(panel_->windows()[static_cast<size_t>(w - panel_->windows().data())], open);
     changed();
     return true;
 }
 
 bool Session::has_window(int number) const { return panel_ && panel_->window_index(number) >= 0; }
+
+std::string Session::missing_window(int number) const { return missing_window_text(source_.config(), number); }
 
 const Image* Session::picture(int window, std::vector<Rect>* changed) {
     changed->clear();
@@ -338,7 +346,7 @@ bool Session::set_window_section(int number, bool open) {
     // A recording names the window as scenarios do: by its ident, or by this
     // section where another window has the same ident.
     if (recording() && w.visible != open) recorder_->window(panel_->window_reference(w), open);
-    w.visible = open;
+    panel_->set_window_open(w, open);
     changed();
     return true;
 }
@@ -375,7 +383,8 @@ std::string Session::flight_changed_message() const {
 
 bool Session::seek(double seconds) {
     if (!replay_) return false;
-    const int64_t updates = flight_updates(seconds);
+    // Within the flight: past its last row there is nothing to replay.
+    const int64_t updates = flight_updates(std::clamp(seconds, 0.0, std::max(0.0, replay_->duration())));
     if (recording()) recorder_->seek(updates);
     replay_->seek(updates);
     if (panel_) replay_->apply(panel_->sim());
@@ -633,6 +642,16 @@ const PageView& Session::page_view() const {
     // Built once per load (and screen), for every page and view.
     if (!page_view_ || page_view_generation_ != generation_ || page_view_loaded_ != (panel_ != nullptr)) {
         page_view_ = std::make_unique<PageView>(panel_.get(), generation_, panel_path_);
+        // The window sections no title reaches, so that a page asked for one says why it is not there.
+        Json not_created = Json::array();
+        for (const PanelWindowConfig& w : source_.config().not_created) {
+            Json o = Json::object();
+            o.set("number", w.number);
+            o.set("section", w.section);
+            o.set("why", "not created: " + source_.config().not_created_why);
+            not_created.push(o);
+        }
+        page_view_->describe("not_created", not_created);
         page_view_generation_ = generation_;
         page_view_loaded_ = panel_ != nullptr;
     }

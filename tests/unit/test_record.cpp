@@ -333,6 +333,8 @@ TEST(Recording, ARecordingStartsFromAReplayedFlightWhereItStands) {
     Replayed replayed = run(r.save("flight.scn", "state json\n"), r.dir);
     EXPECT_EQ(replayed.status, 0) << replayed.transcript;
     EXPECT_EQ(printed_state(replayed.transcript), r.state_now());
+    // A seek past the flight's end stands at its end.
+    EXPECT_NE(r.call("POST", "/api/seek", R"({"seconds":99999})").content().find("\"seconds\": 20"), std::string::npos);
 }
 
 TEST(Recording, TheApiRefusesWhatTheSessionCannotDoNow) {

@@ -633,7 +633,9 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     EXPECT_EQ(f.session->history().text(), mine);
     ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
     EXPECT_EQ(file_text(file), mine);
-    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+    // The backup stays the file as it was before the session's first save.
+    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), kPanel);
+    EXPECT_FALSE(fs::exists(f.folder / "panel.cfg.bak.1"));
 }
 
 TEST(ServeSession, AnEditReadsItsLinesOnceAndThePanelLayoutAndLintTakeThatReading) {
@@ -1033,6 +1035,29 @@ Sent read_sent(const std::vector<gh::StreamBytes>& batch) {
     return sent;
 }
 
+gh::ApiReply api(gh::Session& session, const char* method, const std::string& path, const std::string& body = "") {
+    gh::ApiRequest request;
+    request.method = method;
+    const size_t q = path.find('?');
+    request.path = path.substr(0, q);
+    if (q != std::string::npos) {
+        const std::string query = path.substr(q + 1);
+        const size_t eq = query.find('=');
+        request.query.push_back({query.substr(0, eq), eq == std::string::npos ? "" : query.substr(eq + 1)});
+    }
+    request.content_type = "application/json";
+    request.body = body;
+    return gh::handle_api(session, request);
+}
+
+// A gauge line of the layout by its section and key.
+gh::Json layout_gauge(const gh::Session& session, const std::string& section, const std::string& key) {
+    const gh::Json layout = session.layout();
+    for (const gh::Json& g : layout.find("gauges")->items())
+        if (g.find("section")->as_string() == section && g.find("key")->as_string() == key) return g;
+    return gh::Json(nullptr);
+}
+
 }  // namespace
 
 TEST(ServeStream, OneStateMessagePerUpdateWithOnlyWhatChanged) {
@@ -1124,4 +1149,94 @@ TEST(ServeStream, AWindowsStreamLetsItsPicturesGoWithItsLastPage) {
     hub.publish(*f.session);
     ASSERT_EQ(hub.catch_up(again, &batch), gh::CatchUp::Sent);
     EXPECT_EQ(read_sent(batch).froms, (std::vector<uint64_t>{0}));
+}
+
+// Two pages edit one session: an edit made on an older serial of a gauge that
+// another edit has since moved, renumbered or removed is a 409 and changes
+// nothing; one of a gauge nobody touched goes through. A gauge's id follows it
+// through renumbering.
+TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
+    Fixture f("stale");
+    const uint64_t seen = static_cast<uint64_t>(f.session->layout().find("serial")->as_int());
+    const int64_t mescla = layout_gauge(*f.session, "Window00", "gauge01").find("id")->as_int();
+    const std::string on_seen = ",\"serial\":" + std::to_string(seen) + "}";
+    ASSERT_EQ(api(*f.session, "POST", "/api/edit", R"({"op":"remove","section":"Window00","gauge":"gauge00")" + on_seen).status, 200);
+    EXPECT_EQ(layout_gauge(*f.session, "Window00", "gauge00").find("id")->as_int(), mescla);
+    const struct {
+        const char* id;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"the gauge removed", R"({"op":"move","section":"Window00","gauge":"gauge00","x":5,"y":5)" + on_seen, 409},
+        {"the gauge renumbered", R"({"op":"resize","section":"window00","gauge":"gauge1","w":50,"h":50)" + on_seen, 409},
+        {"a serial the text has not reached", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1,"serial":999})", 409},
+        {"a gauge nobody touched", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1)" + on_seen, 200},
+        {"no serial: the text as it is", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7})", 200},
+        {"a serial that is no number", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7,"serial":"x"})", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = f.session->history().text();
+        const gh::ApiReply reply = api(*f.session, "POST", "/api/edit", c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 409) {
+            EXPECT_NE(reply.body.find("read the layout again"), std::string::npos) << reply.body;
+            EXPECT_EQ(f.session->history().text(), before);
+        }
+    }
+    EXPECT_EQ(layout_gauge(*f.session, "Window00", "gauge00").find("id")->as_int(), mescla);
+}
+
+// The file as it was before a session's first save stays as FILE.bak whatever
+// later saves do; the next session's first save moves it to FILE.bak.1, and
+// older backups move up, nine at most.
+TEST(ServeSession, TheBackupIsTheFileBeforeTheSessionsFirstSave) {
+    const fs::path folder = fs::temp_directory_path() / ("tarvo_serve_backups_" + std::to_string(gh::process_id()));
+    std::string first_session_text;
+    {
+        Fixture f("backups");
+        std::string error;
+        for (int x : {30, 40}) {
+            ASSERT_TRUE(f.session->edit({move_edit("gauge00", x, 20)}, nullptr, &error)) << error;
+            ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
+            EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), kPanel);
+        }
+        first_session_text = file_text(f.folder / "panel.cfg");
+        // Earlier backups of other sessions, the oldest at the limit.
+        for (int n = 1; n <= 9; ++n)
+            std::ofstream(f.folder / ("panel.cfg.bak." + std::to_string(n)), std::ios::binary) << "backup " << n << "\n";
+        gh::Session next((f.folder / "panel.cfg").string(), {f.folder.string()});
+        ASSERT_TRUE(next.open(&error)) << error;
+        ASSERT_TRUE(next.edit({move_edit("gauge00", 50, 20)}, nullptr, &error)) << error;
+        ASSERT_EQ(next.save(false, &error), gh::Session::SaveResult::Saved) << error;
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), first_session_text);
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.1"), kPanel);
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.2"), "backup 1\n");
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.9"), "backup 8\n");
+        EXPECT_FALSE(fs::exists(f.folder / "panel.cfg.bak.10"));
+    }
+}
+
+// Window sections that no unbroken run of titles reaches: the layout shows
+// them, not created and why, with the edit that closes the gap; the stream of
+// one says so, and the fix creates them.
+TEST(ServeSession, WindowsPastABreakInTheTitlesAreShownNotCreated) {
+    Fixture f("gap");
+    f.write_panel(std::string(kPanel) + "[Window03]\nsize_mm=50,50\n");
+    f.look_twice();
+    const gh::Json layout = f.session->layout();
+    const gh::Json* gap = nullptr;
+    for (const gh::Json& w : layout.find("windows")->items())
+        if (w.find("section")->as_string() == "Window03") gap = &w;
+    ASSERT_NE(gap, nullptr);
+    EXPECT_FALSE(gap->find("created")->as_bool());
+    EXPECT_EQ(gap->find("not_created")->as_string(), "not created: [Window Titles] stops at window01");
+    const gh::ApiReply stream = api(*f.session, "GET", "/api/stream?window=3");
+    EXPECT_EQ(stream.status, 404);
+    EXPECT_NE(stream.body.find("[Window03] is not created: [Window Titles] stops at window01"), std::string::npos) << stream.body;
+    EXPECT_EQ(stream.body.find("has no"), std::string::npos) << stream.body;
+    const gh::ApiReply fixed = api(*f.session, "POST", "/api/edit", gap->find("fix")->dump());
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    EXPECT_TRUE(f.session->has_window(2));
+    EXPECT_NE(f.session->history().text().find("window02=Window02\n"), std::string::npos);
 }

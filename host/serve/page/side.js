@@ -280,9 +280,12 @@ export function showMissingWindow() {
   if (view.windowText === null || !desc || !desc.windows) return;
   if (view.window !== null && desc.windows.some((w) => w.number === view.window)) return;
   const messages = $("messages");
-  $("messages-count").textContent = "no such window";
+  // A section that no unbroken run of titles reaches is there, but the simulator does not create it.
+  const uncreated = (desc.not_created || []).find((w) => w.number === view.window);
+  $("messages-count").textContent = uncreated ? "window not created" : "no such window";
   $("messages-list").textContent = (view.window === null ? `window=${view.windowText} is not a window's number`
-                                                         : `the panel has no ${windowLabel(view.windowText)}`) +
+                                    : uncreated ? `${windowLabel(view.windowText)} is ${uncreated.why}`
+                                    : `the panel has no ${windowLabel(view.windowText)}`) +
     ": its windows are " + desc.windows.map((w) => windowLabel(w.number) + " " + (w.title || "")).join(", ") +
     " (/?window=NN)";
   messages.open = true;
