@@ -444,7 +444,7 @@ void WindowLayers::note_background(const PanelWindow& w, bool night) {
     has_background_ = w.has_background;
     file_ = w.config.file_path;
     night_ = night;
-    fill_ = Rgba{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+    fill_ = Rgba{w.fill[0], w.fill[1], w.fill[2], 255};
 }
 
 void WindowLayers::load_background(const Panel& panel, int window) {
@@ -507,7 +507,7 @@ void ChangeLog::take(const Rect& picture, std::vector<Rect>* out) {
 void WindowLayers::refresh(const Panel& panel, int window, const RenderOptions& options, ElementBitmaps& bitmaps,
                            std::map<const GaugeInstance*, GaugeLayers>& gauges, Workers* workers) {
     const PanelWindow& w = panel.windows()[static_cast<size_t>(window)];
-    const Rgba fill{w.config.background[0], w.config.background[1], w.config.background[2], 255};
+    const Rgba fill{w.fill[0], w.fill[1], w.fill[2], 255};
     bool full = !valid_;
     bool new_background = false;
     // A panel loaded anew may skip other gauges: their placeholders are on the background.

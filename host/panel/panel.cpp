@@ -132,6 +132,13 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     w.width = config.size_mm_x;
     w.height = config.size_mm_y;
     int size_x = config.size_mm_x, size_y = config.size_mm_y;
+    std::copy(config.background, config.background + 3, w.fill);
+    // A named background that cannot be drawn: its Background_color, else the stand-in grey.
+    const auto stand_in = [&]() -> std::string {
+        if (config.has_background_color) return "Background_color stands in";
+        std::copy(kMissingBackgroundGrey, kMissingBackgroundGrey + 3, w.fill);
+        return "no Background_color is given, so a grey stand-in is drawn";
+    };
     if (config.vcockpit) {
         w.width = config.pixel_size_x;
         w.height = config.pixel_size_y;
@@ -145,10 +152,10 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
                 w.has_background = true;
             } else {
                 warn(config.line, config.label() + ": background " + config.file + " cannot be read (" + bmp_error +
-                                      "); Background_color stands in");
+                                      "); " + stand_in());
             }
         } else {
-            warn(config.line, config.label() + ": background " + config.file + " not found; Background_color stands in");
+            warn(config.line, config.label() + ": background " + config.file + " not found; " + stand_in());
         }
     }
     if (!config.vcockpit && size_x == 0) {

@@ -67,6 +67,9 @@ struct PanelWindow {
     // The background bitmap (config.file_path) gives the window its size; its pixels are
     // decoded when the window is first drawn. false: Background_color fills the window.
     bool has_background = false;
+    // What fills the window where there is no background: Background_color, or the
+    // stand-in grey when a background file is named but missing and no colour is given.
+    uint8_t fill[3] = {0, 0, 0};
     bool vcockpit() const { return config.vcockpit; }
 };
 
@@ -106,6 +109,9 @@ struct PointerHit {
 // The most gauges one panel places: real panels place a few dozen, and each
 // instance holds its element states and mouse map.
 inline constexpr size_t kMaxPlacedGauges = 4096;
+// Drawn for a missing background where the window gives no Background_color: a mid
+// grey, so the gauges and the gap both show (black would hide black art).
+inline constexpr uint8_t kMissingBackgroundGrey[3] = {128, 128, 128};
 
 class Panel : public ServiceHandler {
   public:

@@ -460,6 +460,7 @@ void PanelReader::read_background_color(const std::string& key_text, const std::
         return;
     }
     std::copy(rgb, rgb + 3, window().background);
+    window().has_background_color = true;
 }
 
 void PanelReader::read_gauge_entry(const std::string& key_text, const std::string& value) {

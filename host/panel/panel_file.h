@@ -84,6 +84,7 @@ struct PanelWindowConfig {
     uint32_t ident = 0;
     bool has_ident = false;
     uint8_t background[3] = {0, 0, 0};  // r, g, b
+    bool has_background_color = false;  // Background_color= given (and read)
     std::vector<GaugePlacement> gauges;  // in gaugeNN order
     std::string section;       // the section's name as written: "Window00", "window0", "VCockpit01"
     bool vcockpit = false;     // a [VCockpitNN] section rather than a 2D window

@@ -644,8 +644,8 @@ const std::vector<ApiRoute>& api_routes() {
         {"POST", "/api/record", R"({"on":true|false})",
          "start recording the session as a scenario file (from the state as it stands), or stop", post_record},
         {"GET", "/api/recording.scn", "?folder=DIR",
-         "the recording (so far): a scenario that `gaugehost run` replays; with `folder`, the panel named "
-         "relative to DIR",
+         "the recording (so far): a scenario that `gaugehost run` replays, the panel named relative to its "
+         "own folder (with `folder`, to DIR)",
          get_recording},
         {"POST", "/api/mark", R"({"gauges":["name",...],"tolerance":DEGREES})",
          "add expectations of what the gauges (all when left out) show now to the recording; needle angles "

@@ -422,8 +422,10 @@ bool Session::set_recording(bool on) {
 
 std::string Session::recording_text(const std::string& folder) const {
     if (!recorder_) return "";
-    if (folder.empty()) return recorder_->text();
-    const std::filesystem::path base = absolute_path(folder);
+    // Named from the folder it is kept in, so the file can be committed and
+    // replayed on another machine: by default the panel's own folder.
+    const std::filesystem::path base =
+        folder.empty() ? std::filesystem::path(absolute_path(panel_path_)).parent_path() : std::filesystem::path(absolute_path(folder));
     return recorder_->text([&](const std::string& path) {
         std::string relative = std::filesystem::path(path).lexically_relative(base).generic_string();
         return relative.empty() ? path : relative;

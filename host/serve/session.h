@@ -164,8 +164,8 @@ class Session {
 
     // Recording. Starting needs a panel (false otherwise); starting again
     // begins a new recording, stopping keeps the last one for
-    // recording_text(). The `panel` line names the panel file by its
-    // absolute path, or relative to `folder` where one is given.
+    // recording_text(). The `panel` and `replay` lines name their files
+    // relative to `folder` where one is given, else to the panel's folder.
     bool set_recording(bool on);
     bool recording() const { return recorder_ != nullptr && !recorder_->finished(); }
     const ScenarioRecorder* recorder() const { return recorder_.get(); }

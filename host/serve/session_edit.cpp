@@ -151,7 +151,18 @@ bool Session::still_current(const PanelEdit& e, std::string* error) const {
                  "); read the layout again";
         return false;
     }
-    if (made == now || (window.empty() && gauge.empty())) return true;
+    // Every name the edit acts on: its section, its gauge or gauges, and the
+    // window a gauge is copied or moved to.
+    std::vector<std::string> names;
+    if (!window.empty()) names.push_back(window);
+    if (!gauge.empty()) names.push_back(gauge);
+    if (!window.empty())
+        for (const std::string& g : e.gauges) names.push_back(edit_gauge_name(window, g));
+    if ((e.op == PanelEdit::Op::CopyTo || e.op == PanelEdit::Op::MoveTo) && !e.to.empty()) {
+        const std::string to = edit_window_name(e.to);
+        if (!to.empty()) names.push_back(to);
+    }
+    if (made == now || names.empty()) return true;
     if (touches_.empty() || touches_.front().serial > made + 1) {
         *error = what + ": the edit was made on serial " + std::to_string(made) +
                  ", older than the changes this server remembers; read the layout again (the text is at " +
@@ -160,9 +171,12 @@ bool Session::still_current(const PanelEdit& e, std::string* error) const {
     }
     for (const Touch& t : touches_) {
         if (t.serial <= made) continue;
-        const bool gone = t.all || (!gauge.empty() && t.names.count(gauge)) || t.names.count(window);
-        if (gone) {
-            *error = what + " changed since serial " + std::to_string(made) + " (another edit moved, renumbered or " +
+        const auto changed = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return t.names.count(n) > 0; });
+        if (t.all || changed != names.end()) {
+            const std::string which = changed == names.end() || *changed == gauge || *changed == window
+                                          ? ""
+                                          : " (" + *changed + ")";
+            *error = what + which + " changed since serial " + std::to_string(made) + " (another edit moved, renumbered or " +
                      "removed it, at serial " + std::to_string(t.serial) + "); nothing changed: read the layout " +
                      "again (the text is at " + std::to_string(now) + ")";
             return false;

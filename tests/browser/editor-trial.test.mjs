@@ -181,3 +181,50 @@ test("an XML gauge beside the panel is laid out as a placeholder of the size giv
   await until("listed as a placeholder of the file", async () =>
     (await page.locator('.edit-placeholder-pick[data-name="Radios!KX155"]').first().getAttribute("title")) === "placeholder in the file");
 });
+
+test("an edit another page overtook gets 409; the page reads the layout again and keeps its selection by the gauge", async () => {
+  await page.locator('#edit-windows .tile[data-view="screen"]').click();
+  await select("gauge19");
+  assert.match(await page.locator("#edit-selection").textContent(), /gauge19 Tarvo5!SWnav/);
+  // The page hears of no change: its next edit goes out on the serial it has.
+  await page.route("**/api/stream*", (r) => r.abort());
+  const { serial } = await layout();
+  const removed = await json(server.url, "/api/edit", { op: "remove", section: "Window00", gauge: "gauge03", serial });
+  assert.equal(removed.status, 200);
+  const before = await source();
+  failed.length = 0;
+  await page.keyboard.press("Delete");
+  await until("the refusal", async () => /changed since serial/.test(await page.locator("#edit-message").textContent()));
+  assert.ok(failed.some((f) => /^409 .*\/api\/edit$/.test(f)), failed.join("\n"));
+  assert.equal(await source(), before);
+  // The same gauge, renumbered by the other page's edit, is still the one selected.
+  await until("the selection by the gauge", async () => /gauge18 Tarvo5!SWnav/.test(await page.locator("#edit-selection").textContent()));
+  await page.unroute("**/api/stream*");
+  await page.keyboard.press("Delete");
+  await until("the delete", async () => !/Tarvo5!SWnav/.test(await source()));
+});
+
+test("a window past a gap in the titles is shown apart, marked not created, and its fix creates it", async () => {
+  const small = panelCopy("tarvo-editor-gap-");
+  writeFileSync(small.panelFile, "[Window Titles]\nwindow00=Main\nwindow02=Spare\n" +
+    "[Window00]\nsize_mm=400,300\nBackground_color=40,40,40\n" +
+    "[Window02]\nsize_mm=200,100\nBackground_color=60,60,60\nvisible=0\n");
+  const gapServer = await startServer({ panel: small.panelFile });
+  const opened = await openPage(gapServer.url);
+  try {
+    const p = opened.page;
+    await p.keyboard.press("e");
+    const tile = p.locator('#edit-windows .tile.not-created[data-view="Window02"]');
+    await until("the window marked", () => tile.isVisible());
+    assert.match(await tile.textContent(), /not created: \[Window Titles\] stops at window00/);
+    await p.locator('#edit-windows .edit-fix[data-section="Window02"]').click();
+    const windows = async () => (await json(gapServer.url, "/api/layout")).body.windows;
+    await until("the window created", async () => (await windows()).every((w) => w.created));
+    assert.equal((await windows()).length, 2);
+    await until("the mark gone", async () => (await p.locator("#edit-windows .not-created, #edit-windows .edit-fix").count()) === 0);
+  } finally {
+    await opened.browser.close();
+    await gapServer.stop();
+    small.remove();
+  }
+});

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "base/paths.h"
+#include "draw/render.h"
 #include "os/files.h"
 #include "panel/lint.h"
 #include "panel/panel.h"
@@ -229,6 +230,44 @@ TEST(PanelLoad, TheProjectsOwnPanelLoadsWithoutAWord) {
     EXPECT_TRUE(panel.skipped().empty());
     EXPECT_TRUE(panel.diagnostics().empty()) << testing::PrintToString(texts(panel.diagnostics()));
     EXPECT_TRUE(gh::lint_panel(config, &panel).empty()) << testing::PrintToString(texts(gh::lint_panel(config, &panel)));
+}
+
+// A background named but not there: the window's Background_color fills it,
+// or, with none given, a grey stand-in (black would hide black art), and the
+// warning says which.
+TEST(PanelLoad, AMissingBackgroundIsDrawnInItsColourOrAGreyStandIn) {
+    const std::filesystem::path dir = std::filesystem::absolute("test-output/missing-background");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "panel.cfg").string();
+    std::ofstream(path, std::ios::binary) << "[Window Titles]\nwindow00=Main\nwindow01=Coloured\n"
+                                             "[Window00]\nfile=gone.bmp\nsize_mm=40,30\n"
+                                             "[Window01]\nfile=gone.bmp\nsize_mm=40,30\nBackground_color=10,20,30\n";
+    gh::PanelConfig config = gh::read_panel_config(path);
+    gh::Panel panel;
+    std::string error;
+    ASSERT_TRUE(panel.load(config, &error)) << error;
+    const struct {
+        const char* id;
+        int window, line;
+        const char* says;
+        gh::Rgba drawn;
+    } rows[] = {
+        {"no colour given", 0, 4, "no Background_color is given, so a grey stand-in is drawn",
+         {gh::kMissingBackgroundGrey[0], gh::kMissingBackgroundGrey[1], gh::kMissingBackgroundGrey[2], 255}},
+        {"its Background_color", 1, 7, "Background_color stands in", {10, 20, 30, 255}},
+    };
+    ASSERT_EQ(panel.diagnostics().size(), std::size(rows)) << testing::PrintToString(texts(panel.diagnostics()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const gh::Diagnostic& d = panel.diagnostics()[static_cast<size_t>(row.window)];
+        EXPECT_EQ(d.line, row.line);
+        EXPECT_NE(d.text().find("background gone.bmp not found; " + std::string(row.says)), std::string::npos) << d.text();
+        const gh::Image& frame = gh::window_frame(panel, row.window, gh::RenderOptions{});
+        const gh::Rgba& p = frame.at(frame.width() / 2, frame.height() / 2);
+        EXPECT_EQ(std::vector<int>({p.r, p.g, p.b, p.a}),
+                  std::vector<int>({row.drawn.r, row.drawn.g, row.drawn.b, row.drawn.a}));
+    }
 }
 
 }  // namespace

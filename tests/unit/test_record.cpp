@@ -105,7 +105,7 @@ struct Recording {
     // The recording, the state the session shows now after it, as a
     // scenario file ready to run.
     std::string save(const std::string& file, const std::string& extra = "") {
-        const std::string text = call("GET", "/api/recording.scn").content() + extra;
+        const std::string text = call("GET", "/api/recording.scn", "", {{"folder", dir.string()}}).content() + extra;
         const std::string path = (dir / file).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
@@ -256,7 +256,7 @@ TEST(Recording, AWindowThatSharesItsIdentIsRecordedByItsSection) {
     session.tick();
     ASSERT_TRUE(session.mark({}, 0.5, &error)) << error;
     ASSERT_TRUE(session.set_recording(false));
-    const std::string recorded = session.recording_text();
+    const std::string recorded = session.recording_text(r.dir.string());
     for (const char* line : {"window [Window02] open\n", "expect window [Window01] hidden\n",
                              "expect window [Window02] visible\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
@@ -287,6 +287,15 @@ TEST(Recording, MarksHoldOnReplayAndFailWhenThePanelIsChanged) {
     std::ofstream(path, std::ios::binary) << text;
     Replayed same = run(path, r.dir);
     EXPECT_EQ(same.status, 0) << same.transcript;
+    // Downloaded without a folder, it names the panel relative to the panel's
+    // own folder (no path of this machine), and replays kept there.
+    const std::string downloaded = r.call("GET", "/api/recording.scn").content();
+    ASSERT_NE(downloaded.find("panel panel.cfg\n"), std::string::npos) << downloaded;
+    EXPECT_EQ(downloaded.find(r.dir.string()), std::string::npos) << downloaded;
+    const std::string beside = (r.dir / "panel" / "marks.scn").string();
+    std::ofstream(beside, std::ios::binary) << downloaded;
+    Replayed kept = run(beside, r.dir);
+    EXPECT_EQ(kept.status, 0) << kept.transcript;
 
     // SWland and SWtaxi change places: the press lands on the taxi light.
     const fs::path cfg_path = r.dir / "panel" / "panel.cfg";

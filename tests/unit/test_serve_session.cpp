@@ -1157,10 +1157,12 @@ TEST(ServeStream, AWindowsStreamLetsItsPicturesGoWithItsLastPage) {
 // through renumbering.
 TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
     Fixture f("stale");
+    ASSERT_EQ(api(*f.session, "POST", "/api/edit", R"({"op":"add_window","title":"Spare","size_mm":"50,50"})").status, 200);
     const uint64_t seen = static_cast<uint64_t>(f.session->layout().find("serial")->as_int());
     const int64_t mescla = layout_gauge(*f.session, "Window00", "gauge01").find("id")->as_int();
     const std::string on_seen = ",\"serial\":" + std::to_string(seen) + "}";
     ASSERT_EQ(api(*f.session, "POST", "/api/edit", R"({"op":"remove","section":"Window00","gauge":"gauge00")" + on_seen).status, 200);
+    ASSERT_EQ(api(*f.session, "POST", "/api/edit", R"({"op":"remove_window","section":"Window02")" + on_seen).status, 200);
     EXPECT_EQ(layout_gauge(*f.session, "Window00", "gauge00").find("id")->as_int(), mescla);
     const struct {
         const char* id;
@@ -1170,9 +1172,14 @@ TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
         {"the gauge removed", R"({"op":"move","section":"Window00","gauge":"gauge00","x":5,"y":5)" + on_seen, 409},
         {"the gauge renumbered", R"({"op":"resize","section":"window00","gauge":"gauge1","w":50,"h":50)" + on_seen, 409},
         {"a serial the text has not reached", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1,"serial":999})", 409},
+        {"copy_to a window nobody renamed", R"({"op":"copy_to","section":"Window01","gauge":"gauge00","to":"Window00","x":0,"y":200)" + on_seen, 200},
         {"a gauge nobody touched", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1)" + on_seen, 200},
         {"no serial: the text as it is", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7})", 200},
         {"a serial that is no number", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7,"serial":"x"})", 400},
+        {"align naming a gauge removed", R"({"op":"align","section":"Window00","gauges":["gauge00","gauge01"],"edge":"left")" + on_seen, 409},
+        {"distribute naming a gauge renumbered", R"({"op":"distribute","section":"Window00","gauges":["gauge00"],"axis":"horizontal")" + on_seen, 409},
+        {"copy_to a window removed", R"({"op":"copy_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409},
+        {"move_to a window removed", R"({"op":"move_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -14,13 +14,17 @@ export function buildWindowsStrip() {
   if (!E.layout) return;
   const tiles = [{ view: "screen", label: "Screen", sub: "every open window", src: null }];
   for (const w of E.layout.windows) {
-    tiles.push({ view: w.section, label: w.label, sub: (w.vcockpit ? "virtual cockpit" : w.title || "(no title)") +
-                 (w.index < 0 ? " · not shown" : w.vcockpit ? "" : isOpen(w) ? " · open" : " · closed"),
+    // A section no title reaches is drawn apart, marked with why, its fix beside it.
+    const missing = w.created === false;
+    tiles.push({ view: w.section, label: w.label, window: w, missing,
+                 sub: (w.vcockpit ? "virtual cockpit" : w.title || "(no title)") +
+                 (missing ? " · " + w.not_created : w.index < 0 ? " · not shown" : w.vcockpit ? "" : isOpen(w) ? " · open" : " · closed"),
                  src: w.index >= 0 ? picture("/api/window.png?section=" + encodeURIComponent(w.section) + "&frame=" + E.serial) : null });
   }
   strip.replaceChildren();
   for (const t of tiles) {
-    const tile = el("button", { class: "tile" + (t.view === E.view ? " active" : ""), "data-view": t.view },
+    const tile = el("button", { class: "tile" + (t.view === E.view ? " active" : "") + (t.missing ? " not-created" : ""),
+                                "data-view": t.view, title: t.missing ? t.window.not_created : null },
                     t.src ? el("img", { src: t.src, alt: t.label }) : null, el("span", {}, t.label + " · " + t.sub));
     tile.addEventListener("click", () => {
       E.view = t.view;
@@ -31,7 +35,16 @@ export function buildWindowsStrip() {
       hooks.status();
     });
     strip.appendChild(tile);
+    if (t.missing && t.window.fix) strip.appendChild(fixButton(t.window));
   }
+}
+
+// What closes the gap before a window no title reaches: the layout's own fix, posted as it is.
+function fixButton(w) {
+  const b = el("button", { class: "edit-fix", "data-section": w.section, title: w.not_created },
+               "create " + w.label + " (" + w.fix.op.replace(/_/g, " ") + ")");
+  b.addEventListener("click", () => hooks.edit([w.fix]));
+  return b;
 }
 
 // ---- the windows form: the keys /api/panel names for the kind of section
@@ -84,6 +97,9 @@ export function buildWindowForm() {
   choose.addEventListener("change", () => { E.windowSection = choose.value; buildWindowForm(); hooks.draw(); });
   form.appendChild(el("div", { class: "row" }, choose));
   const w = windowOf(E.windowSection);
+  if (w && w.created === false) {
+    form.appendChild(el("div", { class: "row edit-not-created" }, el("span", {}, w.not_created), w.fix ? fixButton(w) : null));
+  }
   if (w) {
     const keys = session.desc.window_keys;
     for (const key of w.vcockpit ? keys.vcockpit : keys.window) {
