@@ -4,7 +4,9 @@
 // first, the file's text beside the picture follows the selection and a line
 // typed there is taken or refused by the reader, the layout aids line gauges
 // up, a gauge copied into another window keeps what its line says, and a
-// gauge this machine does not have is laid out as a placeholder by name.
+// gauge this machine does not have is laid out as a placeholder by name; a
+// delete another page overtook is refused and the selection stays on the
+// gauge; a window past a gap in the titles is shown apart with its fix.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";

@@ -126,9 +126,10 @@ function onKey(e) {
   if (arrows[e.key] && E.selection.length) {
     hooks.edit(nudgeEdits(...arrows[e.key]));
   } else if ((e.key === "Delete" || e.key === "Backspace") && E.selection.length) {
+    // The selection goes with the gauges; a refused delete (another page
+    // changed them) keeps it, on the same gauges by their identity.
     const ids = E.selection;
-    E.selection = [];
-    hooks.edit(removeEdits(ids));
+    hooks.edit(removeEdits(ids), () => { E.selection = E.selection.filter((id) => !ids.includes(id)); });
   } else if (ctrl && (e.key === "d" || e.key === "D")) {
     hooks.edit(duplicateEdits(), (a) => { E.selectAfter = a.results.map((r) => r.section + "/" + r.gauge); });
   } else if (ctrl && (e.key === "z" || e.key === "Z")) {
