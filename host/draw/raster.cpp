@@ -167,28 +167,47 @@ RotatedFootprint::RotatedFootprint(int dst_w, int dst_h, int src_w, int src_h, d
     if (!bounds_.empty()) det_sincos_deg(angle_from_up_deg, &s_, &c_);
 }
 
+namespace {
+
 // Along a row the source point moves by (s, c) per pixel; only where it lies in
-// [-1, w) x [-1, h) can a pixel be drawn. That stretch, widened by two pixels so that
-// rounding cannot cut it short, is the row's footprint.
+// [-1, w) x [-1, h) can a pixel be drawn. Columns [*x0, *x1) of bounds' row ry (= y - pivot_y)
+// hold every such pixel: the stretch worked out in double, widened by a margin far beyond
+// the rounding of both it and the source point (a millionth of a pixel and more, growing
+// with the coordinates), so that rounding cannot cut it short. inv_s and inv_c are 1 / s and
+// 1 / c, or 0 where the step is too small to bound the stretch.
+void rotated_stretch(const Rect& bounds, double ry, double pivot_x, double ofs_x, double ofs_y, double s, double c,
+                     double inv_s, double inv_c, double src_w, double src_h, int* x0, int* x1) {
+    *x0 = *x1 = bounds.x0;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    auto narrow = [&](double base, double inv_step, double limit) {
+        const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
+        const double margin = 1e-6 + 1e-9 * ((std::fabs(base) + limit + 2.0) * std::fabs(inv_step) +
+                                             std::fabs(t0) + std::fabs(t1));
+        lo = std::max(lo, std::min(t0, t1) - margin);
+        hi = std::min(hi, std::max(t0, t1) + margin);
+    };
+    if (inv_s != 0.0) narrow(ofs_x - ry * c, inv_s, src_w);
+    if (inv_c != 0.0) narrow(ofs_y + ry * s, inv_c, src_h);
+    const double from = std::clamp(pivot_x + lo, static_cast<double>(bounds.x0), static_cast<double>(bounds.x1));
+    const double to = std::clamp(pivot_x + hi, static_cast<double>(bounds.x0), static_cast<double>(bounds.x1));
+    if (!(from <= to)) return;
+    const double first = floor_of(from);
+    *x0 = static_cast<int>(first < from ? first + 1.0 : first);
+    *x1 = std::min(bounds.x1, static_cast<int>(floor_of(to)) + 1);
+    if (*x0 >= *x1) *x0 = *x1 = bounds.x0;
+}
+
+// Below this a step bounds no stretch: the row is taken whole.
+constexpr double kTinyStep = 1e-12;
+double inverse_step(double step) { return std::fabs(step) < kTinyStep ? 0.0 : 1.0 / step; }
+
+}  // namespace
+
 void RotatedFootprint::row(int y, int* x0, int* x1) const {
     *x0 = *x1 = bounds_.x0;
     if (y < bounds_.y0 || y >= bounds_.y1) return;
-    constexpr double kTiny = 1e-12, kMargin = 2.0;
-    const double ry = y - pivot_y_;
-    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-    auto narrow = [&](double base, double step, double limit) {
-        if (std::fabs(step) < kTiny) return;
-        const double t0 = (-1.0 - base) / step, t1 = (limit - base) / step;
-        lo = std::max(lo, std::min(t0, t1));
-        hi = std::min(hi, std::max(t0, t1));
-    };
-    narrow(ofs_x_ - ry * c_, s_, src_w_);
-    narrow(ofs_y_ + ry * s_, c_, src_h_);
-    const double from = std::clamp(pivot_x_ + lo - kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
-    const double to = std::clamp(pivot_x_ + hi + kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
-    if (!(from < to)) return;
-    *x0 = static_cast<int>(std::floor(from));
-    *x1 = std::min(bounds_.x1, static_cast<int>(std::ceil(to)) + 1);
+    rotated_stretch(bounds_, y - pivot_y_, pivot_x_, ofs_x_, ofs_y_, s_, c_, inverse_step(s_), inverse_step(c_), src_w_,
+                    src_h_, x0, x1);
 }
 
 namespace {
@@ -328,29 +347,12 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     const uint64_t point_span = static_cast<uint64_t>(kPointOne - 2 * bounds.point_margin);
     const uint64_t sum_margin = bounds.sum_margin, sum_span = kSumOne - 2 * bounds.sum_margin;
     uint64_t visited = 0;
-    // The footprint's rows (RotatedFootprint::row) with its divisions taken once: the same
-    // stretches but for rounding, far inside their two-pixel margins, and outside those the
-    // source point is off the image, so the same pixels are drawn.
-    constexpr double kTiny = 1e-12, kMargin = 2.0;
-    const bool narrow_x = !(std::fabs(map.s) < kTiny), narrow_y = !(std::fabs(map.c) < kTiny);
-    const double inv_s = narrow_x ? 1.0 / map.s : 0.0, inv_c = narrow_y ? 1.0 / map.c : 0.0;
+    // The footprint's rows (RotatedFootprint::row) with its divisions taken once.
+    const double inv_s = inverse_step(map.s), inv_c = inverse_step(map.c);
     const double src_w = src.width(), src_h = src.height();
     const Rect& rows = footprint.bounds();
     auto stretch = [&](double ry, int* x0, int* x1) {
-        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-        auto narrow = [&](double base, double inv_step, double limit) {
-            const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
-            lo = std::max(lo, std::min(t0, t1));
-            hi = std::min(hi, std::max(t0, t1));
-        };
-        if (narrow_x) narrow(ofs_x - ry * map.c, inv_s, src_w);
-        if (narrow_y) narrow(ofs_y + ry * map.s, inv_c, src_h);
-        const double from = std::clamp(pivot_x + lo - kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
-        const double to = std::clamp(pivot_x + hi + kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
-        *x0 = *x1 = rows.x0;
-        if (!(from < to)) return;
-        *x0 = static_cast<int>(floor_of(from));
-        *x1 = std::min(rows.x1, static_cast<int>(floor_of(to)) + 2);
+        rotated_stretch(rows, ry, pivot_x, ofs_x, ofs_y, map.s, map.c, inv_s, inv_c, src_w, src_h, x0, x1);
     };
     for (int y = area.y0; y < area.y1; ++y) {
         const double ry = y - pivot_y;
@@ -446,23 +448,43 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     if (g_counting.load(std::memory_order_relaxed)) g_rotated.fetch_add(visited, std::memory_order_relaxed);
 }
 
-// One axis of a resampling: for each destination index, the source indices and weights.
+// One axis of a resampling: for each destination index, the source indices and weights,
+// each weight also exactly, as a whole number over a denominator: with the box the source
+// is cut at multiples of 1 / dst_n and a weight is overlap / scale = k / src_n; bilinear
+// positions are odd multiples of 1 / (2 dst_n) less a half, so a weight is k / (2 dst_n).
 void Resampler::Axis::build(int src_n, int dst_n) {
     first.assign(1, 0);
     taps.clear();
     reader_lo.assign(static_cast<size_t>(std::max(0, src_n)), std::numeric_limits<int>::max());
     reader_hi.assign(static_cast<size_t>(std::max(0, src_n)), -1);
+    denominator = 0;
+    weight_error = 0;
+    most_taps = 0;
     if (src_n <= 0 || dst_n <= 0) return;
+    const bool box = dst_n < src_n;
+    const int64_t denom = box ? int64_t{src_n} : 2 * int64_t{dst_n};
+    bool exact = true;
     const double scale = static_cast<double>(src_n) / dst_n;  // source pixels per destination pixel
     for (int i = 0; i < dst_n; ++i) {
-        if (dst_n < src_n) {
+        const size_t from_tap = taps.size();
+        // The exact weight of source index j: the overlap in units of 1 / dst_n, or the
+        // tent about the position in units of 1 / (2 dst_n).
+        const int64_t lo_units = int64_t{i} * src_n, hi_units = lo_units + src_n;
+        const int64_t pos_units =
+            std::clamp((2 * int64_t{i} + 1) * src_n - dst_n, int64_t{0}, (int64_t{src_n} - 1) * denom);
+        auto exact_weight = [&](int j) -> uint32_t {
+            const int64_t k = box ? std::min(hi_units, (int64_t{j} + 1) * dst_n) - std::max(lo_units, int64_t{j} * dst_n)
+                                  : denom - std::abs(int64_t{j} * denom - pos_units);
+            return static_cast<uint32_t>(std::max<int64_t>(0, k));
+        };
+        if (box) {
             // Box: the destination pixel covers [i*scale, (i+1)*scale) of the source.
             const double lo = i * scale, hi = (i + 1) * scale;
             const int from = static_cast<int>(std::floor(lo));
             const int last = std::min(src_n - 1, static_cast<int>(std::ceil(hi)) - 1);
             for (int j = from; j <= last; ++j) {
                 const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
-                if (overlap > 0.0) taps.push_back({j, overlap / scale});
+                if (overlap > 0.0) taps.push_back({j, overlap / scale, exact_weight(j)});
             }
         } else {
             // Bilinear between source pixel centres, held at the edges.
@@ -470,16 +492,26 @@ void Resampler::Axis::build(int src_n, int dst_n) {
             pos = std::clamp(pos, 0.0, static_cast<double>(src_n - 1));
             const int j0 = static_cast<int>(std::floor(pos));
             const double frac = pos - j0;
-            taps.push_back({j0, 1.0 - frac});
-            if (frac > 0.0 && j0 + 1 < src_n) taps.push_back({j0 + 1, frac});
+            taps.push_back({j0, 1.0 - frac, exact_weight(j0)});
+            if (frac > 0.0 && j0 + 1 < src_n) taps.push_back({j0 + 1, frac, exact_weight(j0 + 1)});
         }
         first.push_back(static_cast<int>(taps.size()));
-        for (size_t t = static_cast<size_t>(first[static_cast<size_t>(i)]); t < taps.size(); ++t) {
+        int64_t total = 0;
+        double error = 0;
+        for (size_t t = from_tap; t < taps.size(); ++t) {
             const size_t j = static_cast<size_t>(taps[t].index);
             reader_lo[j] = std::min(reader_lo[j], i);
             reader_hi[j] = std::max(reader_hi[j], i);
+            total += taps[t].exact;
+            // The difference worked out in double is itself within 2^-52 of the true one.
+            error += std::fabs(taps[t].weight - static_cast<double>(taps[t].exact) / static_cast<double>(denom)) + 0x1p-50;
         }
+        // The double taps must hold every source index the exact weights read.
+        exact = exact && total == denom;
+        weight_error = std::max(weight_error, error);
+        most_taps = std::max(most_taps, static_cast<int>(taps.size() - from_tap));
     }
+    if (exact) denominator = static_cast<uint64_t>(denom);
 }
 
 void Resampler::Axis::readers(int a, int b, int* lo, int* hi) const {
@@ -496,10 +528,17 @@ void Resampler::Axis::readers(int a, int b, int* lo, int* hi) const {
 
 Resampler::Resampler(int src_w, int src_h, int dst_w, int dst_h)
     : src_w_(std::max(0, src_w)), src_h_(std::max(0, src_h)), dst_w_(std::max(0, dst_w)), dst_h_(std::max(0, dst_h)) {
-    if (!identity()) {
-        x_.build(src_w_, dst_w_);
-        y_.build(src_h_, dst_h_);
-    }
+    if (identity()) return;
+    x_.build(src_w_, dst_w_);
+    y_.build(src_h_, dst_h_);
+    // A sum of exact products is at most 255 * 255 * the two denominators: below 2^53 it is
+    // a whole number that a double holds exactly.
+    const double most = 65025.0 * static_cast<double>(x_.denominator) * static_cast<double>(y_.denominator);
+    exact_usable_ = x_.denominator > 0 && y_.denominator > 0 && most < 0x1p52;
+    // The double filter's weights, as products, are within ex + ey + ex ey of the exact ones
+    // summed; its sums and their rounding add a few units in 2^-53 of 255 per tap.
+    const double ex = x_.weight_error, ey = y_.weight_error;
+    alpha_margin_ = 255.0 * (ex + ey + ex * ey) + 255.0 * (x_.most_taps + y_.most_taps + 8) * 0x1p-50;
 }
 
 Rect Resampler::affected(const Rect& src_area) const {
@@ -529,6 +568,10 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         return;
     }
     count(g_resampled, out);
+    if (exact_usable_) {
+        resample_exact(src, dst, out, dst_x, dst_y);
+        return;
+    }
     const int width = out.width();
     const size_t w = static_cast<size_t>(width);
     rows_.resize(2 * w);
@@ -568,6 +611,117 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         }
         Rgba* line = dst.row(y - dst_y) + (out.x0 - dst_x);
         for (size_t i = 0; i < w; ++i) line[i] = Premul{sums_[i].r, sums_[i].g, sums_[i].b, sums_[i].a}.to_rgba();
+    }
+}
+
+// Destination pixel (x, y) as resample's double filter gives it: the same steps in the
+// same order, for the pixels the whole-number path cannot round for sure.
+[[gnu::noinline]] Rgba Resampler::filtered(const Image& src, int x, int y) const {
+    PremulSum sum;
+    const Tap* const x_first = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
+    const Tap* const x_end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
+    const Tap* const y_end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
+    for (const Tap* t = &y_.taps[0] + y_.first[static_cast<size_t>(y)]; t != y_end; ++t) {
+        const Rgba* line = src.row(t->index);
+        Premul across;
+        for (const Tap* u = x_first; u != x_end; ++u) across.add(line[u->index], u->weight);
+        const PremulSum row{across.r, across.g, across.b, across.a};
+        Premul acc{sum.r, sum.g, sum.b, sum.a};
+        acc.add_premul(row, t->weight);
+        sum = {acc.r, acc.g, acc.b, acc.a};
+    }
+    return Premul{sum.r, sum.g, sum.b, sum.a}.to_rgba();
+}
+
+// The same filter in whole numbers: the exact weights' sums, rounded as the double filter
+// rounds wherever they are far enough from a half that its own error cannot cross it, and
+// the double filter's pixel elsewhere.
+void Resampler::resample_exact(const Image& src, Image& dst, const Rect& out, int dst_x, int dst_y) const {
+    const size_t w = static_cast<size_t>(out.width());
+    exact_rows_.resize(2 * w);
+    exact_sums_.resize(w);
+    int held[2] = {-1, -1};
+    int last = 1;
+    auto across = [&](int y) -> const ExactSum* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) {
+                last = k;
+                return &exact_rows_[static_cast<size_t>(k) * w];
+            }
+        last = 1 - last;  // the row not read last makes way
+        held[last] = y;
+        const Rgba* line = src.row(y);
+        ExactSum* stored = &exact_rows_[static_cast<size_t>(last) * w];
+        for (int x = out.x0; x < out.x1; ++x, ++stored) {
+            const Tap* t = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
+            const Tap* end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
+            ExactSum acc;
+            for (; t != end; ++t) {
+                const Rgba p = line[t->index];
+                const uint64_t q = uint64_t{t->exact} * p.a;
+                acc.r += q * p.r;
+                acc.g += q * p.g;
+                acc.b += q * p.b;
+                acc.a += q;
+            }
+            *stored = acc;
+        }
+        return &exact_rows_[static_cast<size_t>(last) * w];
+    };
+    const double whole = static_cast<double>(x_.denominator) * static_cast<double>(y_.denominator);
+    const uint64_t opaque = 255 * x_.denominator * y_.denominator;  // the alpha sum of an opaque pixel
+    const double per_whole = 1.0 / whole, per_opaque = 1.0 / (255.0 * whole);
+    // Beyond alpha_margin_: this path's own quotients, within 2^-52 of 255.
+    const double alpha_margin = alpha_margin_ + 0x1p-44;
+    // A channel is sum(q c) / sum(q): the double filter's q sums are within alpha_margin_ of
+    // the exact ones and its c sums within 255 times that, so its quotient within
+    // 510 alpha_margin_ / alpha of the exact one.
+    const double opaque_margin = 2.0 * alpha_margin_ + 0x1p-44;
+    for (int y = out.y0; y < out.y1; ++y) {
+        const Tap* first = &y_.taps[0] + y_.first[static_cast<size_t>(y)];
+        const Tap* end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
+        std::fill(exact_sums_.begin(), exact_sums_.end(), ExactSum{});
+        for (const Tap* t = first; t != end; ++t) {
+            const ExactSum* row = across(t->index);
+            const uint64_t k = t->exact;
+            for (size_t i = 0; i < w; ++i) {
+                exact_sums_[i].r += k * row[i].r;
+                exact_sums_[i].g += k * row[i].g;
+                exact_sums_[i].b += k * row[i].b;
+                exact_sums_[i].a += k * row[i].a;
+            }
+        }
+        Rgba* line = dst.row(y - dst_y) + (out.x0 - dst_x);
+        for (size_t i = 0; i < w; ++i) {
+            const ExactSum& sum = exact_sums_[i];
+            if (sum.a == 0) {
+                line[i] = Rgba{};
+                continue;
+            }
+            int a = 255, r = 0, g = 0, b = 0;
+            if (sum.a == opaque) {
+                r = byte_of_quotient(static_cast<double>(sum.r) * per_opaque, opaque_margin);
+                g = byte_of_quotient(static_cast<double>(sum.g) * per_opaque, opaque_margin);
+                b = byte_of_quotient(static_cast<double>(sum.b) * per_opaque, opaque_margin);
+            } else {
+                const double alpha = static_cast<double>(sum.a) * per_whole;
+                a = byte_of_quotient(alpha, alpha_margin);
+                if (a == 0) {
+                    line[i] = Rgba{};
+                    continue;
+                }
+                const double inv = 1.0 / static_cast<double>(sum.a);
+                const double margin = 1.01 * 510.0 * alpha_margin_ / alpha + 0x1p-44;
+                r = byte_of_quotient(static_cast<double>(sum.r) * inv, margin);
+                g = byte_of_quotient(static_cast<double>(sum.g) * inv, margin);
+                b = byte_of_quotient(static_cast<double>(sum.b) * inv, margin);
+            }
+            if ((a | r | g | b) < 0) {
+                line[i] = filtered(src, out.x0 + static_cast<int>(i), y);
+                continue;
+            }
+            line[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
+        }
     }
 }
 
