@@ -448,43 +448,23 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     if (g_counting.load(std::memory_order_relaxed)) g_rotated.fetch_add(visited, std::memory_order_relaxed);
 }
 
-// One axis of a resampling: for each destination index, the source indices and weights,
-// each weight also exactly, as a whole number over a denominator: with the box the source
-// is cut at multiples of 1 / dst_n and a weight is overlap / scale = k / src_n; bilinear
-// positions are odd multiples of 1 / (2 dst_n) less a half, so a weight is k / (2 dst_n).
+// One axis of a resampling: for each destination index, the source indices and weights.
 void Resampler::Axis::build(int src_n, int dst_n) {
     first.assign(1, 0);
     taps.clear();
     reader_lo.assign(static_cast<size_t>(std::max(0, src_n)), std::numeric_limits<int>::max());
     reader_hi.assign(static_cast<size_t>(std::max(0, src_n)), -1);
-    denominator = 0;
-    weight_error = 0;
-    most_taps = 0;
     if (src_n <= 0 || dst_n <= 0) return;
-    const bool box = dst_n < src_n;
-    const int64_t denom = box ? int64_t{src_n} : 2 * int64_t{dst_n};
-    bool exact = true;
     const double scale = static_cast<double>(src_n) / dst_n;  // source pixels per destination pixel
     for (int i = 0; i < dst_n; ++i) {
-        const size_t from_tap = taps.size();
-        // The exact weight of source index j: the overlap in units of 1 / dst_n, or the
-        // tent about the position in units of 1 / (2 dst_n).
-        const int64_t lo_units = int64_t{i} * src_n, hi_units = lo_units + src_n;
-        const int64_t pos_units =
-            std::clamp((2 * int64_t{i} + 1) * src_n - dst_n, int64_t{0}, (int64_t{src_n} - 1) * denom);
-        auto exact_weight = [&](int j) -> uint32_t {
-            const int64_t k = box ? std::min(hi_units, (int64_t{j} + 1) * dst_n) - std::max(lo_units, int64_t{j} * dst_n)
-                                  : denom - std::abs(int64_t{j} * denom - pos_units);
-            return static_cast<uint32_t>(std::max<int64_t>(0, k));
-        };
-        if (box) {
+        if (dst_n < src_n) {
             // Box: the destination pixel covers [i*scale, (i+1)*scale) of the source.
             const double lo = i * scale, hi = (i + 1) * scale;
             const int from = static_cast<int>(std::floor(lo));
             const int last = std::min(src_n - 1, static_cast<int>(std::ceil(hi)) - 1);
             for (int j = from; j <= last; ++j) {
                 const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
-                if (overlap > 0.0) taps.push_back({j, overlap / scale, exact_weight(j)});
+                if (overlap > 0.0) taps.push_back({j, overlap / scale});
             }
         } else {
             // Bilinear between source pixel centres, held at the edges.
@@ -492,26 +472,16 @@ void Resampler::Axis::build(int src_n, int dst_n) {
             pos = std::clamp(pos, 0.0, static_cast<double>(src_n - 1));
             const int j0 = static_cast<int>(std::floor(pos));
             const double frac = pos - j0;
-            taps.push_back({j0, 1.0 - frac, exact_weight(j0)});
-            if (frac > 0.0 && j0 + 1 < src_n) taps.push_back({j0 + 1, frac, exact_weight(j0 + 1)});
+            taps.push_back({j0, 1.0 - frac});
+            if (frac > 0.0 && j0 + 1 < src_n) taps.push_back({j0 + 1, frac});
         }
         first.push_back(static_cast<int>(taps.size()));
-        int64_t total = 0;
-        double error = 0;
-        for (size_t t = from_tap; t < taps.size(); ++t) {
+        for (size_t t = static_cast<size_t>(first[static_cast<size_t>(i)]); t < taps.size(); ++t) {
             const size_t j = static_cast<size_t>(taps[t].index);
             reader_lo[j] = std::min(reader_lo[j], i);
             reader_hi[j] = std::max(reader_hi[j], i);
-            total += taps[t].exact;
-            // The difference worked out in double is itself within 2^-52 of the true one.
-            error += std::fabs(taps[t].weight - static_cast<double>(taps[t].exact) / static_cast<double>(denom)) + 0x1p-50;
         }
-        // The double taps must hold every source index the exact weights read.
-        exact = exact && total == denom;
-        weight_error = std::max(weight_error, error);
-        most_taps = std::max(most_taps, static_cast<int>(taps.size() - from_tap));
     }
-    if (exact) denominator = static_cast<uint64_t>(denom);
 }
 
 void Resampler::Axis::readers(int a, int b, int* lo, int* hi) const {
@@ -528,17 +498,10 @@ void Resampler::Axis::readers(int a, int b, int* lo, int* hi) const {
 
 Resampler::Resampler(int src_w, int src_h, int dst_w, int dst_h)
     : src_w_(std::max(0, src_w)), src_h_(std::max(0, src_h)), dst_w_(std::max(0, dst_w)), dst_h_(std::max(0, dst_h)) {
-    if (identity()) return;
-    x_.build(src_w_, dst_w_);
-    y_.build(src_h_, dst_h_);
-    // A sum of exact products is at most 255 * 255 * the two denominators: below 2^53 it is
-    // a whole number that a double holds exactly.
-    const double most = 65025.0 * static_cast<double>(x_.denominator) * static_cast<double>(y_.denominator);
-    exact_usable_ = x_.denominator > 0 && y_.denominator > 0 && most < 0x1p52;
-    // The double filter's weights, as products, are within ex + ey + ex ey of the exact ones
-    // summed; its sums and their rounding add a few units in 2^-53 of 255 per tap.
-    const double ex = x_.weight_error, ey = y_.weight_error;
-    alpha_margin_ = 255.0 * (ex + ey + ex * ey) + 255.0 * (x_.most_taps + y_.most_taps + 8) * 0x1p-50;
+    if (!identity()) {
+        x_.build(src_w_, dst_w_);
+        y_.build(src_h_, dst_h_);
+    }
 }
 
 Rect Resampler::affected(const Rect& src_area) const {
@@ -568,10 +531,6 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         return;
     }
     count(g_resampled, out);
-    if (exact_usable_) {
-        resample_exact(src, dst, out, dst_x, dst_y);
-        return;
-    }
     const int width = out.width();
     const size_t w = static_cast<size_t>(width);
     rows_.resize(2 * w);
@@ -611,117 +570,6 @@ void Resampler::resample(const Image& src, Image& dst, const Rect& area, int dst
         }
         Rgba* line = dst.row(y - dst_y) + (out.x0 - dst_x);
         for (size_t i = 0; i < w; ++i) line[i] = Premul{sums_[i].r, sums_[i].g, sums_[i].b, sums_[i].a}.to_rgba();
-    }
-}
-
-// Destination pixel (x, y) as resample's double filter gives it: the same steps in the
-// same order, for the pixels the whole-number path cannot round for sure.
-[[gnu::noinline]] Rgba Resampler::filtered(const Image& src, int x, int y) const {
-    PremulSum sum;
-    const Tap* const x_first = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
-    const Tap* const x_end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
-    const Tap* const y_end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
-    for (const Tap* t = &y_.taps[0] + y_.first[static_cast<size_t>(y)]; t != y_end; ++t) {
-        const Rgba* line = src.row(t->index);
-        Premul across;
-        for (const Tap* u = x_first; u != x_end; ++u) across.add(line[u->index], u->weight);
-        const PremulSum row{across.r, across.g, across.b, across.a};
-        Premul acc{sum.r, sum.g, sum.b, sum.a};
-        acc.add_premul(row, t->weight);
-        sum = {acc.r, acc.g, acc.b, acc.a};
-    }
-    return Premul{sum.r, sum.g, sum.b, sum.a}.to_rgba();
-}
-
-// The same filter in whole numbers: the exact weights' sums, rounded as the double filter
-// rounds wherever they are far enough from a half that its own error cannot cross it, and
-// the double filter's pixel elsewhere.
-void Resampler::resample_exact(const Image& src, Image& dst, const Rect& out, int dst_x, int dst_y) const {
-    const size_t w = static_cast<size_t>(out.width());
-    exact_rows_.resize(2 * w);
-    exact_sums_.resize(w);
-    int held[2] = {-1, -1};
-    int last = 1;
-    auto across = [&](int y) -> const ExactSum* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == y) {
-                last = k;
-                return &exact_rows_[static_cast<size_t>(k) * w];
-            }
-        last = 1 - last;  // the row not read last makes way
-        held[last] = y;
-        const Rgba* line = src.row(y);
-        ExactSum* stored = &exact_rows_[static_cast<size_t>(last) * w];
-        for (int x = out.x0; x < out.x1; ++x, ++stored) {
-            const Tap* t = &x_.taps[0] + x_.first[static_cast<size_t>(x)];
-            const Tap* end = &x_.taps[0] + x_.first[static_cast<size_t>(x) + 1];
-            ExactSum acc;
-            for (; t != end; ++t) {
-                const Rgba p = line[t->index];
-                const uint64_t q = uint64_t{t->exact} * p.a;
-                acc.r += q * p.r;
-                acc.g += q * p.g;
-                acc.b += q * p.b;
-                acc.a += q;
-            }
-            *stored = acc;
-        }
-        return &exact_rows_[static_cast<size_t>(last) * w];
-    };
-    const double whole = static_cast<double>(x_.denominator) * static_cast<double>(y_.denominator);
-    const uint64_t opaque = 255 * x_.denominator * y_.denominator;  // the alpha sum of an opaque pixel
-    const double per_whole = 1.0 / whole, per_opaque = 1.0 / (255.0 * whole);
-    // Beyond alpha_margin_: this path's own quotients, within 2^-52 of 255.
-    const double alpha_margin = alpha_margin_ + 0x1p-44;
-    // A channel is sum(q c) / sum(q): the double filter's q sums are within alpha_margin_ of
-    // the exact ones and its c sums within 255 times that, so its quotient within
-    // 510 alpha_margin_ / alpha of the exact one.
-    const double opaque_margin = 2.0 * alpha_margin_ + 0x1p-44;
-    for (int y = out.y0; y < out.y1; ++y) {
-        const Tap* first = &y_.taps[0] + y_.first[static_cast<size_t>(y)];
-        const Tap* end = &y_.taps[0] + y_.first[static_cast<size_t>(y) + 1];
-        std::fill(exact_sums_.begin(), exact_sums_.end(), ExactSum{});
-        for (const Tap* t = first; t != end; ++t) {
-            const ExactSum* row = across(t->index);
-            const uint64_t k = t->exact;
-            for (size_t i = 0; i < w; ++i) {
-                exact_sums_[i].r += k * row[i].r;
-                exact_sums_[i].g += k * row[i].g;
-                exact_sums_[i].b += k * row[i].b;
-                exact_sums_[i].a += k * row[i].a;
-            }
-        }
-        Rgba* line = dst.row(y - dst_y) + (out.x0 - dst_x);
-        for (size_t i = 0; i < w; ++i) {
-            const ExactSum& sum = exact_sums_[i];
-            if (sum.a == 0) {
-                line[i] = Rgba{};
-                continue;
-            }
-            int a = 255, r = 0, g = 0, b = 0;
-            if (sum.a == opaque) {
-                r = byte_of_quotient(static_cast<double>(sum.r) * per_opaque, opaque_margin);
-                g = byte_of_quotient(static_cast<double>(sum.g) * per_opaque, opaque_margin);
-                b = byte_of_quotient(static_cast<double>(sum.b) * per_opaque, opaque_margin);
-            } else {
-                const double alpha = static_cast<double>(sum.a) * per_whole;
-                a = byte_of_quotient(alpha, alpha_margin);
-                if (a == 0) {
-                    line[i] = Rgba{};
-                    continue;
-                }
-                const double inv = 1.0 / static_cast<double>(sum.a);
-                const double margin = 1.01 * 510.0 * alpha_margin_ / alpha + 0x1p-44;
-                r = byte_of_quotient(static_cast<double>(sum.r) * inv, margin);
-                g = byte_of_quotient(static_cast<double>(sum.g) * inv, margin);
-                b = byte_of_quotient(static_cast<double>(sum.b) * inv, margin);
-            }
-            if ((a | r | g | b) < 0) {
-                line[i] = filtered(src, out.x0 + static_cast<int>(i), y);
-                continue;
-            }
-            line[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
-        }
     }
 }
 

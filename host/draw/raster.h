@@ -164,19 +164,14 @@ class Resampler {
     void resample(const Image& src, Image& dst, const Rect& area, int dst_x = 0, int dst_y = 0) const;
 
   private:
-    // A weight in double, and exactly as a whole number over its axis's denominator.
     struct Tap {
         int index;
         double weight;
-        uint32_t exact;
     };
     struct Axis {
         std::vector<int> first;  // per destination index: its taps are taps[first[i] .. first[i + 1])
         std::vector<Tap> taps;
         std::vector<int> reader_lo, reader_hi;  // per source index: the destination indices that read it
-        uint64_t denominator = 0;  // of the exact weights; 0 when they could not be worked out
-        double weight_error = 0;   // at most this between one index's double weights and exact ones, summed
-        int most_taps = 0;
         void build(int src_n, int dst_n);
         // Destination indices [*lo, *hi) reading source indices [a, b).
         void readers(int a, int b, int* lo, int* hi) const;
@@ -184,20 +179,10 @@ class Resampler {
     struct PremulSum {
         double r = 0, g = 0, b = 0, a = 0;
     };
-    struct ExactSum {
-        uint64_t r = 0, g = 0, b = 0, a = 0;
-    };
-    void resample_exact(const Image& src, Image& dst, const Rect& out, int dst_x, int dst_y) const;
-    Rgba filtered(const Image& src, int x, int y) const;
     int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
     Axis x_, y_;
-    // The whole-number path: usable when both axes' exact weights are known and their sums
-    // stay exact in a double; alpha_margin bounds the double filter's distance from them.
-    bool exact_usable_ = false;
-    double alpha_margin_ = 0;
     mutable std::vector<PremulSum> rows_;  // two source rows taken across
     mutable std::vector<PremulSum> sums_;  // a destination row being summed
-    mutable std::vector<ExactSum> exact_rows_, exact_sums_;
 };
 
 // Resamples to a new size (box filter when shrinking, bilinear when growing; premultiplied alpha).
