@@ -47,6 +47,9 @@ struct CommandLine {
     bool open = false;                    // serve --open
     int every = 1;                        // trace --every: a row; run --every: a picture, every K updates
     std::string scenario;                 // trace --scenario
+    std::string sim;                      // --sim HOST:PORT; "" none
+    uint32_t sim_protocol = 0;            // --sim-protocol N; 0: the default
+    double seconds = 0;                   // trace --seconds, with --sim
 };
 
 // Sets the option's field from its value ("" for a switch). False, with

@@ -22,7 +22,7 @@ add_custom_command(OUTPUT ${page_source}
   DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
   COMMENT "Building the preview page into the program")
 
-tarvo_host_room(serve USES scenario SOURCES
+tarvo_host_room(serve USES scenario simlink SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
   serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp

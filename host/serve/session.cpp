@@ -73,10 +73,15 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
     if (told_flight_changed_) messages_.push_back(flight_changed_message());
+    messages_changed();
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
+    if (live_) {
+        live_->set_model(&panel_->sim());
+        panel_->set_source(live_.get());
+    }
     PanelLayers::go_on(std::move(kept), *panel_);  // what did not change is not drawn again
     reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
@@ -91,6 +96,7 @@ void Session::watch_files() {
     if (replay_ && !told_flight_changed_ && stamp_of(replay_path_) != replay_stamp_) {
         told_flight_changed_ = true;
         messages_.push_back(flight_changed_message());
+        messages_changed();
         changed();
     }
     bool module_changed = false;
@@ -108,6 +114,7 @@ void Session::reload() {
         std::string error;
         read_panel_file(panel_path_, &error);
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -127,6 +134,7 @@ void Session::show_text(bool keep_drawing) {
     auto config = usable_panel_config(source_.config(), &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -176,6 +184,7 @@ void Session::show_text(bool keep_drawing) {
     }
     reloader_.failed(*config);
     messages_ = messages;
+    messages_changed();
     changed();
 }
 
@@ -192,6 +201,7 @@ void Session::run_updates(int count) {
 
 void Session::tick() {
     moved_this_tick_ = false;
+    if (live_) live_->take();  // the newest values, for this update's gauges
     take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
@@ -271,11 +281,16 @@ void Session::select(int seq) {
     changed();
 }
 
+void Session::link_simulator(SimLink& link) {
+    live_ = std::make_unique<LiveSource>(link, panel_ ? &panel_->sim() : &sim_kept_);
+    if (panel_) panel_->set_source(live_.get());
+}
+
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
     if (panel_) {
         if (recording()) recorder_->event(id, value);
-        r = panel_->sim().perform(id, value);
+        r = panel_->source().perform(id, value);
     }
     changed();
     return r;
@@ -309,6 +324,12 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
     return &picture;
 }
 
+void Session::release_picture(int window) {
+    if (!panel_ || window < 0) return;
+    const int index = panel_->window_index(window);
+    if (index >= 0) forget_window_layers(*panel_, index);
+}
+
 bool Session::set_window_section(int number, bool open) {
     if (!panel_) return false;
     const int index = panel_->window_index(number);
@@ -333,6 +354,7 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     auto replay = std::make_shared<FlightReplay>();
     if (!replay->open(path, options, problem)) return false;
     for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    messages_changed();
     replay_ = replay;
     replay_path_ = path;
     replay_stamp_ = stamp_of(path);
@@ -492,8 +514,10 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     answer.cursor = hit.cursor;
     if (panel_->pressed_child()) answer.pressed = panel_->pressed_gauge()->name;
     // What the pointer did shows with the next update: the server runs it
-    // now rather than at its time.
-    if (!answer.actions.empty() && !paused_) early_tick_ = true;
+    // now rather than at its time. Linked, its events show once the
+    // simulator's values come back (link_values_came), and the one early
+    // update is kept for them.
+    if (!answer.actions.empty() && !paused_ && !live_) early_tick_ = true;
     changed();
     return answer;
 }
@@ -569,6 +593,7 @@ void Session::changed() {
     // A recording that fills up says so once, where the page shows messages.
     if (recorder_ && recorder_->full() && !told_recording_full_) {
         messages_.push_back(recording_full_message());
+        messages_changed();
         told_recording_full_ = true;
     }
     uint64_t screen = screen_signature();
@@ -616,6 +641,12 @@ const PageView& Session::page_view() const {
 
 const Json& Session::description() const { return page_view().description(); }
 
+void Session::messages_changed() {
+    ++messages_serial_;
+    message_warnings_ = 0;
+    for (const std::string& m : messages_) message_warnings_ += m.find(" warning: ") != std::string::npos;
+}
+
 Json Session::live() const {
     Json j = Json::object();
     j.set("revision", revision_);
@@ -626,8 +657,10 @@ Json Session::live() const {
     j.set("speed", speed_);
     j.set("night", night_);
     j.set("updates", updates_);
-    Json messages = Json::array();
-    for (const std::string& m : messages_) messages.push(m);
+    Json messages = Json::object();
+    messages.set("count", static_cast<uint64_t>(messages_.size()));
+    messages.set("warnings", message_warnings_);
+    messages.set("serial", messages_serial_);
     j.set("messages", messages);
     j.set("edit", edit_status());
     Json recording = Json::object();
@@ -649,7 +682,17 @@ Json Session::live() const {
     } else {
         j.set("replay", nullptr);
     }
-    if (!panel_) return j;
+    if (live_) {
+        const SourceStatus s = live_->status();
+        Json link = Json::object();
+        link.set("state", s.state);
+        link.set("address", s.address);
+        link.set("data_per_second", s.data_per_second);
+        link.set("lost_since", s.state == "lost" ? Json(s.lost_since) : Json());
+        link.set("title", s.title);
+        link.set("problem", s.problem);
+        j.set("link", link);
+    }
     if (!panel_) return j;
     std::vector<int> replayed;
     if (replay_) replayed = replay_->tokens();

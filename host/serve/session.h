@@ -72,6 +72,7 @@
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
 #include "serve/reloader.h"
+#include "simlink/live_source.h"
 
 namespace gh {
 
@@ -115,6 +116,9 @@ class Session {
     bool has_panel() const { return panel_ != nullptr; }
     const Panel* panel() const { return panel_.get(); }  // null while none is loaded
     const std::vector<std::string>& messages() const { return messages_; }
+    // Grows whenever messages() changes (GET /api/live carries it and the
+    // counts; GET /api/messages the list).
+    uint64_t messages_serial() const { return messages_serial_; }
     const std::string& panel_path() const { return panel_path_; }
 
     // x, y: screen pixels; or, with `window` (a window's number), that
@@ -137,6 +141,14 @@ class Session {
     // the main panel's size. Kept across loads.
     void set_screen(const std::optional<ScreenSize>& screen);
     const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // Every panel the session loads reads the simulator of the link (which
+    // must outlive the session) and sends its events there.
+    void link_simulator(SimLink& link);
+    // The link has new values: the next tick comes at once (unless paused).
+    void link_values_came() {
+        if (!paused_) early_tick_ = true;
+    }
 
     // A flight replayed from its start as the updates run; false with
     // *problem when the file will not replay (its warnings go to messages()).
@@ -174,6 +186,9 @@ class Session {
     // picture (all of it at the first). Null while there is no panel or no
     // such window.
     const Image* picture(int window, std::vector<Rect>* changed);
+    // Nobody shows that window alone any more: what its picture holds goes,
+    // unless the screen shows it.
+    void release_picture(int window);
     // The screen of the current frame as PNG, drawn once per frame; the last
     // good one while there is no panel; empty before the first.
     const std::vector<uint8_t>& screen_png();
@@ -238,6 +253,7 @@ class Session {
     bool move_in_place(const PanelChanges& changes, const PanelConfig& before, uint64_t shown_before);
     void run_updates(int count);
     void changed();
+    void messages_changed();  // after every change to messages_
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     const PageView& page_view() const;
@@ -252,6 +268,8 @@ class Session {
     Reloader reloader_;
     std::unique_ptr<Panel> panel_;
     std::vector<std::string> messages_;
+    uint64_t messages_serial_ = 1;
+    uint64_t message_warnings_ = 0;  // of messages_, those that are warnings
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;
     PanelSource source_;  // the history's text, lexed and read
@@ -271,6 +289,7 @@ class Session {
     std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<LiveSource> live_;  // with a linked simulator
     std::string replay_path_;
     FileStamp replay_stamp_;         // the flight's file when its replay started
     bool told_flight_changed_ = false;

@@ -463,8 +463,8 @@ TEST(Recording, TheSessionAndTheApiSayWhenTheRecordingIsFull) {
     const gh::Json live = r.session.live();
     EXPECT_TRUE(live.find("recording")->find("full")->as_bool());
     size_t told = 0;
-    for (const gh::Json& m : live.find("messages")->items())
-        told += m.as_string().find("the recording is full") != std::string::npos;
+    for (const std::string& m : r.session.messages()) told += m.find("the recording is full") != std::string::npos;
+    EXPECT_EQ(live.find("messages")->find("count")->as_int(), static_cast<int64_t>(r.session.messages().size()));
     EXPECT_EQ(told, 1u);
     gh::ApiRequest request;
     request.content_type = "application/json";

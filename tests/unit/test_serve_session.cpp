@@ -21,6 +21,8 @@
 #include "serve/api.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
+#include "serve/stream.h"
+#include "draw/render.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -314,10 +316,29 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     EXPECT_NE(f.session->messages()[0].find("panel.cfg:9: warning:"), std::string::npos) << f.session->messages()[0];
     EXPECT_NE(f.session->messages()[0].find("no gauge 'NoSuch'"), std::string::npos) << f.session->messages()[0];
     EXPECT_EQ(f.var(kVarMixtureLever), 700);
+    // The live state counts them; GET /api/messages lists them.
+    const auto counted = [&] {
+        const gh::Json live = f.session->live();
+        const gh::Json& m = *live.find("messages");
+        return std::vector<int64_t>{m.find("count")->as_int(), m.find("warnings")->as_int(), m.find("serial")->as_int()};
+    };
+    const std::vector<int64_t> warned = counted();
+    EXPECT_EQ(warned[0], 1);
+    EXPECT_EQ(warned[1], 1);
+    gh::ApiRequest request;
+    request.method = "GET";
+    request.path = "/api/messages";
+    const gh::ApiReply listed = gh::handle_api(*f.session, request);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_NE(listed.body.find("no gauge 'NoSuch'"), std::string::npos) << listed.body;
+    EXPECT_NE(listed.body.find("\"serial\": " + std::to_string(warned[2])), std::string::npos) << listed.body;
 
     f.write_panel(text + "\n");
     f.look_twice();
     EXPECT_TRUE(f.session->messages().empty());
+    const std::vector<int64_t> cleared = counted();
+    EXPECT_EQ(cleared[0], 0);
+    EXPECT_GT(cleared[2], warned[2]) << "the page asks for the list again";
 }
 
 TEST(ServeSession, ANewBackgroundOrModuleLoadsAnew) {
@@ -986,4 +1007,121 @@ TEST(ServeSession, HostileBodiesAreA400OnEveryPostRouteAndNothingIsLost) {
         }
     }
     EXPECT_EQ(f.session->history().text(), edited);
+}
+
+namespace {
+
+// The kinds of the messages a page was sent, and the state messages' JSON.
+struct Sent {
+    std::vector<int> kinds;
+    std::vector<std::string> states;  // their JSON text
+    std::vector<uint64_t> froms;  // of the frames
+};
+Sent read_sent(const std::vector<gh::StreamBytes>& batch) {
+    Sent sent;
+    for (const gh::StreamBytes& b : batch) {
+        for (size_t at = 0; at + 5 <= b->size();) {
+            uint32_t length = 0;
+            for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t((*b)[at + i])) << (8 * i);
+            const int kind = uint8_t((*b)[at + 4]);
+            sent.kinds.push_back(kind);
+            if (kind == int(gh::StreamKind::State)) sent.states.push_back(b->substr(at + 5, length - 1));
+            if (kind == int(gh::StreamKind::Frame)) sent.froms.push_back(uint8_t((*b)[at + 5 + 12]));
+            at += 4 + length;
+        }
+    }
+    return sent;
+}
+
+}  // namespace
+
+TEST(ServeStream, OneStateMessagePerUpdateWithOnlyWhatChanged) {
+    Fixture f("stream_state");
+    gh::StreamHub hub([] {});
+    hub.watch(gh::kScreenView);
+    gh::StreamPlace place;
+    std::vector<gh::StreamBytes> batch;
+    EXPECT_EQ(hub.catch_up(place, &batch), gh::CatchUp::WantsWhole);
+    hub.publish(*f.session, false);  // a round of requests: the first state goes at once
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    Sent joined = read_sent(batch);
+    ASSERT_EQ(joined.kinds, (std::vector<int>{1, 2})) << "a page that joins: a whole frame, then the whole state";
+    EXPECT_EQ(joined.froms, (std::vector<uint64_t>{0}));
+    const auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+    EXPECT_TRUE(has(joined.states[0], R"({"base": 0, "set": {"revision": )")) << joined.states[0];
+    EXPECT_TRUE(has(joined.states[0], R"("windows": )"));
+    const std::string revision = std::to_string(f.session->revision());
+    // Rounds of requests between updates send no state; the update sends one, of what changed.
+    for (int i = 0; i < 5; ++i) {
+        f.session->set_variable(kVarMixtureLever, 1000.0 * (i + 1));
+        hub.publish(*f.session, false);
+    }
+    batch.clear();
+    hub.catch_up(place, &batch);
+    EXPECT_TRUE(read_sent(batch).states.empty());
+    f.session->tick();
+    hub.publish(*f.session, true);
+    batch.clear();
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    Sent update = read_sent(batch);
+    ASSERT_EQ(update.states.size(), 1u);
+    const std::string& change = update.states[0];
+    EXPECT_TRUE(has(change, R"({"base": )" + revision + ",")) << change;
+    EXPECT_FALSE(has(change, R"("windows")")) << change;
+    EXPECT_TRUE(has(change, R"("variables": {")" + std::to_string(kVarMixtureLever) + R"(": 5000})")) << change;
+    // A page that missed one is sent the whole state.
+    gh::StreamPlace behind = place;
+    f.session->set_variable(kVarMixtureLever, 42);
+    f.session->tick();
+    hub.publish(*f.session, true);
+    f.session->set_variable(kVarMixtureLever, 43);
+    f.session->tick();
+    hub.publish(*f.session, true);
+    batch.clear();
+    hub.catch_up(behind, &batch);
+    Sent caught = read_sent(batch);
+    ASSERT_EQ(caught.states.size(), 1u);
+    EXPECT_TRUE(has(caught.states[0], R"({"base": 0,)")) << caught.states[0];
+    EXPECT_TRUE(has(caught.states[0], "\"" + std::to_string(kVarMixtureLever) + "\": 43")) << caught.states[0];
+}
+
+TEST(ServeStream, AWindowsStreamLetsItsPicturesGoWithItsLastPage) {
+    Fixture f("stream_window");
+    gh::StreamHub hub([] {});
+    hub.watch(gh::kScreenView);
+    hub.publish(*f.session);
+    const size_t screen_layers = gh::kept_gauge_layers(*f.session->panel());
+    ASSERT_GT(screen_layers, 0u);
+    // Two pages of the closed window 1 alone: its gauge's layers are made.
+    for (int page = 0; page < 2; ++page) hub.watch(1);
+    gh::StreamPlace place;
+    place.view = 1;
+    std::vector<gh::StreamBytes> batch;
+    hub.catch_up(place, &batch);
+    hub.publish(*f.session);
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    EXPECT_EQ(hub.views_drawn(), 2u);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers + 1);
+    hub.unwatch(1);
+    hub.publish(*f.session);
+    EXPECT_EQ(hub.views_drawn(), 2u) << "one page still shows it";
+    hub.unwatch(1);
+    hub.publish(*f.session);
+    EXPECT_EQ(hub.views_drawn(), 1u);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers);
+    // The screen's own windows keep theirs: window 0 alone, then let go.
+    hub.watch(0);
+    hub.publish(*f.session);
+    hub.unwatch(0);
+    hub.publish(*f.session);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers);
+    // A page of window 1 again is sent its whole picture.
+    hub.watch(1);
+    gh::StreamPlace again;
+    again.view = 1;
+    batch.clear();
+    EXPECT_EQ(hub.catch_up(again, &batch), gh::CatchUp::WantsWhole);
+    hub.publish(*f.session);
+    ASSERT_EQ(hub.catch_up(again, &batch), gh::CatchUp::Sent);
+    EXPECT_EQ(read_sent(batch).froms, (std::vector<uint64_t>{0}));
 }
