@@ -151,17 +151,17 @@ bool Session::still_current(const PanelEdit& e, std::string* error) const {
                  "); read the layout again";
         return false;
     }
-    // Every name the edit acts on: its section, its gauge or gauges, and the
-    // window a gauge is copied or moved to.
-    std::vector<std::string> names;
-    if (!window.empty()) names.push_back(window);
-    if (!gauge.empty()) names.push_back(gauge);
+    // Every name the edit acts on, with the words it gave for it: its section,
+    // its gauge or gauges, and the window a gauge is copied or moved to.
+    std::vector<std::pair<std::string, std::string>> names;
+    const auto name = [&](const std::string& n, const std::string& words) {
+        if (!n.empty()) names.push_back({n, words});
+    };
+    name(window, "");
+    name(gauge, "");
     if (!window.empty())
-        for (const std::string& g : e.gauges) names.push_back(edit_gauge_name(window, g));
-    if ((e.op == PanelEdit::Op::CopyTo || e.op == PanelEdit::Op::MoveTo) && !e.to.empty()) {
-        const std::string to = edit_window_name(e.to);
-        if (!to.empty()) names.push_back(to);
-    }
+        for (const std::string& g : e.gauges) name(edit_gauge_name(window, g), g);
+    if (e.op == PanelEdit::Op::CopyTo || e.op == PanelEdit::Op::MoveTo) name(edit_window_name(e.to), "[" + e.to + "]");
     if (made == now || names.empty()) return true;
     if (touches_.empty() || touches_.front().serial > made + 1) {
         *error = what + ": the edit was made on serial " + std::to_string(made) +
@@ -171,11 +171,9 @@ bool Session::still_current(const PanelEdit& e, std::string* error) const {
     }
     for (const Touch& t : touches_) {
         if (t.serial <= made) continue;
-        const auto changed = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return t.names.count(n) > 0; });
+        const auto changed = std::find_if(names.begin(), names.end(), [&](const auto& n) { return t.names.count(n.first) > 0; });
         if (t.all || changed != names.end()) {
-            const std::string which = changed == names.end() || *changed == gauge || *changed == window
-                                          ? ""
-                                          : " (" + *changed + ")";
+            const std::string which = changed == names.end() || changed->second.empty() ? "" : " (" + changed->second + ")";
             *error = what + which + " changed since serial " + std::to_string(made) + " (another edit moved, renumbered or " +
                      "removed it, at serial " + std::to_string(t.serial) + "); nothing changed: read the layout " +
                      "again (the text is at " + std::to_string(now) + ")";

@@ -1168,18 +1168,19 @@ TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
         const char* id;
         std::string body;
         int status;
+        const char* names = nullptr;  // what a refusal says changed
     } cases[] = {
         {"the gauge removed", R"({"op":"move","section":"Window00","gauge":"gauge00","x":5,"y":5)" + on_seen, 409},
         {"the gauge renumbered", R"({"op":"resize","section":"window00","gauge":"gauge1","w":50,"h":50)" + on_seen, 409},
         {"a serial the text has not reached", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1,"serial":999})", 409},
+        {"copy_to a window removed", R"({"op":"copy_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409, "copy_to: [Window01] gauge00 ([Window02]) changed"},
+        {"move_to a window removed", R"({"op":"move_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409},
         {"copy_to a window nobody renamed", R"({"op":"copy_to","section":"Window01","gauge":"gauge00","to":"Window00","x":0,"y":200)" + on_seen, 200},
         {"a gauge nobody touched", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1)" + on_seen, 200},
         {"no serial: the text as it is", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7})", 200},
         {"a serial that is no number", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7,"serial":"x"})", 400},
-        {"align naming a gauge removed", R"({"op":"align","section":"Window00","gauges":["gauge00","gauge01"],"edge":"left")" + on_seen, 409},
+        {"align naming a gauge removed", R"({"op":"align","section":"Window00","gauges":["gauge00","gauge01"],"edge":"left")" + on_seen, 409, "align: [Window00] (gauge00) changed"},
         {"distribute naming a gauge renumbered", R"({"op":"distribute","section":"Window00","gauges":["gauge00"],"axis":"horizontal")" + on_seen, 409},
-        {"copy_to a window removed", R"({"op":"copy_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409},
-        {"move_to a window removed", R"({"op":"move_to","section":"Window01","gauge":"gauge00","to":"Window02")" + on_seen, 409},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -1188,6 +1189,9 @@ TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
         EXPECT_EQ(reply.status, c.status) << reply.body;
         if (c.status == 409) {
             EXPECT_NE(reply.body.find("read the layout again"), std::string::npos) << reply.body;
+            if (c.names) {
+                EXPECT_NE(reply.body.find(c.names), std::string::npos) << reply.body;
+            }
             EXPECT_EQ(f.session->history().text(), before);
         }
     }
