@@ -7,6 +7,16 @@
 export const kLongestBase = "http://[ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff]:65535/";
 export const kLongestKeyLength = 128;
 
+// A window's number as the addresses write it: two digits at least.
+export const windowDigits = (n) => String(n).padStart(2, "0");
+
+// The numbers that /?windows=01,02 asks for, in its order, each as
+// {text, number}: number is null for one that is no window's number.
+export function chosenWindows(text) {
+  return text.split(",").map((t) => t.trim()).filter((t) => t !== "")
+    .map((t) => ({ text: t, number: /^\d{1,9}$/.test(t) ? Number(t) : null }));
+}
+
 // `devices` is the answer of /api/devices; `number` a window's two digits.
 export function windowAddress(devices, number) {
   if (!devices || !devices.reachable) return null;
