@@ -27,22 +27,22 @@ TEST(ServeDevices, WhereOtherDevicesReachTheServer) {
     };
     const Case cases[] = {
         {"192.168.1.20", "", kKey.c_str(),
-         R"({"reachable":true,"address":"http://192.168.1.20:8080/","key":")" + kKey + R"("})"},
+         R"({"reachable": true, "address": "http://192.168.1.20:8080/", "key": ")" + kKey + R"("})"},
         {"0.0.0.0", "10.0.0.7", kKey.c_str(),
-         R"({"reachable":true,"address":"http://10.0.0.7:8080/","key":")" + kKey + R"("})"},
-        {"::", "fd00::7", kKey.c_str(), R"({"reachable":true,"address":"http://[fd00::7]:8080/","key":")" + kKey + R"("})"},
-        {"192.168.1.20", "", "", R"({"reachable":true,"address":"http://192.168.1.20:8080/"})"},
+         R"({"reachable": true, "address": "http://10.0.0.7:8080/", "key": ")" + kKey + R"("})"},
+        {"::", "fd00::7", kKey.c_str(), R"({"reachable": true, "address": "http://[fd00::7]:8080/", "key": ")" + kKey + R"("})"},
+        {"192.168.1.20", "", "", R"({"reachable": true, "address": "http://192.168.1.20:8080/"})"},
     };
     for (const Case& c : cases) {
         ApiReply reply = devices_reply(device_address(c.bound, 8080, c.key, c.outward), get(), true);
         EXPECT_EQ(reply.status, 200) << c.bound;
-        EXPECT_EQ(reply.content(), c.body) << c.bound;
+        EXPECT_EQ(reply.content(), c.body + "\n") << c.bound;
     }
     // Not reachable: said why, and how to open it.
     for (const char* bound : {"127.0.0.1", "::1", "127.0.0.2", "0.0.0.0"}) {
         ApiReply reply = devices_reply(device_address(bound, 8080, "", ""), get(), true);
         EXPECT_EQ(reply.status, 200) << bound;
-        EXPECT_NE(reply.content().find(R"("reachable":false)"), std::string::npos) << reply.content();
+        EXPECT_NE(reply.content().find(R"("reachable": false)"), std::string::npos) << reply.content();
         EXPECT_NE(reply.content().find("--bind"), std::string::npos) << reply.content();
     }
 }
