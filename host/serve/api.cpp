@@ -214,8 +214,9 @@ bool window_query(const ApiRequest& request, int* window, ApiReply* reply) {
 
 ApiReply get_page(Session&, const ApiRequest& request) {
     ApiReply r;
-    // The page reads these itself: one window alone, or the screen alone.
-    if (!query_ok(request, {"window", "screen"}, &r)) return r;
+    // The page reads these itself: one window alone, several side by side,
+    // or the screen alone.
+    if (!query_ok(request, {"window", "windows", "screen"}, &r)) return r;
     r.content_type = "text/html; charset=utf-8";
     r.shared_body = preview_page_body();
     return r;

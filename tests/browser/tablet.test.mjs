@@ -9,7 +9,7 @@ import { startServer, launchBrowser, json, until, sourceDir } from "./support.mj
 let server, browser;
 before(async () => {
   server = await startServer({ panel: join(sourceDir, "panels/tarvo/panel.cfg") });
-  browser = await launchBrowser();
+  browser = await launchBrowser({ hasTouch: true });
 });
 after(async () => {
   await browser?.close();
@@ -17,7 +17,8 @@ after(async () => {
 });
 
 test("/?windows=01,00,77 shows both windows side by side and names the one the panel lacks", async () => {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 500 }, hasTouch: true });
+  const page = await browser.newPage();
+  await page.setViewportSize({ width: 1200, height: 500 });
   await page.goto(server.url + "?windows=01,00,77");
   const frames = page.locator("iframe");
   await until("two windows", async () => (await frames.count()) === 2);
