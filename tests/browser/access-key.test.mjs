@@ -59,6 +59,14 @@ test("beyond this machine the access key is asked of other machines; this one ne
       assert.equal(res.status, 403);
       assert.ok(!body.includes(key), body);
     }
+    // This machine's page: each window's tablet link and QR code, with the key.
+    const own = await browser.newPage();
+    await own.goto(`http://127.0.0.1:${port}/`);
+    await until("the tablets' links", async () => (await own.locator(".device-link").count()) > 0);
+    assert.equal(await own.locator(".device-link").first().getAttribute("href"), `${there}/?window=00&key=${key}`);
+    assert.equal(await own.locator(".device svg.qr").count(), await own.locator(".device-link").count());
+    await own.locator(".device summary").first().click();
+    await own.close();
     // A browser that opens the printed address: the page follows the panel
     // and the key leaves the address bar.
     const page = await browser.newPage();
