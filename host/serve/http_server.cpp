@@ -114,9 +114,10 @@ bool pending(const Connection& c) { return c.sent < c.out.size() || !c.chunks.em
 // The network thread: every connection, from accept to close.
 class Network {
   public:
-    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, const DeviceAddress& devices, SessionLoop& loop, Session& session,
-            StreamHub& hub, SocketWaker& waker)
-        : listener_(listener), own_(own), key_(key), devices_(devices), loop_(loop), session_(session), hub_(hub), waker_(waker) {}
+    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, const DeviceAddress& devices,
+            SessionLoop& loop, Session& session, StreamHub& hub, SocketWaker& waker)
+        : listener_(listener), own_(own), key_(key), devices_(devices), loop_(loop), session_(session), hub_(hub),
+          waker_(waker) {}
 
     // From the session's thread: an answer made.
     void answered(uint64_t id, ApiReply reply) {
