@@ -96,7 +96,8 @@ class SessionLoop {
 
 
 // Runs the session in real time on this thread until a stop is asked for:
-// kUpdatesPerSecond ticks a second (one taken early where the session asks,
+// kUpdatesPerSecond ticks a second (taken early, at most one period ahead,
+// where the session asks,
 // for pointer input and edits), the watch of its files every second, and the
 // work `loop` is handed between them.
 void run_in_real_time(Session& session, SessionLoop& loop);
