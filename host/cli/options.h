@@ -29,7 +29,8 @@ struct CommandLine {
     PanelOptions panel;                   // the panel options (render, state, vars, golden lines)
     std::vector<std::string> gauge_dirs;  // --gauges, in order
     bool json = false;
-    bool strict = false;                  // lint: warnings fail too
+    bool strict = false;                  // lint: faults of the file fail too; edit: a new warning refuses
+    bool strict_all = false;              // lint --strict=all: what this host does not run fails too
     bool force = false;                   // edit --force: write over a read-only panel file
     std::string output;                   // -o: render's picture, doc's folder
     double scale = 1;                     // render --scale

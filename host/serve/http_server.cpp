@@ -548,7 +548,7 @@ class Network {
                     break;
                 case Connection::State::Streaming:
                     if (!pending(c) && now - c.last_event >= kHeartbeat) {
-                        queue_bytes(c, ":\n\n");  // a comment: the page knows the stream lives
+                        queue_bytes(c, stream_message(StreamKind::Heartbeat, ""));  // the page knows the stream lives
                         c.last_event = now;
                         write(id, c);
                     }

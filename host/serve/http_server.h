@@ -25,7 +25,7 @@ constexpr int kStallSeconds = 10;        // an answer that its client stops taki
 constexpr int kMaxConnections = 128;     // one whose answer waits untaken, else the longest idle, gives way
 constexpr int kMaxWaitingRequests = 32;  // GET /api/live waiting at once (one more is answered at once)
 constexpr int kMaxStreams = 32;          // GET /api/stream at once (503 past that)
-constexpr int kHeartbeatSeconds = 15;    // a comment on a stream while nothing changes
+constexpr int kHeartbeatSeconds = 15;    // a heartbeat on a stream while nothing changes
 
 struct ServeConfig {
     std::string panel_path;

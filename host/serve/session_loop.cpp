@@ -31,13 +31,16 @@ void run_in_real_time(Session& session, SessionLoop& loop) {
         // not, so it shows within one period, and never later.
         const bool early = session.early_tick_wanted() && next_tick - now <= period;
         if (early || now >= next_tick) session.take_early_tick();  // the tick shows it
+        bool ticked = false;  // the state goes out once per update
         if (early) {
             session.tick();
             next_tick += period;
+            ticked = true;
         }
         while (now >= next_tick) {
             session.tick();
             next_tick += period;
+            ticked = true;
         }
         if (now >= next_watch) {
             session.watch_files();
@@ -47,7 +50,7 @@ void run_in_real_time(Session& session, SessionLoop& loop) {
             release_free_memory();
             next_trim = now + kTrimEvery;
         }
-        loop.publish(session);
+        loop.publish(session, ticked);
     }
 }
 

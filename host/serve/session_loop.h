@@ -65,14 +65,15 @@ class SessionLoop {
                 }
                 (*it)();
             }
-            publish(session);  // at once: a click's frame does not wait for the tick
+            publish(session, false);  // at once: a click's frame does not wait for the tick
             if (Clock::now() >= until || session.early_tick_wanted()) return;
         }
     }
 
     // What the session shows now, to the waiting requests and the streams.
-    void publish(Session& session) {
-        hub_.publish(session);
+    // `update`: after the session's updates (the state goes out with them).
+    void publish(Session& session, bool update = true) {
+        hub_.publish(session, update);
         if (revision_.exchange(session.revision()) != session.revision()) waker_.wake();
     }
     uint64_t revision() const { return revision_.load(); }
@@ -96,10 +97,10 @@ class SessionLoop {
 
 
 // Runs the session in real time on this thread until a stop is asked for:
-// kUpdatesPerSecond ticks a second (taken early, at most one period ahead,
-// where the session asks,
-// for pointer input and edits), the watch of its files every second, and the
-// work `loop` is handed between them.
+// kUpdatesPerSecond ticks a second (taken early where the session asks, for
+// pointer input, edits and a linked simulator's values, at most one period
+// ahead of their times), the watch of its files every second, and the work
+// `loop` is handed between them.
 void run_in_real_time(Session& session, SessionLoop& loop);
 
 }  // namespace gh
