@@ -26,7 +26,7 @@ tarvo_host_room(serve USES scenario simlink SOURCES
   serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
   serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
-  serve/json_body.cpp)
+  serve/json_body.cpp serve/devices.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(NOT WIN32 AND NOT EMSCRIPTEN)
   find_package(Threads REQUIRED)
