@@ -126,8 +126,15 @@ bool SimLink::send_event(uint32_t id, int32_t value) {
 
 void SimLink::set_state(const char* state, const std::string& problem) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (std::string(state) == "lost" && status_.state != "lost") lost_at_ = wall_seconds();
-    status_.state = state;
+    const std::string next = state;
+    // The tries again are part of being lost: the link stays lost, since when
+    // and why it was lost, until it is live again.
+    if (status_.state == "lost" && next != "live") {
+        changed_.notify_all();
+        return;
+    }
+    if (next == "lost") lost_at_ = wall_seconds();
+    status_.state = next;
     status_.lost_since = status_.state == "lost" ? lost_at_ : 0;
     if (!problem.empty()) status_.problem = problem;
     changed_.notify_all();

@@ -188,6 +188,11 @@ TEST(SimLinkClient, ALostLinkIsTriedAgainAndKeepsTheLastValues) {
         EXPECT_EQ(s.problem, c.why) << c.id;
         EXPECT_GT(s.lost_since, 0) << c.id;
         EXPECT_EQ(s.title, "Tarvo Trainer") << c.id;  // kept
+        // Refused tries again meanwhile leave since when and why as they were.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_EQ(link.status().state, "lost") << c.id;
+        EXPECT_EQ(link.status().lost_since, s.lost_since) << c.id;
+        EXPECT_EQ(link.status().problem, c.why) << c.id;
         uint64_t serial = 0;
         std::map<int, double> values;
         EXPECT_TRUE(link.take_values(&serial, &values));
