@@ -54,7 +54,7 @@ function buildSide() {
     const row = document.createElement("div");
     row.className = "row";
     row.innerHTML = `<label><input type="checkbox" id="win-${w.number}"> ${escapeHtml(w.section)} ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}${w.main ? " (main panel)" : ""}</label>` +
-      `<a class="alone-link" href="/?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
+      `<a class="alone-link" href="?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
     windows.appendChild(row);
     const box = $("win-" + w.number);
     box.addEventListener("change", (e) => control(box, "/api/window", { window: w.number, open: e.target.checked }));

@@ -76,10 +76,11 @@ function fit() {
 }
 window.addEventListener("resize", fit);
 
-// One frame event, drawn once those before it are.
-function receive(text) {
-  const m = JSON.parse(text);
-  const decoded = decode(m.tiles);
+// One frame event, drawn once those before it are: its text, or a frame
+// whose tiles the transport decoded already (RGBA as ImageData).
+function receive(message) {
+  const m = typeof message === "string" ? JSON.parse(message) : message;
+  const decoded = typeof message === "string" ? decode(m.tiles) : Promise.resolve(m.tiles);
   state.applying = state.applying.then(async () => {
     const tiles = await decoded;
     if (m.from !== 0 && m.from !== state.seq) {
@@ -92,8 +93,12 @@ function receive(text) {
       fit();
     }
     for (const t of tiles) {
-      context.drawImage(t.bitmap, t.x, t.y);
-      t.bitmap.close();
+      if (t.image) {
+        context.putImageData(t.image, t.x, t.y);
+      } else {
+        context.drawImage(t.bitmap, t.x, t.y);
+        t.bitmap.close();
+      }
     }
     state.seq = m.seq;
     state.frame = m.frame;

@@ -1,0 +1,166 @@
+// The host built for the browser, run in the page itself: the program
+// (WebAssembly, with its loader tarvo-web.js), the data it reads from its
+// in-memory files (the panel, its bitmaps, the modules; listed in
+// data/files.json), and a session on a panel folder, called through
+// host/web/page_api.h. Everything the page fetches is a file of the site.
+
+// Where the site's own panel stands in the program's files.
+const siteRoot = "/site";
+
+const loaded = { module: null, session: 0, folder: "", panel: "" };
+
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const s = document.createElement("script");
+    s.src = src;
+    s.onload = resolve;
+    s.onerror = () => reject(new Error("the site's program " + src + " did not load"));
+    document.head.appendChild(s);
+  });
+}
+
+async function fetchBytes(path) {
+  const res = await fetch(path);
+  if (!res.ok) throw new Error(`the site's file ${path} did not load (${res.status})`);
+  return new Uint8Array(await res.arrayBuffer());
+}
+
+function makeFolders(FS, path) {
+  let at = "";
+  for (const part of path.split("/").slice(1, -1)) {
+    at += "/" + part;
+    if (!FS.analyzePath(at).exists) FS.mkdir(at);
+  }
+}
+
+export function writeFile(path, bytes) {
+  const FS = loaded.module.FS;
+  makeFolders(FS, path);
+  FS.writeFile(path, bytes);
+}
+
+export function readFile(path) {
+  return loaded.module.FS.readFile(path);
+}
+
+// The program and the site's data; answers the module once both are in.
+async function start() {
+  const [list] = await Promise.all([
+    fetch("data/files.json").then((r) => {
+      if (!r.ok) throw new Error("the site's list of files did not load");
+      return r.json();
+    }),
+    loadScript("tarvo-web.js"),
+  ]);
+  const files = await Promise.all(list.files.map((f) => fetchBytes("data/" + f).then((bytes) => [f, bytes])));
+  // eslint-disable-next-line no-undef
+  loaded.module = await TarvoWeb({ locateFile: (name) => name });
+  for (const [f, bytes] of files) writeFile(siteRoot + "/" + f, bytes);
+  return list;
+}
+
+export const program = {
+  loaded: null,  // resolves once the program and the site's data are in
+  ready: null,   // resolves once the panel is open (site_ui.js chooses it)
+  list: null,    // data/files.json: { panel, gauges, files }
+  siteRoot,
+  get module() { return loaded.module; },
+  get session() { return loaded.session; },
+  get panel() { return loaded.panel; },
+};
+
+const enc = new TextEncoder();
+const dec = new TextDecoder();
+
+function cString(text) {
+  const M = loaded.module;
+  const bytes = enc.encode(text);
+  const at = M._malloc(bytes.length + 1);
+  M.HEAPU8.set(bytes, at);
+  M.HEAPU8[at + bytes.length] = 0;
+  return at;
+}
+function readCString(at) {
+  const M = loaded.module;
+  let end = at;
+  while (M.HEAPU8[end]) ++end;
+  return dec.decode(M.HEAPU8.subarray(at, end));
+}
+
+// Opens the panel file (a path of the program's files); `gaugeDirs`: more
+// folders of modules. The session before it closes once this one opens.
+export function openPanel(panel, gaugeDirs) {
+  const M = loaded.module;
+  const p = cString(panel), g = cString(gaugeDirs.join("\n"));
+  const s = M._page_open(p, g);
+  M._free(p);
+  M._free(g);
+  if (!s) throw new Error(readCString(M._page_open_error()));
+  if (loaded.session) M._page_close(loaded.session);
+  loaded.session = s;
+  loaded.panel = panel;
+  return s;
+}
+
+// One API call: { status, type, bytes } (bytes: the body, a view of the
+// program's memory good until the next call).
+export function call(method, path, body) {
+  const M = loaded.module;
+  const m = cString(method), p = cString(path), b = body === undefined ? 0 : cString(body);
+  const out = M._malloc(8);
+  const at = M._page_call(loaded.session, m, p, b, out, out + 4);
+  const status = M.HEAP32[out >> 2];
+  const type = readCString(M.HEAPU32[(out + 4) >> 2]);
+  M._free(out);
+  M._free(m);
+  M._free(p);
+  if (b) M._free(b);
+  const size = M._page_body_size(loaded.session);
+  return { status, type, bytes: M.HEAPU8.subarray(at, at + size) };
+}
+
+export function callText(method, path, body) {
+  const a = call(method, path, body);
+  return { status: a.status, type: a.type, text: dec.decode(a.bytes) };
+}
+
+export function tick() {
+  loaded.module._page_tick(loaded.session);
+}
+export function takeEarlyTick() {
+  return loaded.module._page_take_early_tick(loaded.session) !== 0;
+}
+export function revision() {
+  return loaded.module._page_revision(loaded.session) >>> 0;
+}
+export function forgetView(view) {
+  loaded.module._page_forget_view(loaded.session, view);
+}
+
+// The changed parts of a view as ImageData: null when it has no picture.
+export function frame(view) {
+  const M = loaded.module, s = loaded.session;
+  const n = M._page_frame(s, view);
+  if (n < 0) return null;
+  const rect = M._malloc(16);
+  const tiles = [];
+  for (let i = 0; i < n; ++i) {
+    const at = M._page_tile(s, i, rect);
+    const [x, y, w, h] = M.HEAP32.subarray(rect >> 2, (rect >> 2) + 4);
+    const pixels = new Uint8ClampedArray(w * h * 4);
+    pixels.set(M.HEAPU8.subarray(at, at + w * h * 4));
+    tiles.push({ x, y, w, h, image: new ImageData(pixels, w, h) });
+  }
+  M._free(rect);
+  return {
+    whole: M._page_frame_whole(s) !== 0,
+    size: [M._page_frame_width(s), M._page_frame_height(s)],
+    frame: M._page_frame_number(s) >>> 0,
+    tiles,
+  };
+}
+
+program.loaded = start().then((list) => {
+  program.list = list;
+  return list;
+});

@@ -1,0 +1,42 @@
+# Makes the static site (build/web): the preview's page with the site's
+# entry (page/site.js: the host run in the page), joined into one document
+# as the program's page is; the program built for the browser; and the data
+# it reads into its in-memory files, listed in data/files.json.
+#   cmake -DPAGE_DIR=host/serve/page -DSTAGE=DIR -DOUTPUT=build/web
+#         -DPROGRAM="tarvo-web.js;tarvo-web.wasm" -DDATA="dest=source;..."
+#         -DPANEL=panels/tarvo/panel.cfg -DGAUGES=gauges -P make-site.cmake
+# PANEL and GAUGES are paths under data/: the panel opened first, and the
+# folder of the site's modules.
+cmake_policy(VERSION 3.25)
+file(REMOVE_RECURSE "${STAGE}" "${OUTPUT}.new")
+file(COPY "${PAGE_DIR}/" DESTINATION "${STAGE}" PATTERN node_modules EXCLUDE PATTERN test EXCLUDE)
+file(READ "${PAGE_DIR}/index.html" page)
+set(entry "<script type=\"module\" src=\"main.js\"></script>")
+string(FIND "${page}" "${entry}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${PAGE_DIR}/index.html does not start main.js as the site expects")
+endif()
+string(REPLACE "${entry}" "<script type=\"module\" src=\"site.js\"></script>" page "${page}")
+string(REPLACE "<title>gaugehost preview</title>" "<title>Tarvo panel</title>" page "${page}")
+file(WRITE "${STAGE}/index.html" "${page}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DDIR=${STAGE} -DOUTPUT=${OUTPUT}.new/index.html
+  -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/inline-page.cmake RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the site's page did not join")
+endif()
+foreach(f ${PROGRAM})
+  file(COPY "${f}" DESTINATION "${OUTPUT}.new")
+endforeach()
+set(listed "")
+foreach(d ${DATA})
+  string(REGEX REPLACE "=.*" "" dest "${d}")
+  string(REGEX REPLACE "^[^=]*=" "" source "${d}")
+  configure_file("${source}" "${OUTPUT}.new/data/${dest}" COPYONLY)
+  list(APPEND listed "\"${dest}\"")
+endforeach()
+list(JOIN listed ", " listed)
+file(WRITE "${OUTPUT}.new/data/files.json"
+  "{\"panel\": \"${PANEL}\", \"gauges\": \"${GAUGES}\", \"files\": [${listed}]}\n")
+# The new site in place of the old one at once.
+file(REMOVE_RECURSE "${OUTPUT}")
+file(RENAME "${OUTPUT}.new" "${OUTPUT}")
