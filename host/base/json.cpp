@@ -1,10 +1,12 @@
 #include "base/json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "base/numbers.h"
 #include "base/quote.h"
@@ -14,9 +16,51 @@ namespace gh {
 std::string format_double(double v) {
     if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    // The shortest digits that read back as v, from fmt on every platform (not
+    // every C++ library formats doubles with to_chars), laid out as to_chars
+    // lays them out: plain or with an exponent, whichever is shorter, plain on
+    // a tie; an exponent of at least two digits ("1e+05", "1e-07").
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
+    const char* end = fmt::format_to_n(buffer, sizeof buffer, "{}", v).out;
+    std::string_view text(buffer, static_cast<size_t>(end - buffer));
+    std::string sign;
+    if (!text.empty() && text.front() == '-') {
+        sign = "-";
+        text.remove_prefix(1);
+    }
+    int exponent = 0;
+    if (size_t e = text.find('e'); e != std::string_view::npos) {
+        exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+        text = text.substr(0, e);
+    }
+    // digits: d1 d2 ... dn, v = 0.d1d2...dn * 10^point.
+    std::string digits;
+    int point = static_cast<int>(text.find('.') == std::string_view::npos ? text.size() : text.find('.'));
+    for (char c : text)
+        if (c != '.') digits += c;
+    size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) return sign + "0";
+    digits.erase(0, lead);
+    point -= static_cast<int>(lead);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    point += exponent;
+    const int count = static_cast<int>(digits.size());
+
+    std::string plain;
+    if (point <= 0)
+        plain = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    else if (point >= count)
+        plain = digits + std::string(static_cast<size_t>(point - count), '0');
+    else
+        plain = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+    const int power = point - 1;
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1) scientific += "." + digits.substr(1);
+    const int magnitude = power < 0 ? -power : power;
+    scientific += power < 0 ? "e-" : "e+";
+    if (magnitude < 10) scientific += '0';
+    scientific += std::to_string(magnitude);
+    return sign + (plain.size() <= scientific.size() ? plain : scientific);
 }
 
 std::string json_text_problem(const std::string& text, int max_depth) {

@@ -125,7 +125,8 @@ bool names_inside(const std::string& path, const std::string& folder);
 // aside, sorted; none when it cannot be listed.
 std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension);
 
-// The folder of the running program.
+// The folder of the running program (node: that of gaugehost.js; the page:
+// the root of its file system).
 std::string program_folder();
 // Standard output written byte for byte: no CR LF translation on Windows.
 void binary_stdout();

@@ -1,4 +1,6 @@
-// Files on POSIX systems: paths as they are given.
+// Files on POSIX systems: paths as they are given. WebAssembly builds this
+// file too, over emscripten's file system (node's own files, or the page's in
+// memory); where the program itself lies is each system's (process_*.cpp).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -50,13 +52,6 @@ bool seek_file(std::FILE* file, uint64_t offset) { return fseeko(file, static_ca
 std::string folder_to_list(const std::string& folder, std::string* prefix) {
     prefix->clear();
     return folder;
-}
-
-std::string program_folder() {
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    return folder_of(std::string(buffer, static_cast<size_t>(n)));
 }
 
 void binary_stdout() {}

@@ -1,7 +1,8 @@
 // Dynamic libraries: the code of a gauge module as the system runs it. What
 // the systems share is in library.cpp, each system's calls in
-// library_posix.cpp (dlopen of a module's native build) and library_win32.cpp
-// (LoadLibrary, and the resource API on the DLL itself).
+// library_posix.cpp (dlopen of a module's native build), library_win32.cpp
+// (LoadLibrary, and the resource API on the DLL itself) and library_wasm.cpp
+// (dlopen of a module's WebAssembly side module, in the browser and node).
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,19 @@
 namespace gh {
 
 // Whether a module runs as its native build (native_code_path) rather than
-// as the .gau file itself: POSIX runs the native build, Win32 the DLL.
+// as the .gau file itself: POSIX and WebAssembly run the native build, Win32
+// the DLL.
 bool modules_run_native_builds();
+
+// How the name of a module's native build ends: ".so" on POSIX, ".wasm" for
+// WebAssembly (a side module), "" on Win32.
+extern const char* const kNativeCodeSuffix;
 
 // The folder searched for the native build of a module: $TARVO_MODULE_DIR,
 // else the program's folder. Empty on Win32, which loads the .gau itself.
 std::string native_module_dir();
 
-// The native build of the module `gau_path` in `dir`: <stem>.so; "" when
+// The native build of the module `gau_path` in `dir`: <stem><suffix>; "" when
 // dir is "" (no native builds). The one place where that name is spelt.
 std::string native_code_path(const std::string& gau_path, const std::string& dir = native_module_dir());
 

@@ -14,6 +14,8 @@ namespace gh {
 
 bool modules_run_native_builds() { return true; }
 
+const char* const kNativeCodeSuffix = ".so";
+
 std::string native_module_dir() {
     if (const char* dir = std::getenv("TARVO_MODULE_DIR"); dir && *dir) return dir;
     return program_folder();

@@ -49,6 +49,8 @@ BOOL CALLBACK on_name(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
 
 bool modules_run_native_builds() { return false; }
 
+const char* const kNativeCodeSuffix = "";
+
 std::string native_module_dir() { return ""; }
 
 Library::~Library() {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/paths.h"
+#include "os/files.h"
 #include "os/process.h"
 
 extern char** environ;
@@ -74,6 +76,13 @@ bool random_bytes(void* out, size_t size) {
     }
     close(fd);
     return got == size;
+}
+
+std::string program_folder() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    return folder_of(std::string(buffer, static_cast<size_t>(n)));
 }
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }

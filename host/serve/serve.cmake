@@ -36,7 +36,7 @@ target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario)
 tarvo_host_room(serve USES session SOURCES
   serve/http_server.cpp serve/session_loop.cpp serve/stream.cpp serve/access_key.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   find_package(Threads REQUIRED)
   target_link_libraries(gaugehost_serve PUBLIC Threads::Threads)
 endif()

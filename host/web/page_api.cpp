@@ -9,8 +9,13 @@
 #include "serve/http_request.h"
 #include "serve/session.h"
 #include "serve/tiles.h"
+#include "sim/sim_state.h"
+#include "tarvo_version.h"
 
 namespace {
+
+constexpr double kTickMs = 1000.0 / kUpdatesPerSecond;
+constexpr double kMostBehindMs = 5000;  // of ticks missed; beyond (a page that slept) they are dropped
 
 // What the page was last handed of one view.
 struct ViewShown {
@@ -23,17 +28,16 @@ std::string g_open_error;
 
 }  // namespace
 
-struct PageSession {
-    PageSession(std::string panel, std::vector<std::string> dirs) : session(std::move(panel), std::move(dirs)) {}
+struct TarvoPage {
+    TarvoPage(std::string panel, std::vector<std::string> dirs) : session(std::move(panel), std::move(dirs)) {}
     gh::Session session;
     gh::ApiReply reply;
+    double behind_ms = 0;  // real time not yet ticked
     std::vector<ViewShown> views;
-    // The last page_frame(): its rectangles and their pixels.
-    std::vector<gh::Rect> areas;
-    std::vector<gh::Image> tiles;
+    // The last tiles: their pixels and the records that point at them.
+    std::vector<gh::Image> pictures;
+    std::vector<TarvoTile> tiles;
     bool whole = false;
-    int width = 0, height = 0;
-    uint64_t frame = 0;
 
     ViewShown& shown(int view) {
         for (ViewShown& v : views)
@@ -60,8 +64,9 @@ std::vector<std::string> lines_of(const char* text) {
     return out;
 }
 
-// The path and query read as the server reads a request line, so that the
-// page's addresses mean here what they mean there (escapes, and what is refused).
+// The path and query read as the server reads a request's head, so that the
+// page's addresses mean here what they mean there (escapes, limits, what is
+// refused).
 bool read_target(const std::string& method, const char* path, size_t body_bytes, gh::ApiRequest* request,
                  gh::ApiReply* refused) {
     const std::string target = path ? path : "";
@@ -84,90 +89,121 @@ bool read_target(const std::string& method, const char* path, size_t body_bytes,
 
 }  // namespace
 
+namespace {
+// The view's size as its last tiles gave it; a view not yet shown is drawn
+// now, and its next tiles are then whole (the drawing's log of changes was
+// taken here).
+const gh::Image* view_picture(TarvoPage* page, int window) {
+    ViewShown& shown = page->shown(window);
+    if (shown.have) return &shown.previous;
+    std::vector<gh::Rect> changed;
+    return page->session.picture(window, &changed);
+}
+}  // namespace
+
 extern "C" {
 
-PageSession* page_open(const char* panel_path, const char* gauge_dirs) {
+const char* tarvo_page_version(void) { return TARVO_VERSION; }
+
+TarvoPage* tarvo_page_open(const char* panel_path, const char* gauge_dirs) {
     g_open_error.clear();
-    auto s = std::make_unique<PageSession>(panel_path ? panel_path : "", lines_of(gauge_dirs));
-    if (!s->session.open(&g_open_error)) return nullptr;
-    return s.release();
+    auto page = std::make_unique<TarvoPage>(panel_path ? panel_path : "", lines_of(gauge_dirs));
+    if (!page->session.open(&g_open_error)) {
+        if (g_open_error.empty()) g_open_error = "the panel did not load";
+        return nullptr;
+    }
+    return page.release();
 }
 
-const char* page_open_error(void) { return g_open_error.c_str(); }
+const char* tarvo_page_last_error(void) { return g_open_error.c_str(); }
 
-void page_close(PageSession* session) { delete session; }
+void tarvo_page_close(TarvoPage* page) { delete page; }
 
-const char* page_call(PageSession* s, const char* method, const char* path, const char* body, int* status,
-                      const char** content_type) {
+int tarvo_page_call(TarvoPage* page, const char* method, const char* path_and_query, const char* body,
+                    uint32_t body_size) {
     gh::ApiRequest request;
     request.method = method ? method : "";
-    s->reply = gh::ApiReply{};
-    if (read_target(request.method, path, body ? std::strlen(body) : 0, &request, &s->reply)) {
-        if (body) {
-            request.body = body;
+    page->reply = gh::ApiReply{};
+    if (read_target(request.method, path_and_query, body ? body_size : 0, &request, &page->reply)) {
+        if (body && body_size) {
+            request.body.assign(body, body_size);
+            request.content_type = "application/json";
+        } else if (request.method == "POST") {
             request.content_type = "application/json";
         }
-        s->reply = gh::handle_api(s->session, request);
-        if (s->reply.shared_body) {
-            s->reply.body = *s->reply.shared_body;
-            s->reply.shared_body.reset();
+        page->reply = gh::handle_api(page->session, request);
+        if (page->reply.shared_body) {
+            page->reply.body = *page->reply.shared_body;
+            page->reply.shared_body.reset();
         }
     }
-    if (status) *status = s->reply.status;
-    if (content_type) *content_type = s->reply.content_type.c_str();
-    return s->reply.body.c_str();
+    return page->reply.status;
 }
 
-int page_body_size(PageSession* s) { return static_cast<int>(s->reply.body.size()); }
+const char* tarvo_page_answer(const TarvoPage* page) { return page->reply.body.c_str(); }
+uint32_t tarvo_page_answer_size(const TarvoPage* page) { return static_cast<uint32_t>(page->reply.body.size()); }
+const char* tarvo_page_answer_type(const TarvoPage* page) { return page->reply.content_type.c_str(); }
 
-void page_tick(PageSession* s) { s->session.tick(); }
+void tarvo_page_tick(TarvoPage* page) { page->session.tick(); }
 
-int page_take_early_tick(PageSession* s) { return s->session.take_early_tick() ? 1 : 0; }
+int tarvo_page_updates_due(TarvoPage* page, double elapsed_ms) {
+    if (!(elapsed_ms > 0)) return 0;
+    page->behind_ms += elapsed_ms;
+    if (page->behind_ms > kMostBehindMs) page->behind_ms = kTickMs;
+    const int due = static_cast<int>(page->behind_ms / kTickMs);
+    page->behind_ms -= due * kTickMs;
+    return due;
+}
 
-int page_frame(PageSession* s, int view) {
-    s->areas.clear();
-    s->tiles.clear();
-    s->whole = false;
-    ViewShown& shown = s->shown(view);
+int tarvo_page_take_early_tick(TarvoPage* page) { return page->session.take_early_tick() ? 1 : 0; }
+uint32_t tarvo_page_revision(const TarvoPage* page) { return static_cast<uint32_t>(page->session.revision()); }
+uint32_t tarvo_page_frame(const TarvoPage* page) { return static_cast<uint32_t>(page->session.frame()); }
+
+
+int tarvo_page_view_width(TarvoPage* page, int window) {
+    const gh::Image* picture = view_picture(page, window);
+    return picture ? picture->width() : 0;
+}
+
+int tarvo_page_view_height(TarvoPage* page, int window) {
+    const gh::Image* picture = view_picture(page, window);
+    return picture ? picture->height() : 0;
+}
+
+const TarvoTile* tarvo_page_tiles(TarvoPage* page, int window, uint32_t* count) {
+    page->pictures.clear();
+    page->tiles.clear();
+    page->whole = false;
+    *count = 0;
+    ViewShown& shown = page->shown(window);
     std::vector<gh::Rect> changed;
-    const gh::Image* picture = s->session.picture(view, &changed);
+    const gh::Image* picture = page->session.picture(window, &changed);
     if (!picture || picture->width() == 0 || picture->height() == 0) {
         shown.have = false;
-        return -1;
+        return nullptr;
     }
-    s->width = picture->width();
-    s->height = picture->height();
-    s->frame = s->session.frame();
-    s->whole = !shown.have || shown.previous.width() != picture->width() || shown.previous.height() != picture->height();
-    s->areas = s->whole ? gh::bands_of(*picture) : gh::differing_areas(shown.previous, *picture, changed);
-    for (const gh::Rect& r : s->areas) s->tiles.push_back(gh::cut(*picture, r));
-    // Every pixel that differs lies in an area: copying them brings the
-    // kept picture up to this one.
-    if (s->whole)
+    page->whole = !shown.have || shown.previous.width() != picture->width() || shown.previous.height() != picture->height();
+    const std::vector<gh::Rect> areas =
+        page->whole ? gh::bands_of(*picture) : gh::differing_areas(shown.previous, *picture, changed);
+    page->pictures.reserve(areas.size());
+    for (const gh::Rect& r : areas) {
+        page->pictures.push_back(gh::cut(*picture, r));
+        page->tiles.push_back(TarvoTile{r.x0, r.y0, r.width(), r.height(),
+                                        reinterpret_cast<const uint8_t*>(page->pictures.back().pixels().data())});
+    }
+    // Every pixel that differs lies in an area: copying them brings the kept
+    // picture up to this one.
+    if (page->whole)
         shown.previous = *picture;
     else
-        for (const gh::Rect& r : s->areas) gh::copy_pixels(shown.previous, *picture, r, 0, 0);
+        for (const gh::Rect& r : areas) gh::copy_pixels(shown.previous, *picture, r, 0, 0);
     shown.have = true;
-    return static_cast<int>(s->areas.size());
+    *count = static_cast<uint32_t>(page->tiles.size());
+    return page->tiles.data();
 }
 
-int page_frame_whole(PageSession* s) { return s->whole ? 1 : 0; }
-int page_frame_width(PageSession* s) { return s->width; }
-int page_frame_height(PageSession* s) { return s->height; }
-uint32_t page_frame_number(PageSession* s) { return static_cast<uint32_t>(s->frame); }
+int tarvo_page_tiles_whole(const TarvoPage* page) { return page->whole ? 1 : 0; }
 
-const uint8_t* page_tile(PageSession* s, int i, int32_t* rect) {
-    if (i < 0 || static_cast<size_t>(i) >= s->areas.size()) return nullptr;
-    const gh::Rect& r = s->areas[i];
-    rect[0] = r.x0;
-    rect[1] = r.y0;
-    rect[2] = r.width();
-    rect[3] = r.height();
-    return reinterpret_cast<const uint8_t*>(s->tiles[i].pixels().data());
-}
-
-void page_forget_view(PageSession* s, int view) { s->shown(view).have = false; }
-
-uint32_t page_revision(PageSession* s) { return static_cast<uint32_t>(s->session.revision()); }
+void tarvo_page_forget_view(TarvoPage* page, int window) { page->shown(window).have = false; }
 
 }  // extern "C"

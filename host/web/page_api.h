@@ -1,13 +1,20 @@
-// The host as the site's page calls it (the program built for the browser):
-// one session per panel folder, read from the program's in-memory files; the
-// page's API calls answered as the live preview's server answers them
-// (serve/api.h: the same routes, statuses and JSON), the real-time ticks run
-// when the page says, and each view's changed parts handed over as RGBA
-// rectangles the page puts on its canvas as they are (not premultiplied).
+// The page's program: the host's panel session running inside the browser,
+// with no server and no sockets. The page writes the panel's files into the
+// program's in-memory file system (FS.writeFile: panel.cfg, its bitmaps, each
+// module's .gau with its side module <stem>.wasm beside it, the fonts), opens
+// a session of it, and then asks what the server's /api/* routes answer,
+// ticks the session and draws the changed tiles into its canvas.
 //
-// No sockets and no threads of its own: the page's thread calls everything.
-// A pointer or string handed back stays good until the next call on the
-// same session.
+// Rules the page keeps:
+// - One thread: every call comes from the page's own thread (no workers, so
+//   the program needs no cross-origin isolation headers).
+// - Text is UTF-8, passed as pointers into the program's memory (ccall with
+//   "string", or stringToUTF8 into _malloc'ed bytes); a body is given with its
+//   size, so it may hold any bytes.
+// - What a call hands back (an answer, the tiles) stays valid until the next
+//   call on the same session; copy it out (HEAPU8.slice) before calling again.
+// - Every function is exported as _<name> (Module._tarvo_page_open, ...); the
+//   build exports exactly the functions this header declares.
 #pragma once
 
 #include <stdint.h>
@@ -16,48 +23,76 @@
 extern "C" {
 #endif
 
-typedef struct PageSession PageSession;
+// A live session of one panel, as `gaugehost serve` holds one.
+typedef struct TarvoPage TarvoPage;
 
-// The panel file at `panel_path` (its folder holds the bitmaps and any .gau);
-// `gauge_dirs`: more folders that modules are looked for in, one a line
-// (may be empty). Null when the panel does not load: page_open_error() says
-// why.
-PageSession* page_open(const char* panel_path, const char* gauge_dirs);
-const char* page_open_error(void);
-void page_close(PageSession* session);
+// The program's version ("1.0.0"), for the page to show and to check that its
+// script and the program were built together.
+const char* tarvo_page_version(void);
 
-// One API call: method ("GET", "POST"), path with its query
-// ("/api/live?since=3", escapes as a URL writes them) and the POST body
-// (JSON text; null for none). Answers the body; *status and *content_type
-// (null: not wanted) say what it is. The body's size, which may hold NULs
-// (a PNG), is page_body_size().
-const char* page_call(PageSession* session, const char* method, const char* path, const char* body, int* status,
-                      const char** content_type);
-int page_body_size(PageSession* session);
+// Opens a session of the panel file `panel_path` (an absolute path in the
+// in-memory file system). `gauge_dirs`: extra folders searched for the
+// panel's modules, separated by '\n' ("" for none: the panel's own folder and
+// its gauges folder, as natively). Null when no session could be made, with
+// the reason from tarvo_page_last_error(); a panel that loads with problems
+// still gives a session, its messages in GET /api/state.
+TarvoPage* tarvo_page_open(const char* panel_path, const char* gauge_dirs);
+// Why the last tarvo_page_open failed ("" after one that succeeded).
+const char* tarvo_page_last_error(void);
+// Ends the session and frees all it holds (modules unloaded).
+void tarvo_page_close(TarvoPage* page);
 
-// One of the kUpdatesPerSecond ticks a second of real time.
-void page_tick(PageSession* session);
-// Whether pointer input or an edit asks for the next tick at once.
-int page_take_early_tick(PageSession* session);
+// One call of the API, answered as the server answers it: method ("GET",
+// "POST"), path with its query ("/api/state", "/api/vars?since=3"), the body
+// (body_size bytes, JSON for a POST; may be null when body_size is 0). Returns
+// the status (200, 400, 404, ...); the answer's body and content type are read
+// with the three functions after it. Routes that hold a request until
+// something changes answer at once here: the page asks again after a tick.
+// GET /api/stream is not offered: the page draws from tarvo_page_tiles.
+int tarvo_page_call(TarvoPage* page, const char* method, const char* path_and_query, const char* body,
+                    uint32_t body_size);
+const char* tarvo_page_answer(const TarvoPage* page);  // the body's bytes (also NUL-ended)
+uint32_t tarvo_page_answer_size(const TarvoPage* page);
+const char* tarvo_page_answer_type(const TarvoPage* page);  // "application/json", "image/png", ...
 
-// The frame of a view (-1: the screen, else a window's number) as it
-// differs from what the page was last handed of that view: the number of
-// rectangles, 0 when nothing changed, -1 when the view has no picture (no
-// panel, no such window). The first frame of a view, and one whose size
-// changed, is whole (page_frame_whole()), in bands.
-int page_frame(PageSession* session, int view);
-int page_frame_whole(PageSession* session);
-int page_frame_width(PageSession* session);
-int page_frame_height(PageSession* session);
-uint32_t page_frame_number(PageSession* session);  // the session's frame it shows
-// Rectangle i of the last page_frame(): rect = {x, y, w, h}; answers its
-// pixels, w * h RGBA, rows top down.
-const uint8_t* page_tile(PageSession* session, int i, int32_t* rect);
-// The view starts afresh: its next frame is whole.
-void page_forget_view(PageSession* session, int view);
+// One tick of real time, as the server's loop makes kUpdatesPerSecond a
+// second: the session runs its updates (its speed and pause applied), the
+// gauges update, the views that changed are drawn anew when asked for.
+void tarvo_page_tick(TarvoPage* page);
+// How many ticks are due after `elapsed_ms` of the page's time since the
+// last call (fractions carry over; more than five seconds behind, a page that
+// slept, starts afresh); the page then ticks that many times.
+int tarvo_page_updates_due(TarvoPage* page, double elapsed_ms);
+// Whether pointer input or an edit asks for a tick at once, as the server
+// takes one early (once; the next tick keeps its own time).
+int tarvo_page_take_early_tick(TarvoPage* page);
+// The session's counters: revision grows with every change the page shows
+// (the live state's "revision"), frame with every change of the pixels.
+uint32_t tarvo_page_revision(const TarvoPage* page);
+uint32_t tarvo_page_frame(const TarvoPage* page);
 
-// The session's counter of changes the page shows (the live state's revision).
-uint32_t page_revision(PageSession* session);
+// A view's picture: `window` is the number of the panel's window (as in GET
+// /api/panel), or -1 for the whole screen. Its size in pixels, 0 x 0 when
+// there is no such window.
+int tarvo_page_view_width(TarvoPage* page, int window);
+int tarvo_page_view_height(TarvoPage* page, int window);
+
+// A rectangle of a view that changed, with its pixels: width * height RGBA
+// pixels (4 bytes each, not premultiplied, rows top to bottom, no padding), as
+// ImageData takes them.
+typedef struct TarvoTile {
+    int32_t x, y, width, height;
+    const uint8_t* rgba;
+} TarvoTile;
+// The rectangles of the view that changed since this view was last asked
+// (every rectangle of it the first time, or after a reload or resize), drawn
+// as they are now; *count is set to how many. The array and the pixels stay
+// valid until the next call on this session.
+const TarvoTile* tarvo_page_tiles(TarvoPage* page, int window, uint32_t* count);
+// Whether the last tarvo_page_tiles was the whole view (in bands).
+int tarvo_page_tiles_whole(const TarvoPage* page);
+// The view starts afresh: its next tiles are the whole of it.
+void tarvo_page_forget_view(TarvoPage* page, int window);
 
 #ifdef __cplusplus
 }

@@ -36,47 +36,48 @@ std::string hex(uint64_t v) {
 }
 
 struct Page {
-    PageSession* session = nullptr;
+    TarvoPage* page = nullptr;
     gh::Image shown;  // the page's canvas
 
     Page() {
-        session = page_open((std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg").c_str(), gauge_dir().c_str());
-        EXPECT_NE(session, nullptr) << page_open_error();
+        page = tarvo_page_open((std::string(TARVO_SOURCE_DIR) + "/panels/tarvo/panel.cfg").c_str(), gauge_dir().c_str());
+        EXPECT_NE(page, nullptr) << tarvo_page_last_error();
     }
-    ~Page() { page_close(session); }
+    ~Page() { tarvo_page_close(page); }
 
-    // Takes a frame of the view onto `shown`, as the page draws it; its rectangles.
-    int take(int view = -1) {
-        const int n = page_frame(session, view);
-        if (n > 0 && page_frame_whole(session)) shown = gh::Image(page_frame_width(session), page_frame_height(session));
-        for (int i = 0; i < n; ++i) {
-            int32_t r[4];
-            const uint8_t* pixels = page_tile(session, i, r);
-            for (int y = 0; y < r[3]; ++y)
-                std::memcpy(shown.row(r[1] + y) + r[0], pixels + static_cast<size_t>(y) * r[2] * 4, static_cast<size_t>(r[2]) * 4);
+    // Takes the view's tiles onto `shown`, as the page draws them; how many.
+    uint32_t take(int view = -1) {
+        uint32_t n = 0;
+        const TarvoTile* tiles = tarvo_page_tiles(page, view, &n);
+        if (n > 0 && tarvo_page_tiles_whole(page))
+            shown = gh::Image(tarvo_page_view_width(page, view), tarvo_page_view_height(page, view));
+        for (uint32_t i = 0; i < n; ++i) {
+            const TarvoTile& t = tiles[i];
+            for (int y = 0; y < t.height; ++y)
+                std::memcpy(shown.row(t.y + y) + t.x, t.rgba + static_cast<size_t>(y) * t.width * 4,
+                            static_cast<size_t>(t.width) * 4);
         }
         return n;
     }
     std::string call(const char* method, const char* path, const char* body, int* status, std::string* type = nullptr) {
-        const char* content_type = nullptr;
-        const char* answer = page_call(session, method, path, body, status, &content_type);
-        if (type) *type = content_type;
-        return std::string(answer, static_cast<size_t>(page_body_size(session)));
+        *status = tarvo_page_call(page, method, path, body, body ? static_cast<uint32_t>(std::strlen(body)) : 0);
+        if (type) *type = tarvo_page_answer_type(page);
+        return std::string(tarvo_page_answer(page), tarvo_page_answer_size(page));
     }
 };
 
 TEST(WebPage, FirstFrameIsTheGoldenPicture) {
     Page page;
-    ASSERT_NE(page.session, nullptr);
-    ASSERT_GT(page.take(), 0);
-    EXPECT_TRUE(page_frame_whole(page.session));
+    ASSERT_NE(page.page, nullptr);
+    ASSERT_GT(page.take(), 0u);
+    EXPECT_TRUE(tarvo_page_tiles_whole(page.page));
     EXPECT_EQ(hex(gh::pixel_hash(page.shown)), golden_hash("default"));
-    EXPECT_EQ(page.take(), 0);  // nothing changed since
+    EXPECT_EQ(page.take(), 0u);  // nothing changed since
 }
 
 TEST(WebPage, ChangedRectanglesBringThePageUpToTheSession) {
     Page page;
-    ASSERT_NE(page.session, nullptr);
+    ASSERT_NE(page.page, nullptr);
     page.take();
     const std::string night_lights_on = golden_hash("night_lights_on");
     int status = 0;
@@ -85,22 +86,21 @@ TEST(WebPage, ChangedRectanglesBringThePageUpToTheSession) {
     ASSERT_EQ(status, 200);
     page.call("POST", "/api/night", R"({"on":true})", &status);
     ASSERT_EQ(status, 200);
-    page_tick(page.session);
-    const int n = page.take();
-    EXPECT_GT(n, 0);
-    EXPECT_FALSE(page_frame_whole(page.session));
+    tarvo_page_tick(page.page);
+    EXPECT_GT(page.take(), 0u);
+    EXPECT_FALSE(tarvo_page_tiles_whole(page.page));
     EXPECT_EQ(hex(gh::pixel_hash(page.shown)), night_lights_on);
     // A view forgotten starts again whole, with the same pixels.
     const gh::Image kept = page.shown;
-    page_forget_view(page.session, -1);
-    EXPECT_GT(page.take(), 0);
-    EXPECT_TRUE(page_frame_whole(page.session));
+    tarvo_page_forget_view(page.page, -1);
+    EXPECT_GT(page.take(), 0u);
+    EXPECT_TRUE(tarvo_page_tiles_whole(page.page));
     EXPECT_EQ(gh::pixel_hash(page.shown), gh::pixel_hash(kept));
 }
 
 TEST(WebPage, CallsAnswerAsTheServer) {
     Page page;
-    ASSERT_NE(page.session, nullptr);
+    ASSERT_NE(page.page, nullptr);
     struct Case {
         const char* id;
         const char* method;
@@ -128,9 +128,29 @@ TEST(WebPage, CallsAnswerAsTheServer) {
     }
 }
 
+// Ticks of real time: 18 a second, fractions carried, a page that slept
+// starting afresh.
+TEST(WebPage, TicksDueFollowThePagesTime) {
+    Page page;
+    ASSERT_NE(page.page, nullptr);
+    const double tick_ms = 1000.0 / kUpdatesPerSecond;
+    struct Case {
+        const char* id;
+        double elapsed_ms;
+        int due;
+    } cases[] = {
+        {"less than a tick", tick_ms * 0.6, 0},
+        {"the rest carried", tick_ms * 0.6, 1},
+        {"a second", 1000, kUpdatesPerSecond},
+        {"time going back", -5, 0},
+        {"a page that slept", 60000, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tarvo_page_updates_due(page.page, c.elapsed_ms), c.due) << c.id;
+}
+
 TEST(WebPage, PanelThatDoesNotLoadSaysWhy) {
-    EXPECT_EQ(page_open("/nonexistent/panel.cfg", ""), nullptr);
-    EXPECT_NE(std::string(page_open_error()), "");
+    EXPECT_EQ(tarvo_page_open("/nonexistent/panel.cfg", ""), nullptr);
+    EXPECT_NE(std::string(tarvo_page_last_error()), "");
 }
 
 }  // namespace
