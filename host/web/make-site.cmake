@@ -3,10 +3,11 @@
 # as the program's page is; the program built for the browser; and the data
 # it reads into its in-memory files, listed in data/files.json.
 #   cmake -DPAGE_DIR=host/serve/page -DSTAGE=DIR -DOUTPUT=build/web
-#         -DPROGRAM="tarvo-web.js;tarvo-web.wasm" -DDATA="dest=source;..."
-#         -DPANEL=panels/tarvo/panel.cfg -DGAUGES=gauges -P make-site.cmake
-# PANEL and GAUGES are paths under data/: the panel opened first, and the
-# folder of the site's modules.
+#         -DPROGRAM="gaugehost-page.js;gaugehost-page.wasm" -DDATA="dest=source;..."
+#         -DPANEL=site/panels/tarvo/panel.cfg -DGAUGES=site/gauges -P make-site.cmake
+# DATA: each file at its path under data/, the path it takes in the
+# program's files. PANEL and GAUGES are such paths: the panel opened first,
+# and the folder of the site's modules.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}" "${OUTPUT}.new")
 file(COPY "${PAGE_DIR}/" DESTINATION "${STAGE}" PATTERN node_modules EXCLUDE PATTERN test EXCLUDE)

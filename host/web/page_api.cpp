@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kTickMs = 1000.0 / kUpdatesPerSecond;
+constexpr double kTickMs = 1000.0 / gh::kUpdatesPerSecond;
 constexpr double kMostBehindMs = 5000;  // of ticks missed; beyond (a page that slept) they are dropped
 
 // What the page was last handed of one view.
@@ -147,15 +147,20 @@ const char* tarvo_page_answer_type(const TarvoPage* page) { return page->reply.c
 void tarvo_page_tick(TarvoPage* page) { page->session.tick(); }
 
 int tarvo_page_updates_due(TarvoPage* page, double elapsed_ms) {
-    if (!(elapsed_ms > 0)) return 0;
+    if (!(elapsed_ms > 0)) elapsed_ms = 0;
     page->behind_ms += elapsed_ms;
     if (page->behind_ms > kMostBehindMs) page->behind_ms = kTickMs;
-    const int due = static_cast<int>(page->behind_ms / kTickMs);
+    const int due = page->behind_ms > 0 ? static_cast<int>(page->behind_ms / kTickMs) : 0;
     page->behind_ms -= due * kTickMs;
     return due;
 }
 
-int tarvo_page_take_early_tick(TarvoPage* page) { return page->session.take_early_tick() ? 1 : 0; }
+int tarvo_page_take_early_tick(TarvoPage* page) {
+    if (!page->session.take_early_tick()) return 0;
+    // The tick taken early is the next one due: its time is taken from what is to come.
+    page->behind_ms -= kTickMs;
+    return 1;
+}
 uint32_t tarvo_page_revision(const TarvoPage* page) { return static_cast<uint32_t>(page->session.revision()); }
 uint32_t tarvo_page_frame(const TarvoPage* page) { return static_cast<uint32_t>(page->session.frame()); }
 

@@ -64,7 +64,8 @@ void tarvo_page_tick(TarvoPage* page);
 // slept, starts afresh); the page then ticks that many times.
 int tarvo_page_updates_due(TarvoPage* page, double elapsed_ms);
 // Whether pointer input or an edit asks for a tick at once, as the server
-// takes one early (once; the next tick keeps its own time).
+// takes one early: the page then ticks once, and that tick is the next one
+// due (tarvo_page_updates_due counts it), so the rate stays as it is.
 int tarvo_page_take_early_tick(TarvoPage* page);
 // The session's counters: revision grows with every change the page shows
 // (the live state's "revision"), frame with every change of the pixels.

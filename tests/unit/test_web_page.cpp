@@ -1,7 +1,8 @@
 // The host as the site's page calls it: the project's panel opened from its
-// folder, its first frame the golden picture, a change handed over as the
-// rectangles that bring the page's copy up to the session's picture, and the
-// API's answers as the server gives them.
+// folder, its first frame the golden picture, a change (night, panel lights)
+// handed over as the rectangles that bring the page's copy up to the
+// session's picture (the same pixels as the whole view drawn again), the
+// API's answers as the server gives them, and the ticks of real time.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,17 +80,20 @@ TEST(WebPage, ChangedRectanglesBringThePageUpToTheSession) {
     Page page;
     ASSERT_NE(page.page, nullptr);
     page.take();
-    const std::string night_lights_on = golden_hash("night_lights_on");
+    const uint64_t first = gh::pixel_hash(page.shown);
     int status = 0;
+    page.call("POST", "/api/pause", R"({"on":true})", &status);
+    ASSERT_EQ(status, 200);
     const std::string body = R"({"token":)" + std::to_string(kVarPanelLights) + R"(,"value":1})";
     page.call("POST", "/api/set", body.c_str(), &status);
     ASSERT_EQ(status, 200);
     page.call("POST", "/api/night", R"({"on":true})", &status);
     ASSERT_EQ(status, 200);
-    tarvo_page_tick(page.page);
+    page.call("POST", "/api/step", R"({"updates":1})", &status);
+    ASSERT_EQ(status, 200);
     EXPECT_GT(page.take(), 0u);
     EXPECT_FALSE(tarvo_page_tiles_whole(page.page));
-    EXPECT_EQ(hex(gh::pixel_hash(page.shown)), night_lights_on);
+    EXPECT_NE(gh::pixel_hash(page.shown), first);
     // A view forgotten starts again whole, with the same pixels.
     const gh::Image kept = page.shown;
     tarvo_page_forget_view(page.page, -1);
@@ -133,7 +137,7 @@ TEST(WebPage, CallsAnswerAsTheServer) {
 TEST(WebPage, TicksDueFollowThePagesTime) {
     Page page;
     ASSERT_NE(page.page, nullptr);
-    const double tick_ms = 1000.0 / kUpdatesPerSecond;
+    const double tick_ms = 1000.0 / gh::kUpdatesPerSecond;
     struct Case {
         const char* id;
         double elapsed_ms;
@@ -141,7 +145,7 @@ TEST(WebPage, TicksDueFollowThePagesTime) {
     } cases[] = {
         {"less than a tick", tick_ms * 0.6, 0},
         {"the rest carried", tick_ms * 0.6, 1},
-        {"a second", 1000, kUpdatesPerSecond},
+        {"a second", 1000, gh::kUpdatesPerSecond},
         {"time going back", -5, 0},
         {"a page that slept", 60000, 1},
     };

@@ -1,10 +1,12 @@
 // The host built for the browser, run in the page itself: the program
-// (WebAssembly, with its loader tarvo-web.js), the data it reads from its
-// in-memory files (the panel, its bitmaps, the modules; listed in
-// data/files.json), and a session on a panel folder, called through
-// host/web/page_api.h. Everything the page fetches is a file of the site.
+// (WebAssembly, with its loader gaugehost-page.js), the data it reads from
+// its in-memory files (data/ holds them at their paths there: the modules'
+// side modules and the fonts in the program's folder, the site's panel with
+// its bitmaps and .gau files under site/; data/files.json lists them), and a
+// session on a panel folder, called through host/web/page_api.h. Everything
+// the page fetches is a file of the site.
 
-// Where the site's own panel stands in the program's files.
+// Where the site's own files stand in the program's files.
 const siteRoot = "/site";
 
 const loaded = { module: null, session: 0, folder: "", panel: "" };
@@ -50,12 +52,12 @@ async function start() {
       if (!r.ok) throw new Error("the site's list of files did not load");
       return r.json();
     }),
-    loadScript("tarvo-web.js"),
+    loadScript("gaugehost-page.js"),
   ]);
   const files = await Promise.all(list.files.map((f) => fetchBytes("data/" + f).then((bytes) => [f, bytes])));
   // eslint-disable-next-line no-undef
-  loaded.module = await TarvoWeb({ locateFile: (name) => name });
-  for (const [f, bytes] of files) writeFile(siteRoot + "/" + f, bytes);
+  loaded.module = await createTarvoPage({ locateFile: (name) => name });
+  for (const [f, bytes] of files) writeFile("/" + f, bytes);
   return list;
 }
 
@@ -92,11 +94,11 @@ function readCString(at) {
 export function openPanel(panel, gaugeDirs) {
   const M = loaded.module;
   const p = cString(panel), g = cString(gaugeDirs.join("\n"));
-  const s = M._page_open(p, g);
+  const s = M._tarvo_page_open(p, g);
   M._free(p);
   M._free(g);
-  if (!s) throw new Error(readCString(M._page_open_error()));
-  if (loaded.session) M._page_close(loaded.session);
+  if (!s) throw new Error(readCString(M._tarvo_page_last_error()));
+  if (loaded.session) M._tarvo_page_close(loaded.session);
   loaded.session = s;
   loaded.panel = panel;
   return s;
@@ -105,18 +107,17 @@ export function openPanel(panel, gaugeDirs) {
 // One API call: { status, type, bytes } (bytes: the body, a view of the
 // program's memory good until the next call).
 export function call(method, path, body) {
-  const M = loaded.module;
-  const m = cString(method), p = cString(path), b = body === undefined ? 0 : cString(body);
-  const out = M._malloc(8);
-  const at = M._page_call(loaded.session, m, p, b, out, out + 4);
-  const status = M.HEAP32[out >> 2];
-  const type = readCString(M.HEAPU32[(out + 4) >> 2]);
-  M._free(out);
+  const M = loaded.module, s = loaded.session;
+  const m = cString(method), p = cString(path);
+  const b = body === undefined ? null : enc.encode(body);
+  const at = b ? M._malloc(b.length + 1) : 0;
+  if (b) M.HEAPU8.set(b, at);
+  const status = M._tarvo_page_call(s, m, p, at, b ? b.length : 0);
   M._free(m);
   M._free(p);
-  if (b) M._free(b);
-  const size = M._page_body_size(loaded.session);
-  return { status, type, bytes: M.HEAPU8.subarray(at, at + size) };
+  if (at) M._free(at);
+  const answer = M._tarvo_page_answer(s), size = M._tarvo_page_answer_size(s) >>> 0;
+  return { status, type: readCString(M._tarvo_page_answer_type(s)), bytes: M.HEAPU8.subarray(answer, answer + size) };
 }
 
 export function callText(method, path, body) {
@@ -125,37 +126,42 @@ export function callText(method, path, body) {
 }
 
 export function tick() {
-  loaded.module._page_tick(loaded.session);
+  loaded.module._tarvo_page_tick(loaded.session);
+}
+// Ticks due after `elapsedMs` of the page's time.
+export function ticksDue(elapsedMs) {
+  return loaded.module._tarvo_page_updates_due(loaded.session, elapsedMs);
 }
 export function takeEarlyTick() {
-  return loaded.module._page_take_early_tick(loaded.session) !== 0;
+  return loaded.module._tarvo_page_take_early_tick(loaded.session) !== 0;
 }
 export function revision() {
-  return loaded.module._page_revision(loaded.session) >>> 0;
+  return loaded.module._tarvo_page_revision(loaded.session) >>> 0;
 }
 export function forgetView(view) {
-  loaded.module._page_forget_view(loaded.session, view);
+  loaded.module._tarvo_page_forget_view(loaded.session, view);
 }
 
 // The changed parts of a view as ImageData: null when it has no picture.
 export function frame(view) {
   const M = loaded.module, s = loaded.session;
-  const n = M._page_frame(s, view);
-  if (n < 0) return null;
-  const rect = M._malloc(16);
+  const count = M._malloc(4);
+  const at = M._tarvo_page_tiles(s, view, count);
+  const n = M.HEAPU32[count >> 2];
+  M._free(count);
+  if (!at) return null;
   const tiles = [];
+  // TarvoTile: x, y, width, height (int32), rgba (a 32-bit pointer).
   for (let i = 0; i < n; ++i) {
-    const at = M._page_tile(s, i, rect);
-    const [x, y, w, h] = M.HEAP32.subarray(rect >> 2, (rect >> 2) + 4);
+    const [x, y, w, h, rgba] = M.HEAP32.subarray((at >> 2) + i * 5, (at >> 2) + i * 5 + 5);
     const pixels = new Uint8ClampedArray(w * h * 4);
-    pixels.set(M.HEAPU8.subarray(at, at + w * h * 4));
+    pixels.set(M.HEAPU8.subarray(rgba >>> 0, (rgba >>> 0) + w * h * 4));
     tiles.push({ x, y, w, h, image: new ImageData(pixels, w, h) });
   }
-  M._free(rect);
   return {
-    whole: M._page_frame_whole(s) !== 0,
-    size: [M._page_frame_width(s), M._page_frame_height(s)],
-    frame: M._page_frame_number(s) >>> 0,
+    whole: M._tarvo_page_tiles_whole(s) !== 0,
+    size: [M._tarvo_page_view_width(s, view), M._tarvo_page_view_height(s, view)],
+    frame: M._tarvo_page_frame(s) >>> 0,
     tiles,
   };
 }

@@ -2,17 +2,18 @@
 // into the program (site/program.js), the push stream is the program's
 // frames taken after each tick as RGBA tiles (ImageData, drawn as they are),
 // and pictures are the program's PNGs as blob addresses. The real-time ticks
-// run here, kUpdatesPerSecond a second, as the server's loop runs them.
+// run here as the server's loop runs them: as many as the program says are
+// due, one taken early after pointer input or an edit.
 import { useTransport } from "../transport.js";
-import { program, callText, call, tick, takeEarlyTick, revision, frame, forgetView } from "./program.js";
+import { program, callText, call, tick, ticksDue, takeEarlyTick, revision, frame, forgetView } from "./program.js";
 
-const updatesPerSecond = 18;  // the host's kUpdatesPerSecond; checked by the site's browser test
-const period = 1000 / updatesPerSecond;
+// How often the page looks whether a tick is due: a frame of the display.
+const lookEveryMs = 16;
 
 const loop = {
   streams: new Set(),
   timer: null,
-  next: 0,
+  last: 0,  // the page's time of the last look
   generationBase: 0,  // added to the session's generation: a folder opened is a load the page sees
   afterSave: null,    // what Save does with the file written (site.js downloads it)
 };
@@ -59,27 +60,20 @@ function publish() {
 function run() {
   loop.timer = null;
   const now = performance.now();
-  if (now - loop.next > 5000) loop.next = now;  // a page that slept: start afresh
-  if (takeEarlyTick() && loop.next - now <= period) {
-    tick();
-    loop.next += period;
-  }
-  while (now >= loop.next) {
-    tick();
-    loop.next += period;
-  }
+  if (takeEarlyTick()) tick();
+  for (let due = ticksDue(now - loop.last); due > 0; --due) tick();
+  loop.last = now;
   publish();
   schedule();
 }
 
 function schedule(soon) {
   if (!loop.streams.size) return;
-  const wait = soon ? 0 : Math.max(0, loop.next - performance.now());
   if (loop.timer !== null) {
     if (!soon) return;
     clearTimeout(loop.timer);
   }
-  loop.timer = setTimeout(run, wait);
+  loop.timer = setTimeout(run, soon ? 0 : lookEveryMs);
 }
 
 function answer(path, method, body) {
@@ -106,7 +100,7 @@ export const siteTransport = {
       forgetView(s.view);
       loop.streams.add(s);
       on.open();
-      loop.next = performance.now();
+      if (!loop.last) loop.last = performance.now();
       schedule(true);
     }, () => on.error(true));
     return {
