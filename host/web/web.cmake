@@ -17,18 +17,20 @@ set(site_data
   "site/panels/tarvo/panel_main.bmp=${site_panel}/panel_main.bmp"
   "site/panels/tarvo/panel_sub.bmp=${site_panel}/panel_sub.bmp"
   "site/gauges/Tarvo5.gau=${TARVO_WIN32_DIR}/Tarvo5.gau" "site/gauges/tarvo1.gau=${TARVO_WIN32_DIR}/tarvo1.gau")
+# The lists go to the script with | between their items (a ; would part the command's arguments).
+list(JOIN site_data "|" site_data)
 set(page_dir ${CMAKE_SOURCE_DIR}/host/serve/page)
 file(GLOB site_page_files CONFIGURE_DEPENDS ${page_dir}/*.html ${page_dir}/*.css ${page_dir}/*.js
   ${page_dir}/editor/*.js ${page_dir}/site/*.js)
 set(site_stamp ${CMAKE_BINARY_DIR}/site.stamp)
 add_custom_command(OUTPUT ${site_stamp}
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DSTAGE=${CMAKE_BINARY_DIR}/site-stage -DOUTPUT=${TARVO_SITE_DIR}
-    "-DPROGRAM=$<TARGET_FILE:gaugehost_page>;$<TARGET_FILE_DIR:gaugehost_page>/gaugehost-page.wasm"
+    "-DPROGRAM=$<TARGET_FILE:gaugehost_page>|$<TARGET_FILE_DIR:gaugehost_page>/gaugehost-page.wasm"
     "-DDATA=${site_data}" -DPANEL=site/panels/tarvo/panel.cfg -DGAUGES=site/gauges
     -P ${CMAKE_CURRENT_LIST_DIR}/make-site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
   DEPENDS gaugehost_page Tarvo5 tarvo1 ${site_page_files} ${CMAKE_CURRENT_LIST_DIR}/make-site.cmake
     ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake ${site_panel}/panel.cfg ${site_panel}/panel_main.bmp
     ${site_panel}/panel_sub.bmp ${TARVO_WIN32_DIR}/Tarvo5.gau ${TARVO_WIN32_DIR}/tarvo1.gau
-  COMMENT "Making the site (${TARVO_SITE_DIR})")
+  COMMENT "Making the site (${TARVO_SITE_DIR})" VERBATIM)
 add_custom_target(site ALL DEPENDS ${site_stamp})

@@ -126,14 +126,16 @@ export const siteTransport = {
 
 export const siteLoop = loop;
 
-// Every stream starts again from a whole frame (a new session).
+// Every stream starts again from a whole frame (a new session), at once:
+// the new panel's first frame as it opened.
 export function restartStreams() {
   for (const s of loop.streams) {
     s.seq = 0;
     s.revision = 0;
     forgetView(s.view);
   }
-  schedule(true);
+  publish();
+  schedule();
 }
 
 useTransport(siteTransport);

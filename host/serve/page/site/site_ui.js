@@ -23,7 +23,7 @@ function baseName(path) {
 }
 
 function gaugeDirs() {
-  return [program.siteRoot + "/" + program.list.gauges];
+  return ["/" + program.list.gauges];
 }
 
 // One gauge alone, in a window of its own size. Only a name the site's
@@ -127,8 +127,15 @@ function addControls() {
 siteLoop.afterSave = () => download(readFile(program.panel), baseName(program.panel), "text/plain");
 
 export const opened = program.loaded.then((list) => {
-  openPanel(program.siteRoot + "/" + list.panel, gaugeDirs());
-  if (params.has("gauge")) openGaugeAlone(params.get("gauge"));
+  openPanel("/" + list.panel, gaugeDirs());
+  if (params.has("gauge")) {
+    // A gauge the site does not have leaves the site's panel, and says so.
+    try {
+      openGaugeAlone(params.get("gauge"));
+    } catch (e) {
+      setTimeout(() => tellProblem(e), 0);
+    }
+  }
   return list;
 });
 program.ready = opened;
