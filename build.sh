@@ -17,6 +17,12 @@ echo "== native build (build/native)"
 scripts/configure.sh native build/native
 cmake --build --preset native
 
+# The WebAssembly build: the page's program, the modules as side modules, and
+# the static site made of them (build/web, docs/web.md).
+echo "== WebAssembly build (build/wasm) and the site (build/web)"
+scripts/configure.sh wasm build/wasm
+cmake --build --preset wasm
+
 # The native host finds the .gau files in build/win32, beside build/native.
 # Rendered again only when the host, a module or the panel changed.
 out=build/panel.png
@@ -38,14 +44,14 @@ stamp=build/dist/SHA256SUMS
 stale=0
 [ -f "$stamp" ] && [ "$(cat build/.dist-epoch 2>/dev/null)" = "$epoch" ] || stale=1
 if [ $stale -eq 0 ] && [ -n "$(find build/win32/gaugehost.exe build/win32/*.gau build/native/gaugehost build/native/*.so \
-    build/native/CMakeCache.txt panels/tarvo docs/reference release CHANGELOG.md scripts/package.sh -newer "$stamp" -print -quit)" ]; then
+    build/native/CMakeCache.txt build/web panels/tarvo docs/reference release CHANGELOG.md scripts/package.sh -newer "$stamp" -print -quit)" ]; then
   stale=1
 fi
 if [ $stale -eq 1 ]; then
   echo "== packaging build/dist"
-  SOURCE_DATE_EPOCH="$epoch" scripts/package.sh build/win32 build/native build/dist
+  SOURCE_DATE_EPOCH="$epoch" scripts/package.sh build/win32 build/native build/dist build/web
   echo "$epoch" > build/.dist-epoch.tmp && mv build/.dist-epoch.tmp build/.dist-epoch
 else
   echo "== build/dist is up to date"
 fi
-echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/dist/"
+echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/web/ build/dist/"

@@ -5,12 +5,14 @@
 #   cmake -DPAGE_DIR=host/serve/page -DSTAGE=DIR -DOUTPUT=build/web
 #         -DPROGRAM="gaugehost-page.js|gaugehost-page.wasm" -DDATA="dest=source|..."
 #         -DPANEL=site/panels/tarvo/panel.cfg -DGAUGES=site/gauges -P make-site.cmake
+#         [-DBESIDE="dest=source|..."]
 # DATA: each file at its path under data/, the path it takes in the
 # program's files. PANEL and GAUGES are such paths: the panel opened first,
 # and the folder of the site's modules.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" PROGRAM "${PROGRAM}")
 string(REPLACE "|" ";" DATA "${DATA}")
+string(REPLACE "|" ";" BESIDE "${BESIDE}")
 file(REMOVE_RECURSE "${STAGE}" "${OUTPUT}.new")
 file(COPY "${PAGE_DIR}/" DESTINATION "${STAGE}" PATTERN node_modules EXCLUDE PATTERN test EXCLUDE)
 file(READ "${PAGE_DIR}/index.html" page)
@@ -37,6 +39,12 @@ foreach(d ${DATA})
   string(REGEX REPLACE "^[^=]*=" "" source "${d}")
   configure_file("${source}" "${OUTPUT}.new/data/${dest}" COPYONLY)
   list(APPEND listed "\"${dest}\"")
+endforeach()
+# Files beside the site that the page does not read (the fonts' licences).
+foreach(d ${BESIDE})
+  string(REGEX REPLACE "=.*" "" dest "${d}")
+  string(REGEX REPLACE "^[^=]*=" "" source "${d}")
+  configure_file("${source}" "${OUTPUT}.new/${dest}" COPYONLY)
 endforeach()
 list(JOIN listed ", " listed)
 file(WRITE "${OUTPUT}.new/data/files.json"

@@ -17,6 +17,10 @@ set(site_data
   "site/panels/tarvo/panel_main.bmp=${site_panel}/panel_main.bmp"
   "site/panels/tarvo/panel_sub.bmp=${site_panel}/panel_sub.bmp"
   "site/gauges/Tarvo5.gau=${TARVO_WIN32_DIR}/Tarvo5.gau" "site/gauges/tarvo1.gau=${TARVO_WIN32_DIR}/tarvo1.gau")
+# The fonts' licences, beside the site (the copyright files of their Debian packages).
+set(site_beside "fonts/fonts-dseg-copyright.txt=/usr/share/doc/fonts-dseg/copyright"
+  "fonts/fonts-dejavu-core-copyright.txt=/usr/share/doc/fonts-dejavu-core/copyright")
+list(JOIN site_beside "|" site_beside)
 # The lists go to the script with | between their items (a ; would part the command's arguments).
 list(JOIN site_data "|" site_data)
 set(page_dir ${CMAKE_SOURCE_DIR}/host/serve/page)
@@ -26,7 +30,7 @@ set(site_stamp ${CMAKE_BINARY_DIR}/site.stamp)
 add_custom_command(OUTPUT ${site_stamp}
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DSTAGE=${CMAKE_BINARY_DIR}/site-stage -DOUTPUT=${TARVO_SITE_DIR}
     "-DPROGRAM=$<TARGET_FILE:gaugehost_page>|$<TARGET_FILE_DIR:gaugehost_page>/gaugehost-page.wasm"
-    "-DDATA=${site_data}" -DPANEL=site/panels/tarvo/panel.cfg -DGAUGES=site/gauges
+    "-DDATA=${site_data}" "-DBESIDE=${site_beside}" -DPANEL=site/panels/tarvo/panel.cfg -DGAUGES=site/gauges
     -P ${CMAKE_CURRENT_LIST_DIR}/make-site.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${site_stamp}
   DEPENDS gaugehost_page Tarvo5 tarvo1 ${site_page_files} ${CMAKE_CURRENT_LIST_DIR}/make-site.cmake
