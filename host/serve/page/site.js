@@ -2,9 +2,9 @@
 // host run in the page itself (site/), no server at all. The transport is
 // installed, then the panel is chosen, then the page itself starts.
 import { siteTransport } from "./site/site_transport.js";
-import { program } from "./site/program.js";
+import * as calls from "./site/program.js";
 import * as site from "./site/site_ui.js";
 import * as preview from "./main.js";
 
 // For the site's tests and benchmarks: the program and its transport.
-window.tarvoSite = { program, transport: siteTransport, preview, site };
+window.tarvoSite = { program: calls.program, calls, transport: siteTransport, preview, site };

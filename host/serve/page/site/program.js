@@ -45,18 +45,20 @@ export function readFile(path) {
   return loaded.module.FS.readFile(path);
 }
 
-// The program and the site's data; answers the module once both are in.
+// The program and the site's data, fetched side by side, the program
+// compiled while the data comes; answers the list once both are in. Marks
+// on the page's timeline say when each was ready (bench/site.mjs reads them).
 async function start() {
-  const [list] = await Promise.all([
-    fetch("data/files.json").then((r) => {
-      if (!r.ok) throw new Error("the site's list of files did not load");
-      return r.json();
-    }),
-    loadScript("gaugehost-page.js"),
-  ]);
-  const files = await Promise.all(list.files.map((f) => fetchBytes("data/" + f).then((bytes) => [f, bytes])));
+  const listed = fetch("data/files.json").then((r) => {
+    if (!r.ok) throw new Error("the site's list of files did not load");
+    return r.json();
+  });
+  const data = listed.then((list) => Promise.all(list.files.map((f) => fetchBytes("data/" + f).then((bytes) => [f, bytes]))));
   // eslint-disable-next-line no-undef
-  loaded.module = await createTarvoPage({ locateFile: (name) => name });
+  const made = loadScript("gaugehost-page.js").then(() => createTarvoPage({ locateFile: (name) => name }));
+  const [list, files, module] = await Promise.all([listed, data, made]);
+  performance.mark("site-program-ready");
+  loaded.module = module;
   for (const [f, bytes] of files) writeFile("/" + f, bytes);
   return list;
 }
@@ -101,6 +103,7 @@ export function openPanel(panel, gaugeDirs) {
   if (loaded.session) M._tarvo_page_close(loaded.session);
   loaded.session = s;
   loaded.panel = panel;
+  performance.mark("site-panel-open");
   return s;
 }
 
