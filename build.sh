@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything users run: the two gauge modules and gaugehost.exe for
-# 32-bit Windows, and the optimised native host, modules and art tool; then
+# 32-bit Windows, the optimised native host, modules and art tool, and the
+# WebAssembly build (gaugehost.js for node, the page's program); then
 # renders the default panel to build/panel.png and packages the release
 # archives into build/dist. With nothing changed it only checks and takes
 # about a second.
@@ -17,7 +18,8 @@ echo "== native build (build/native)"
 scripts/configure.sh native build/native
 cmake --build --preset native
 
-# The WebAssembly build: the page's program, the modules as side modules, and
+# The host's command line for node, the page's program and the modules as
+# side modules (bitmaps and version come from build/win32's .gau files), and
 # the static site made of them (build/web, docs/web.md).
 echo "== WebAssembly build (build/wasm) and the site (build/web)"
 scripts/configure.sh wasm build/wasm
@@ -54,4 +56,4 @@ if [ $stale -eq 1 ]; then
 else
   echo "== build/dist is up to date"
 fi
-echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/web/ build/dist/"
+echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/wasm/gaugehost.js build/web/ build/dist/"

@@ -3,14 +3,16 @@
 # build under AddressSanitizer and UndefinedBehaviorSanitizer (build/native-asan,
 # a tree of its own beside the optimised build/native that users run), of the
 # 32-bit build, whose programs run under Wine against the real .gau files, and
-# a short run of each fuzz target; the native tests include the live
+# a short run of each fuzz target, and of the WebAssembly build, whose command
+# line runs under node against the same goldens and transcripts (beside the
+# native and Wine runs); the native tests include the live
 # preview's, in headless Chromium, and the release archives' (each run from
 # its own unpacked copy, and built a second time to compare).
 #
 #   ./test.sh           the whole suite, as CI runs it
 #   ./test.sh --quick   only the native-asan tree, built, and its tests
 #                       labelled quick (seconds each; no Wine, browser,
-#                       release or fuzz)
+#                       release, fuzz or WebAssembly)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -65,7 +67,7 @@ wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-# The three suites run side by side, each with its tests side by side; each
+# The four suites run side by side, each with its tests side by side; each
 # suite's output is kept and shown whole once all have ended.
 jobs=$(nproc 2>/dev/null || echo 2)
 logs=build/test-logs
@@ -75,7 +77,8 @@ run_suite() {  # preset, title
 }
 suites=("win32:tests of the 32-bit build, under Wine"
         "native-asan:tests of the native build, under the sanitizers"
-        "fuzz:short runs of the fuzz targets (seconds each)")
+        "fuzz:short runs of the fuzz targets (seconds each)"
+        "wasm:tests of the WebAssembly build, under node")
 pids=()
 for suite in "${suites[@]}"; do
   run_suite "${suite%%:*}" &

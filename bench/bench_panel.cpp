@@ -20,6 +20,11 @@
 #include "draw/render.h"
 #include "panel/panel.h"
 #include "panel/panel_file.h"
+#include "needle_driver.h"
+
+using bench::NeedleDriver;
+using bench::needle_angles;
+using bench::needles_standing;
 
 namespace {
 
@@ -87,65 +92,12 @@ gh::Panel& panel_of(int gauges_factor) {
     return *slot;
 }
 
-// Two settings of every variable that drives a needle of the panel, its
-// default and a little more, so that each update between them turns every
-// needle.
-struct NeedleDriver {
-    std::vector<int> tokens;
-    std::vector<double> low, high;
-    bool at_high = false;
-
-    explicit NeedleDriver(gh::Panel& panel) {
-        for (const auto& g : panel.instances())
-            for (const gh::ElementState& s : g->elements) {
-                if (s.element->element_type != ELEMENT_TYPE_NEEDLE) continue;
-                const int token = static_cast<int>(reinterpret_cast<const ELEMENT_NEEDLE*>(s.element)->source_var.id);
-                bool known = false;
-                for (int t : tokens) known = known || t == token;
-                if (token == 0 || known) continue;
-                tokens.push_back(token);
-                const gh::HostVariable* row = gh::find_variable(token);
-                const double v = row ? row->default_value : 0.0;
-                low.push_back(v);
-                high.push_back(v * 1.1 + 1.0);
-            }
-    }
-    // Sets the other setting and updates; the clock is held so that its
-    // text stays as it is.
-    void step(gh::Panel& panel) {
-        at_high = !at_high;
-        for (size_t i = 0; i < tokens.size(); ++i) panel.sim().set(tokens[i], at_high ? high[i] : low[i]);
-        panel.sim().set(kVarClockSeconds, panel.sim().get(kVarClockSeconds));
-        panel.update();
-    }
-};
-
 // One driver per panel, kept across runs so that every step changes the setting.
 NeedleDriver& driver_of(gh::Panel& panel) {
     static std::map<gh::Panel*, std::unique_ptr<NeedleDriver>> drivers;
     auto& slot = drivers[&panel];
     if (!slot) slot = std::make_unique<NeedleDriver>(panel);
     return *slot;
-}
-
-// The needles of the panel that did not turn between two sets of angles.
-std::string needles_standing(const gh::Panel& panel, const std::vector<double>& before) {
-    std::string standing;
-    size_t i = 0;
-    for (const auto& g : panel.instances())
-        for (const gh::ElementState& s : g->elements) {
-            if (s.element->element_type != ELEMENT_TYPE_NEEDLE) continue;
-            if (s.angle_deg == before[i++]) standing += " " + g->name + " needle#" + std::to_string(s.kind_ordinal);
-        }
-    return standing;
-}
-
-std::vector<double> needle_angles(const gh::Panel& panel) {
-    std::vector<double> angles;
-    for (const auto& g : panel.instances())
-        for (const gh::ElementState& s : g->elements)
-            if (s.element->element_type == ELEMENT_TYPE_NEEDLE) angles.push_back(s.angle_deg);
-    return angles;
 }
 
 void BM_FrameCopy(benchmark::State& state) {

@@ -8,6 +8,8 @@ set(TARVO_NODE_MODULES /usr/share/nodejs CACHE PATH "Folder holding the acorn pa
 set(ENV{NODE_PATH} ${TARVO_NODE_MODULES})
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_MODULES})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${TARVO_NODE_MODULES})
+# binaryen's tool that leaves a side module only the exports it names.
+find_program(TARVO_WASM_METADCE wasm-metadce REQUIRED)
 # Programs of this tree (tests, tools) run under node.
 find_program(TARVO_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TARVO_NODE})

@@ -8,7 +8,7 @@
 # threads need). A main module of MAIN_MODULE=2 keeps only the C library's
 # functions that it names: those the modules call are named here, and a test
 # (wasm_module_imports) fails when a module imports another.
-set(TARVO_WASM_MODULE_IMPORTS memset snprintf)
+set(TARVO_WASM_MODULE_IMPORTS memset snprintf CACHE INTERNAL "The C library functions that the side modules call")
 list(TRANSFORM TARVO_WASM_MODULE_IMPORTS PREPEND _ OUTPUT_VARIABLE module_import_exports)
 set(TARVO_WASM_MAIN_LINK -sMAIN_MODULE=2 -sALLOW_MEMORY_GROWTH=1 -sALLOW_TABLE_GROWTH=1 -sFORCE_FILESYSTEM=1)
 
@@ -16,11 +16,15 @@ set(TARVO_WASM_MAIN_LINK -sMAIN_MODULE=2 -sALLOW_MEMORY_GROWTH=1 -sALLOW_TABLE_G
 # reads and writes node's own files (NODERAWFS), starts synchronously (node 18
 # and later have a fetch that cannot read a file path), and returns main's
 # exit status.
-set_target_properties(gaugehost PROPERTIES SUFFIX ".js")
+# A program of this tree that loads the modules: main module, and the C
+# library functions the modules call kept.
 list(JOIN module_import_exports "," cli_exports)
-target_link_options(gaugehost PRIVATE ${TARVO_WASM_MAIN_LINK} "-sEXPORTED_FUNCTIONS=_main,${cli_exports}"
-  -sENVIRONMENT=node -sNODERAWFS=1
-  -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/../host/web/node-pre.js)
+set(TARVO_WASM_MAIN_LINK_EXPORTS ${TARVO_WASM_MAIN_LINK} "-sEXPORTED_FUNCTIONS=_main,${cli_exports}"
+  CACHE INTERNAL "How a program of the WebAssembly build that loads the modules is linked")
+set(TARVO_WASM_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+  --pre-js ${CMAKE_CURRENT_LIST_DIR}/../host/web/node-pre.js CACHE INTERNAL "How a program for node is linked")
+set_target_properties(gaugehost PROPERTIES SUFFIX ".js")
+target_link_options(gaugehost PRIVATE ${TARVO_WASM_MAIN_LINK_EXPORTS} ${TARVO_WASM_NODE_LINK})
 set_property(TARGET gaugehost APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../host/web/node-pre.js)
 
 # The page's program: build/wasm/page/gaugehost-page.js (+ .wasm), the rooms
@@ -29,7 +33,8 @@ set_property(TARGET gaugehost APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_
 # cannot differ). Its source is host/web/page_api.cpp.
 set(page_api_header ${CMAKE_SOURCE_DIR}/host/web/page_api.h)
 set(page_api_source ${CMAKE_SOURCE_DIR}/host/web/page_api.cpp)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_api_header})
+# The folder too: CMake looks again when page_api.cpp comes or goes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_api_header} ${CMAKE_SOURCE_DIR}/host/web)
 file(STRINGS ${page_api_header} page_api_lines REGEX "^[A-Za-z].*[ *](tarvo_page_[a-z_]+)\\(")
 set(page_exports "")
 foreach(line ${page_api_lines})

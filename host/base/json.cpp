@@ -50,7 +50,9 @@ std::string format_double(double v) {
     if (point <= 0)
         plain = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
     else if (point >= count)
-        plain = digits + std::string(static_cast<size_t>(point - count), '0');
+        // A whole number is written with its exact digits, as to_chars does
+        // (past 2^53 they are not the shortest digits padded with zeros).
+        plain = fmt::format("{:.0f}", std::fabs(v));
     else
         plain = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
     const int power = point - 1;

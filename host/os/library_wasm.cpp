@@ -41,8 +41,44 @@ std::optional<uint32_t> read_leb(const std::vector<uint8_t>& b, size_t* at) {
     return std::nullopt;
 }
 
-// A WebAssembly side module whose sections all lie within its bytes:
-// instantiating a cut-short one fails deep in the loader, without its name.
+constexpr uint8_t kExportSection = 7;
+constexpr uint8_t kExportGlobal = 3;
+// What a program (a main module) exports and a side module does not.
+constexpr const char* kProgramEntries[] = {"main", "__main_argc_argv", "_start"};
+// What a gauge module's side module exports, as records (globals).
+constexpr const char* kRecordExports[] = {"ImportTable", "Linkage"};
+
+struct Export {
+    std::string name;
+    uint8_t kind = 0;
+};
+
+// The names and kinds of an export section's entries, or nothing when one
+// runs past the section's end.
+std::optional<std::vector<Export>> read_exports(const std::vector<uint8_t>& b, size_t at, size_t end) {
+    const std::vector<uint8_t> section(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(end));
+    size_t i = 0;
+    std::optional<uint32_t> count = read_leb(section, &i);
+    if (!count) return std::nullopt;
+    std::vector<Export> exports;
+    for (uint32_t n = 0; n < *count; ++n) {
+        std::optional<uint32_t> length = read_leb(section, &i);
+        if (!length || *length > section.size() - i) return std::nullopt;
+        Export e;
+        e.name.assign(reinterpret_cast<const char*>(section.data() + i), *length);
+        i += *length;
+        if (i >= section.size()) return std::nullopt;
+        e.kind = section[i++];
+        if (!read_leb(section, &i)) return std::nullopt;
+        exports.push_back(std::move(e));
+    }
+    return exports;
+}
+
+// A WebAssembly side module whose sections all lie within its bytes
+// (instantiating a cut-short one fails deep in the loader, without its name),
+// which exports the two records and is no program: dlopen of a main module
+// runs its start over the host's own memory.
 bool side_module_is_whole(const std::string& path, std::string* why) {
     std::string error;
     std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path, &error);
@@ -57,6 +93,7 @@ bool side_module_is_whole(const std::string& path, std::string* why) {
     }
     size_t at = sizeof kWasmMagic;
     bool first = true;
+    std::vector<Export> exports;
     while (at < b.size()) {
         const uint8_t id = b[at++];
         std::optional<uint32_t> size = read_leb(b, &at);
@@ -78,11 +115,33 @@ bool side_module_is_whole(const std::string& path, std::string* why) {
             }
             first = false;
         }
+        if (id == kExportSection) {
+            std::optional<std::vector<Export>> read = read_exports(b, at, at + *size);
+            if (!read) {
+                *why = "its export section runs past its end: cut short, or not written by a linker";
+                return false;
+            }
+            exports = std::move(*read);
+        }
         at += *size;
     }
     if (first) {
         *why = "a WebAssembly module, but not a side module (no dylink section first)";
         return false;
+    }
+    for (const Export& e : exports)
+        for (const char* entry : kProgramEntries)
+            if (e.name == entry) {
+                *why = std::string("a program's main module (it exports ") + entry + "), not a side module";
+                return false;
+            }
+    for (const char* record : kRecordExports) {
+        bool found = false;
+        for (const Export& e : exports) found = found || (e.name == record && e.kind == kExportGlobal);
+        if (!found) {
+            *why = std::string("a side module, but not a gauge module's: it exports no record ") + record;
+            return false;
+        }
     }
     return true;
 }
