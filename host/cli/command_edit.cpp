@@ -52,7 +52,8 @@ int run_edit(const CommandLine& line) {
     struct {
         std::string panel, ops, out;
         std::vector<std::string> gauge_dirs;
-    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs};
+        bool force;
+    } options{line.operands[0], line.operands[1], line.output, line.gauge_dirs, line.force};
     if (!options.out.empty() && options.out != "-" && same_file(options.out, options.ops)) {
         std::fprintf(stderr, "gaugehost edit: -o %s would write over the operations' file\n", options.out.c_str());
         return 2;
@@ -150,8 +151,8 @@ int run_edit(const CommandLine& line) {
         std::fprintf(stderr, "%s changed on disk while it was edited; nothing is written\n", options.panel.c_str());
         return 1;
     }
-    if (file_facts(options.panel).read_only) {
-        std::fprintf(stderr, "%s is read-only; nothing is written\n", options.panel.c_str());
+    if (file_facts(options.panel).read_only && !options.force) {
+        std::fprintf(stderr, "%s is read-only; nothing is written (--force writes over it)\n", options.panel.c_str());
         return 1;
     }
     // The backup takes the file's mode: it holds the same text.
@@ -163,7 +164,9 @@ int run_edit(const CommandLine& line) {
         return 1;
     }
     const std::string warning = hard_link_warning(options.panel);
-    if (!write_file_bytes(options.panel, after.data(), after.size(), &why)) {
+    WriteRules rules;
+    rules.over_read_only = options.force;
+    if (!write_file_bytes(options.panel, after.data(), after.size(), &why, nullptr, rules)) {
         std::fprintf(stderr, "gaugehost edit: %s; the file stays as it was\n", why.c_str());
         return 1;
     }
@@ -176,7 +179,7 @@ int run_edit(const CommandLine& line) {
 
 const CommandSpec& edit_command() {
     static const CommandSpec spec = {
-        "edit", "PANEL.cfg OPS.json [-o OUT] [--gauges DIR]",
+        "edit", "PANEL.cfg OPS.json [-o OUT] [--force] [--gauges DIR]",
         "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
         "Applies the operations of OPS.json (one JSON object or a list of them), in order, to the panel file as "
         "the live preview's editor does, all of them or none, and writes the file as the smallest text change: "
@@ -192,6 +195,8 @@ const CommandSpec& edit_command() {
                  return true;
              },
              "needs a file name", "--output"},
+            {"--force", nullptr, "write the panel file even where it is read-only (its mode is kept)",
+             set_switch<&CommandLine::force>},
             gauges_option(),
         },
         "file", 2, 2, run_edit, operations_help};

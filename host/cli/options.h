@@ -31,6 +31,7 @@ struct CommandLine {
     std::vector<std::string> gauge_dirs;  // --gauges, in order
     bool json = false;
     bool strict = false;                  // lint: warnings fail too
+    bool force = false;                   // edit --force: write over a read-only panel file
     std::string output;                   // -o: render's picture, doc's folder
     double scale = 1;                     // render --scale
     std::vector<OverlayKind> overlays;    // render --overlay, in order

@@ -209,8 +209,7 @@ std::vector<std::string> files_with_extension(const std::string& folder, const s
 std::string outside_folder(const std::string& path, const std::string& folder) {
     std::string prefix;
     std::error_code ec;
-    // Only a link leads elsewhere: a file itself is where its path says.
-    if (!std::filesystem::is_symlink(folder_to_list(path, &prefix), ec)) return "";
+    // A link leads elsewhere, the file's own or a folder's on the way to it.
     const std::filesystem::path target = std::filesystem::canonical(folder_to_list(path, &prefix), ec);
     if (ec) return "";
     const std::filesystem::path root = std::filesystem::canonical(folder_to_list(folder, &prefix), ec);

@@ -114,10 +114,10 @@ std::string folder_to_list(const std::string& folder, std::string* prefix);
 // first where two differ only in case). "" when there is none. Both builds
 // list the folders themselves, so both find the same file by the same name.
 std::string find_file_nocase(const std::string& folder, const std::string& relative);
-// Where `path`, a link, leads once its links are followed, when that lies
-// outside `folder` (its links followed too): "" when inside, when `path` is no
-// link, or when either cannot be followed (a missing file is reported where it
-// is read).
+// Where `path` leads once its links are followed (the file's own, and any
+// folder's on the way), when that lies outside `folder` (its links followed
+// too): "" when inside, or when either cannot be followed (a missing file is
+// reported where it is read).
 std::string outside_folder(const std::string& path, const std::string& folder);
 // Whether `path`, as written (no link followed), lies in `folder`.
 bool names_inside(const std::string& path, const std::string& folder);

@@ -127,8 +127,19 @@ std::FILE* create_new_file(const std::string& path, const std::string&) {
 }
 
 bool replace_file(const std::string& from, const std::string& to) {
-    return MoveFileExA(system_path(from).c_str(), system_path(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // Windows renames over no read-only file: the writer has let this one be
+    // written (a forced write), so the attribute is lifted for the rename and
+    // put on the new file, which keeps the old file's mode as elsewhere.
+    const std::string target = system_path(to);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only) SetFileAttributesA(target.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    const bool moved = MoveFileExA(system_path(from).c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (read_only) SetFileAttributesA(target.c_str(), moved ? (GetFileAttributesA(target.c_str()) |
+                                                                FILE_ATTRIBUTE_READONLY)
+                                                             : attributes);
+    return moved;
 }
 
 bool remove_file(const std::string& path) { return DeleteFileA(system_path(path).c_str()) != 0; }

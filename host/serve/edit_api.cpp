@@ -125,6 +125,13 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
             j.set("changed_on_disk", true);
             return json_reply(j, 409);
         }
+        case Session::SaveResult::ReadOnly: {
+            // Not a fault of the server: the user's file says no until a forced save.
+            Json j = Json::object();
+            j.set("error", error);
+            j.set("read_only", true);
+            return json_reply(j, 409);
+        }
         case Session::SaveResult::Failed: break;
     }
     return error_reply(500, error);
@@ -252,7 +259,7 @@ const std::vector<ApiRoute>& edit_routes() {
         {"GET", "/api/source", "", "the panel file's text as it would be saved", get_source},
         {"POST", "/api/save", R"({"force":false})",
          "write the text to the panel file, keeping the file as it was as FILE.bak; 409 when the file changed on "
-         "disk since it was read, unless forced",
+         "disk since it was read or is read-only, unless forced",
          post_save},
         {"POST", "/api/revert", "{}", "take the panel file as it is on disk (a step to undo)", post_revert},
         {"GET", "/api/layout", "",

@@ -72,6 +72,7 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     // put right.
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
+    if (told_flight_changed_) messages_.push_back(flight_changed_message());
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
@@ -85,6 +86,13 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
 }
 
 void Session::watch_files() {
+    // The flight was read whole when its replay started and goes on as read;
+    // a file rewritten meanwhile is said once.
+    if (replay_ && !told_flight_changed_ && stamp_of(replay_path_) != replay_stamp_) {
+        told_flight_changed_ = true;
+        messages_.push_back(flight_changed_message());
+        changed();
+    }
     bool module_changed = false;
     if (!reloader_.look(&module_changed)) return;
     if (module_changed) catalog_.reset();  // the gauge picker reads the modules anew
@@ -326,6 +334,9 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     if (!replay->open(path, options, problem)) return false;
     for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
     replay_ = replay;
+    replay_path_ = path;
+    replay_stamp_ = stamp_of(path);
+    told_flight_changed_ = false;
     sim_kept_.set_driver(replay_);
     if (panel_) {
         panel_->sim().set_driver(replay_);
@@ -333,6 +344,11 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     }
     changed();
     return true;
+}
+
+std::string Session::flight_changed_message() const {
+    return "the flight " + replay_path_ +
+           " changed on disk: the replay goes on with the flight as it was read (start the server again to read it anew)";
 }
 
 bool Session::seek(double seconds) {

@@ -194,7 +194,7 @@ class Session {
               bool* too_large = nullptr);
     bool undo();  // false: nothing to undo
     bool redo();
-    enum class SaveResult { Saved, ChangedOnDisk, Failed };
+    enum class SaveResult { Saved, ChangedOnDisk, ReadOnly, Failed };
     // Writes the text to the panel file (the file as it was kept as FILE.bak),
     // unless the file changed on disk since it was read or saved, or is
     // read-only, and not forced. Saved: *error is a warning (the file has
@@ -271,6 +271,10 @@ class Session {
     std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
+    std::string replay_path_;
+    FileStamp replay_stamp_;         // the flight's file when its replay started
+    bool told_flight_changed_ = false;
+    std::string flight_changed_message() const;
     std::unique_ptr<ScenarioRecorder> recorder_;
     uint64_t recording_serial_ = 0;  // grows with every recording started
     bool told_recording_full_ = false;  // messages() says the recording is full

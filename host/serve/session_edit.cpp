@@ -185,7 +185,7 @@ Session::SaveResult Session::save(bool force, std::string* error) {
     rules.over_read_only = force;
     if (file_facts(panel_path_).read_only && !force) {
         *error = panel_path_ + " is read-only: save anyway to write over it";
-        return SaveResult::Failed;
+        return SaveResult::ReadOnly;
     }
     rules.mode_of = panel_path_;
     if (bytes && !write_file_bytes(panel_path_ + ".bak", disk.data(), disk.size(), &why, nullptr, rules)) {

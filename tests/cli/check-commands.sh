@@ -30,6 +30,12 @@ for build in native wine; do
   printf 'panel screen_windows.cfg\nupdate\n' > update_once.scn
   printf '{"op":"move","section":"Window00","gauge":"gauge00","x":1e400,"y":0}' > huge_number.json
   head -c 80000 /dev/zero | tr '\0' '[' > deep.json
+  printf '{"op":"move","section":"Window01","gauge":"gauge02","x":610,"y":800}' > move.json
+  cp screen_windows.cfg read_only.cfg; chmod 0444 read_only.cfg
+  cp screen_windows.cfg read_only_forced.cfg; chmod 0444 read_only_forced.cfg
+  # A panel file 40 bytes short of the reader's limit, and an add that passes it.
+  { cat screen_windows.cfg; printf '// '; head -c $((67108864 - $(wc -c < screen_windows.cfg) - 44)) /dev/zero | tr '\0' x; echo; } > near_limit.cfg
+  printf '{"op":"add","section":"Window00","name":"Tarvo5!SWland","x":0,"y":0,"parameter":"a parameter long enough to pass the limit"}' > grow.json
 done
 
 # The table's cases, numbered from 1: exit|args|stderr|stdout|untouched.

@@ -348,6 +348,34 @@ TEST(ServeSession, AFileStillChangingWaitsUntilItLooksTheSameTwice) {
     EXPECT_EQ(f.session->generation(), generation + 1);
 }
 
+// A flight is read whole when its replay starts; rewritten meanwhile, it is
+// said once (and stays said across loads of the panel), the replay going on
+// as read.
+TEST(ServeSession, AFlightChangedDuringItsReplayIsSaidOnce) {
+    Fixture f("flight_changed");
+    const fs::path flight = f.folder / "flight.csv";
+    std::ofstream(flight, std::ios::binary) << "time,mixture_lever\n0,0\n10,16383\n";
+    gh::Diagnostic problem;
+    ASSERT_TRUE(f.session->start_replay(flight.string(), gh::FlightOptions{}, &problem)) << problem.text();
+    f.look_twice();
+    EXPECT_TRUE(f.session->messages().empty());
+
+    std::ofstream(flight, std::ios::binary) << "time,mixture_lever\n0,16383\n";
+    fs::last_write_time(flight, fs::last_write_time(flight) + std::chrono::seconds(5));
+    const auto said = [&] {
+        int n = 0;
+        for (const std::string& m : f.session->messages()) n += m.find("changed on disk") != std::string::npos;
+        return n;
+    };
+    f.look_twice();
+    f.look_twice();
+    EXPECT_EQ(said(), 1);
+    f.write_panel(std::string(kPanel) + "\n");  // the panel loaded anew: the message stays
+    f.look_twice();
+    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(f.var(kVarMixtureLever), 0) << "the replay goes on with the flight as read";
+}
+
 // Whatever goes wrong with a module file, the messages name the user's file,
 // never the session's copy of it, and the session goes on.
 TEST(ServeSession, ABrokenModuleIsAMessageNamingTheUsersFile) {
@@ -783,7 +811,8 @@ TEST(ServeSession, ABitmapLinkedFromOutsideThePanelsFolderIsRefusedWithItsTarget
     fs::create_directories(elsewhere);
     write_bmp(elsewhere / "outside.bmp", 100, 100, 30);
     if (!make_symlink((elsewhere / "outside.bmp").string(), (f.folder / "link.bmp").string()) ||
-        !make_symlink("back.bmp", (f.folder / "inner.bmp").string())) {
+        !make_symlink("back.bmp", (f.folder / "inner.bmp").string()) ||
+        !make_symlink(elsewhere.string(), (f.folder / "sub").string())) {
         fs::remove_all(elsewhere);
         GTEST_SKIP() << "this system makes no links for a test";
     }
@@ -793,7 +822,7 @@ TEST(ServeSession, ABitmapLinkedFromOutsideThePanelsFolderIsRefusedWithItsTarget
     const struct {
         const char* file;
         bool taken;
-    } cases[] = {{"link.bmp", false}, {"LINK.BMP", false}, {"inner.bmp", true}};
+    } cases[] = {{"link.bmp", false}, {"LINK.BMP", false}, {"inner.bmp", true}, {"sub/outside.bmp", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         gh::PanelEdit set;
@@ -877,6 +906,36 @@ TEST(ServeSession, TheTextIsHeldToTheReadersLimit) {
     EXPECT_TRUE(f.session->history().text() == mine);
 }
 
+
+// A read-only panel file is the user's "no", not a fault of the server: the
+// save is a 409 that says so and writes nothing, and a forced save writes it.
+TEST(ServeSession, AReadOnlyPanelFileIsA409UntilTheSaveIsForced) {
+    Fixture f("read_only");
+    std::string error;
+    ASSERT_TRUE(f.session->edit({move_edit("gauge00", 30, 20)}, nullptr, &error)) << error;
+    const fs::path file = f.folder / "panel.cfg";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto save = [&](const std::string& body) {
+        gh::ApiRequest request;
+        request.method = "POST";
+        request.path = "/api/save";
+        request.content_type = "application/json";
+        request.body = body;
+        return gh::handle_api(*f.session, request);
+    };
+    const gh::ApiReply refused = save("{}");
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    EXPECT_NE(refused.body.find("\"read_only\": true"), std::string::npos) << refused.body;
+    EXPECT_NE(refused.body.find("is read-only"), std::string::npos) << refused.body;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kPanel);
+    in.close();
+    const gh::ApiReply forced = save(R"({"force":true})");
+    EXPECT_EQ(forced.status, 200) << forced.body;
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), f.session->history().text());
+}
 
 // Bodies made to crash the host or bury its messages: every POST route
 // answers each with a short one-line 400, and the unsaved edit stays.

@@ -44,7 +44,7 @@ function command(path, body, after) {
   return queue(async () => {
     const a = await request(path, body);
     if (a.status === 409) {
-      showConflict(a.body.error);
+      showConflict(a.body.error, a.body.read_only);
       return;
     }
     if (a.status !== 200) {
@@ -252,8 +252,10 @@ function status() {
 function save(force) {
   return command("/api/save", { force }, () => { $("edit-conflict").classList.remove("shown"); say("saved"); });
 }
-function showConflict(text) {
-  $("edit-conflict-text").textContent = text + ": reload it from disk (your edits stay one undo away), or overwrite it";
+// readOnly: the text already says what overwriting does.
+function showConflict(text, readOnly) {
+  $("edit-conflict-text").textContent = readOnly ? text
+    : text + ": reload it from disk (your edits stay one undo away), or overwrite it";
   $("edit-conflict").classList.add("shown");
 }
 
