@@ -1,9 +1,10 @@
 #!/bin/bash
 # Two builds of the same sources give the same release, byte for byte: the
 # shipped programs and modules are built a second time, in trees of their own
-# at another path (REPRO_DIR/win32, REPRO_DIR/native), packaged by the same
-# script, and every file compared with DIST_DIR, which ./build.sh made from
-# build/win32 and build/native. The second trees build only what is shipped,
+# at another path (REPRO_DIR/win32, REPRO_DIR/native, REPRO_DIR/wasm with its
+# site in REPRO_DIR/web), packaged by the same script, and every file compared
+# with DIST_DIR, which ./build.sh made from build/win32, build/native and
+# build/web. The second trees build only what is shipped,
 # and are kept, so a later run builds only what changed; a run whose inputs
 # are those of the last passing run builds nothing.
 #   reproducible.sh SOURCE_DIR DIST_DIR REPRO_DIR
@@ -49,7 +50,12 @@ cmake --build "$repro/win32" --target gaugehost Tarvo5 tarvo1 > "$repro/win32.bu
 configure native "$repro/native" -DTARVO_WIN32_DIR="$repro/win32"
 cmake --build "$repro/native" --target gaugehost Tarvo5 tarvo1 > "$repro/native.build.log" 2>&1 ||
   { tail -40 "$repro/native.build.log"; exit 1; }
-scripts/package.sh "$repro/win32" "$repro/native" "$repro/dist" || exit 1
+# The site: the WebAssembly tree's page program and side modules, with the
+# second tree's .gau files.
+configure wasm "$repro/wasm" -DTARVO_WIN32_DIR="$repro/win32" -DTARVO_SITE_DIR="$repro/web"
+cmake --build "$repro/wasm" --target site > "$repro/wasm.build.log" 2>&1 ||
+  { tail -40 "$repro/wasm.build.log"; exit 1; }
+scripts/package.sh "$repro/win32" "$repro/native" "$repro/dist" "$repro/web" || exit 1
 
 # The modules and the program of each tree, then the archives made of them.
 for file in Tarvo5.gau tarvo1.gau gaugehost.exe; do
