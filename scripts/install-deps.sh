@@ -19,7 +19,7 @@ packages=(
   zip unzip curl
   chromium
   clang libclang-rt-14-dev
-  emscripten node-acorn libfmt-dev
+  emscripten node-acorn binaryen libfmt-dev
 )
 # The browser tests run on Node.js with npm; a machine that has them from
 # elsewhere keeps its own.

@@ -17,7 +17,8 @@ namespace gh {
 bool modules_run_native_builds();
 
 // How the name of a module's native build ends: ".so" on POSIX, ".wasm" for
-// WebAssembly (a side module), "" on Win32.
+// WebAssembly (a side module); Win32, which runs the .gau itself, names
+// the POSIX one.
 extern const char* const kNativeCodeSuffix;
 
 // The folder searched for the native build of a module: $TARVO_MODULE_DIR,

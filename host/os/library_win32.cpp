@@ -49,7 +49,8 @@ BOOL CALLBACK on_name(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
 
 bool modules_run_native_builds() { return false; }
 
-const char* const kNativeCodeSuffix = "";
+// Win32 runs the .gau itself; a native build named from here is the POSIX one.
+const char* const kNativeCodeSuffix = ".so";
 
 std::string native_module_dir() { return ""; }
 

@@ -1,9 +1,15 @@
 // The page's program: the host's panel session running inside the browser,
 // with no server and no sockets. The page writes the panel's files into the
-// program's in-memory file system (FS.writeFile: panel.cfg, its bitmaps, each
-// module's .gau with its side module <stem>.wasm beside it, the fonts), opens
-// a session of it, and then asks what the server's /api/* routes answer,
-// ticks the session and draws the changed tiles into its canvas.
+// program's in-memory file system (FS.writeFile), opens a session of it, and
+// then asks what the server's /api/* routes answer, ticks the session and
+// draws the changed tiles into its canvas. Where the files go:
+// - panel.cfg and its bitmaps in a folder of their own ("/panel/");
+// - each module's .gau where the panel finds it (its folder, or a folder of
+//   gauge_dirs below): bitmaps and version are read from it, as natively;
+// - each module's code, its side module <stem>.wasm (build/wasm/Tarvo5.wasm),
+//   in the program's folder "/" (where native_module_dir() looks);
+// - the fonts under "/fonts/" (DejaVu Sans, DSEG7 Classic: what
+//   `gaugehost --version` lists natively).
 //
 // Rules the page keeps:
 // - One thread: every call comes from the page's own thread (no workers, so
