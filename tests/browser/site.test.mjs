@@ -93,7 +93,7 @@ test("a click on SWland flips it, on the screen too", async () => {
   assert.equal((await live()).variables["14"], 0);
   await clickAt(box[0] + box[2] / 2, box[1] + box[3] / 2);
   await until("landing light on", async () => (await live()).variables["14"] === 1);
-  assert.equal(elementOf(await state(), "Tarvo5!SWland", "icon#1").state, 1);
+  await until("the switch icon up", async () => elementOf(await state(), "Tarvo5!SWland", "icon#1").state === 1);
   await pixelsChange(box, before);
 });
 
