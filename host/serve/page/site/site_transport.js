@@ -100,8 +100,10 @@ export const siteTransport = {
       forgetView(s.view);
       loop.streams.add(s);
       on.open();
+      // The view as it is now, before any tick: a panel's first frame as it opened.
+      publish();
       if (!loop.last) loop.last = performance.now();
-      schedule(true);
+      schedule();
     }, () => on.error(true));
     return {
       close() {
