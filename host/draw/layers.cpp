@@ -248,19 +248,30 @@ const Image& ElementBitmaps::get(const Module& module, ID id, bool transparent_b
     return images_.emplace(key, std::move(img)).first->second;
 }
 
-void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip) {
-    fill(canvas_, clip, Rgba{});
-    for (size_t i = 0; i < g.elements.size(); ++i) {
+void GaugeLayers::draw_elements(Image& image, const GaugeInstance& g, ElementBitmaps& bitmaps, size_t from, size_t to,
+                                const Rect& clip) {
+    for (size_t i = from; i < to; ++i) {
         const ElementState& s = g.elements[i];
         if (!s.drawn || drew_[i].bounds.intersect(clip).empty()) continue;
         if (!images_[i]) images_[i] = &element_image(s, *g.module, mode_, bitmaps);
-        draw_element(canvas_, s, *images_[i], styles_[i], clip);
+        draw_element(image, s, *images_[i], styles_[i], clip);
     }
+}
+
+// The canvas within clip: the base copied (clear where there is none), then every element
+// over it, in tree order: the same pixels as drawing them all from clear.
+void GaugeLayers::redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip) {
+    if (base_count_ > 0)
+        copy_pixels(canvas_, base_, clip, 0, 0);
+    else
+        fill(canvas_, clip, Rgba{});
+    draw_elements(canvas_, g, bitmaps, base_count_, g.elements.size(), clip);
 }
 
 bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
     changes_.clear();
     dirty_.clear();
+    base_dirty_.clear();
     whole_ = !valid_ || module_ != g.module || !(mode_ == mode) || canvas_.width() != g.native_w ||
              canvas_.height() != g.native_h || looks_.size() != g.elements.size() || with_box_ != with_box ||
              (with_box && (resampler_.dst_width() != g.pw || resampler_.dst_height() != g.ph));
@@ -272,6 +283,12 @@ bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
         mode_ = mode;
         with_box_ = with_box;
         canvas_.reshape(g.native_w, g.native_h);  // every pixel is drawn
+        base_count_ = 0;
+        while (base_count_ < g.elements.size() &&
+               g.elements[base_count_].element->element_type == ELEMENT_TYPE_STATIC_IMAGE)
+            ++base_count_;
+        if (base_count_ > 0) base_.reshape(g.native_w, g.native_h);
+        base_dirty_.clear();
         looks_.resize(g.elements.size());
         drew_.resize(g.elements.size());
         images_.assign(g.elements.size(), nullptr);  // looked up as they are drawn
@@ -300,11 +317,13 @@ bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
         const ElementState& s = g.elements[i];
         if (same_look(looks_[i], s)) continue;
         changed_.push_back(drew_[i]);
+        if (i < base_count_) base_dirty_.push_back(drew_[i].bounds);
         take_look(looks_[i], s);
         images_[i] = nullptr;
         drew_[i] = footprint_of(s, *g.module, canvas_.rect());
         if (s.element->element_type == ELEMENT_TYPE_STRING) style_of(s, mode_, &styles_[i]);
         changed_.push_back(drew_[i]);
+        if (i < base_count_) base_dirty_.push_back(drew_[i].bounds);
         reach = reach.unite(changed_[changed_.size() - 2].bounds).unite(drew_[i].bounds);
     }
     reach = reach.intersect(canvas_.rect());
@@ -349,12 +368,20 @@ bool GaugeLayers::plan(const GaugeInstance& g, LightMode mode, bool with_box) {
 void GaugeLayers::draw(const GaugeInstance& g, ElementBitmaps& bitmaps) {
     if (whole_) {
         whole_ = false;
+        if (base_count_ > 0) {
+            fill(base_, base_.rect(), Rgba{});
+            draw_elements(base_, g, bitmaps, 0, base_count_, base_.rect());
+        }
         redraw(g, bitmaps, canvas_.rect());
         if (with_box_) {
             if (!resampler_.identity()) resampler_.resample(canvas_, box_, box_.rect());
             changes_.push_back(Rect::at(0, 0, g.pw, g.ph));
         }
         return;
+    }
+    for (const Rect& area : base_dirty_) {
+        fill(base_, area, Rgba{});
+        draw_elements(base_, g, bitmaps, 0, base_count_, area);
     }
     for (const Rect& area : dirty_) {
         copy_pixels(before_, canvas_, area, 0, 0);
@@ -765,7 +792,8 @@ const Image& PanelLayers::screen(const Panel& panel, const RenderOptions& option
     // Where no window stands the screen shows the outside view: black here. The window at
     // the bottom is copied (its picture is opaque), the others drawn over it.
     auto compose = [&](const Rect& area) {
-        fill(screen_, area, kScreenColour);
+        // The bottom window's picture is opaque: where it covers the area nothing shows through.
+        if (screen_windows_.empty() || !(screen_areas_[0].intersect(area) == area)) fill(screen_, area, kScreenColour);
         for (size_t k = 0; k < screen_windows_.size(); ++k) {
             const Rect& at = screen_areas_[k];
             if (at.intersect(area).empty()) continue;

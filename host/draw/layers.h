@@ -6,7 +6,9 @@
 // another window is open over the first. A frame asks each gauge what changed since the last
 // one (GaugeLayers::plan): an element that shows something else dirties where it drew and
 // where it draws now, row by row; there every element is drawn again in tree order, clipped
-// (GaugeLayers::draw, for several gauges at once on the shared workers); the pixels that came
+// (GaugeLayers::draw, for several gauges at once on the shared workers), over a copy of the
+// static images at the bottom of the tree (the face under the needles), which are composed
+// once and again only where one of them changes; the pixels that came
 // out different are resampled into the box, and only those rectangles of the window and the
 // screen are composed again. Nothing changed costs a comparison per element.
 //
@@ -108,6 +110,9 @@ class GaugeLayers {
 
   private:
     void redraw(const GaugeInstance& g, ElementBitmaps& bitmaps, const Rect& clip);
+    // The elements [from, to) drawn within clip over what `image` holds there.
+    void draw_elements(Image& image, const GaugeInstance& g, ElementBitmaps& bitmaps, size_t from, size_t to,
+                       const Rect& clip);
 
     bool valid_ = false;
     const Module* module_ = nullptr;
@@ -122,7 +127,12 @@ class GaugeLayers {
     // again, the box rectangles that changed.
     std::vector<Footprint> changed_;
     std::vector<Rect> dirty_, stretches_, changes_;
-    Image canvas_, before_, box_;
+    // The static images at the bottom of the tree, below the first element of any other kind,
+    // composed once (base_) and copied where the elements over them are drawn again; drawn
+    // anew only where one of them changes (base_dirty_).
+    size_t base_count_ = 0;
+    std::vector<Rect> base_dirty_;
+    Image canvas_, before_, box_, base_;
     Resampler resampler_;
 };
 

@@ -136,22 +136,36 @@ struct FontFace {
     bool regular = false;
 };
 
-// Reads only the file's table directory and its name table, not the outlines.
+// Reads only the file's table directory and its name table, not the outlines: the first
+// bytes, which hold the directory of any usual font, in one read, and the name table in
+// another.
 std::optional<FontFace> read_font_face(const std::string& path) {
     std::FILE* file = open_file(path, "rb");
     if (!file) return std::nullopt;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // each read is one read of the file, nothing more
     std::optional<FontFace> face;
-    std::vector<uint8_t> head, directory, table;
-    if (read_at(file, 0, 16, &head)) {
+    constexpr size_t kFirstBytes = 4096;
+    std::vector<uint8_t> first(kFirstBytes), directory, table;
+    first.resize(std::fread(first.data(), 1, first.size(), file));
+    // size bytes from `at`: from the first bytes where they hold them, else read.
+    auto bytes_at = [&](uint64_t at, size_t size, std::vector<uint8_t>* out) {
+        if (at + size <= first.size()) {
+            out->assign(first.begin() + static_cast<ptrdiff_t>(at), first.begin() + static_cast<ptrdiff_t>(at + size));
+            return true;
+        }
+        return read_at(file, at, size, out);
+    };
+    std::vector<uint8_t> head;
+    if (bytes_at(0, 16, &head)) {
         const int offset = stbtt_GetFontOffsetForIndex(head.data(), 0);
         std::vector<uint8_t> count;
-        if (offset >= 0 && read_at(file, static_cast<uint64_t>(offset) + 4, 2, &count)) {
+        if (offset >= 0 && bytes_at(static_cast<uint64_t>(offset) + 4, 2, &count)) {
             const size_t tables = be16(count, 0);
-            if (read_at(file, static_cast<uint64_t>(offset) + 12, 16 * tables, &directory)) {
+            if (bytes_at(static_cast<uint64_t>(offset) + 12, 16 * tables, &directory)) {
                 for (size_t t = 0; t < tables; ++t) {
                     const size_t rec = 16 * t;
                     if (std::memcmp(&directory[rec], "name", 4) != 0) continue;
-                    if (!read_at(file, be32(directory, rec + 8), be32(directory, rec + 12), &table)) table.clear();
+                    if (!bytes_at(be32(directory, rec + 8), be32(directory, rec + 12), &table)) table.clear();
                     break;
                 }
             }

@@ -1,5 +1,6 @@
 #include "module/dib.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +25,28 @@ constexpr uint64_t kNoPixelOffset = ~uint64_t(0);
 // data need be there), every check without keeping pixels (the palette index of each
 // pixel included), or the pixels too.
 enum class Depth { Header, Check, Pixels };
+
+// Whether every index of a row of `width` pixels at `bpp` (1, 4 or 8) bits is below `entries`.
+// Not inlined: on its own the compiler turns its 8-bit loop into vector code.
+[[gnu::noinline]] bool row_in_palette(const uint8_t* row, int width, int bpp, uint32_t entries) {
+    if (bpp == 8) {
+        // One comparison a byte and no early exit, which the compiler turns into vector code.
+        const uint8_t limit = static_cast<uint8_t>(entries);  // below 256 here
+        uint8_t stray = 0;
+        for (int x = 0; x < width; ++x) stray |= row[x] >= limit;
+        return stray == 0;
+    }
+    if (bpp == 4) {
+        uint8_t most = 0;
+        const int whole = width / 2;
+        for (int x = 0; x < whole; ++x) most = std::max({most, uint8_t(row[x] >> 4), uint8_t(row[x] & 15)});
+        if (width % 2) most = std::max(most, uint8_t(row[whole] >> 4));
+        return most < entries;
+    }
+    if (entries >= 2) return true;  // 1 bit: only a palette of one colour can be short
+    return std::all_of(row, row + width / 8, [](uint8_t b) { return b == 0; }) &&
+           (width % 8 == 0 || (row[width / 8] >> (8 - width % 8)) == 0);
+}
 
 // Decodes an information header, palette and pixels. `pixel_offset` is where the pixels start
 // (from a file header), or kNoPixelOffset for "right after the palette". The data is `size`
@@ -90,6 +113,9 @@ std::optional<Dib> decode(const uint8_t* data, size_t size, uint64_t pixel_offse
         for (int y = 0; y < dib.height; ++y) {
             const int stored_row = dib.bottom_up ? dib.height - 1 - y : y;
             const uint8_t* row = data + pixel_offset + stride * uint64_t(stored_row);
+            // A row whose largest index names a colour is passed at a glance; only a row
+            // with a stray index is walked pixel by pixel, to name the first.
+            if (row_in_palette(row, dib.width, bpp, dib.palette_entries)) continue;
             for (int x = 0; x < dib.width; ++x) {
                 const uint64_t bit = uint64_t(x) * uint64_t(bpp);
                 const uint32_t index = (row[bit / 8] >> (8 - bpp - int(bit % 8))) & ((1u << bpp) - 1);

@@ -230,6 +230,33 @@ bool names_inside(const std::string& path, const std::string& folder) {
 }
 
 std::string find_file_nocase(const std::string& folder, const std::string& relative) {
+    FolderListings once;
+    return once.find_file_nocase(folder, relative);
+}
+
+const std::vector<FolderListings::Entry>& FolderListings::listing(const std::string& folder) {
+    for (const auto& [name, entries] : folders_)
+        if (name == folder) return entries;
+    std::vector<Entry> entries;
+    std::string prefix;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder_to_list(folder, &prefix), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        Entry e;
+        try {
+            e.name = it->path().filename().string();
+        } catch (const std::exception&) {
+            continue;  // a name the narrow code page cannot spell is no name a panel file writes
+        }
+        e.regular = it->is_regular_file(ec);
+        e.directory = !e.regular && it->is_directory(ec);
+        if (e.regular || e.directory) entries.push_back(std::move(e));
+    }
+    folders_.emplace_back(folder, std::move(entries));
+    return folders_.back().second;
+}
+
+std::string FolderListings::find_file_nocase(const std::string& folder, const std::string& relative) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : relative + "/") {
@@ -249,21 +276,11 @@ std::string find_file_nocase(const std::string& folder, const std::string& relat
             path += "/" + want;
             continue;
         }
-        std::string prefix;
-        std::error_code ec;
-        std::filesystem::directory_iterator it(folder_to_list(path, &prefix), ec);
         std::string exact, other;
-        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            bool wanted_kind = last ? it->is_regular_file(ec) : it->is_directory(ec);
-            if (!wanted_kind) continue;
-            std::string name;
-            try {
-                name = it->path().filename().string();
-            } catch (const std::exception&) {
-                continue;  // a name the narrow code page cannot spell is no name a panel file writes
-            }
-            if (name == want) exact = name;
-            else if (equal_nocase(name, want) && (other.empty() || name < other)) other = name;
+        for (const Entry& e : listing(path)) {
+            if (!(last ? e.regular : e.directory)) continue;
+            if (e.name == want) exact = e.name;
+            else if (equal_nocase(e.name, want) && (other.empty() || e.name < other)) other = e.name;
         }
         std::string found = !exact.empty() ? exact : other;
         if (found.empty()) return "";

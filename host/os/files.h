@@ -114,6 +114,20 @@ std::string folder_to_list(const std::string& folder, std::string* prefix);
 // first where two differ only in case). "" when there is none. Both builds
 // list the folders themselves, so both find the same file by the same name.
 std::string find_file_nocase(const std::string& folder, const std::string& relative);
+// The same lookups with each folder listed once while this lives: for the many names one
+// load looks up in the same few folders (what is added to a folder meanwhile is not seen).
+class FolderListings {
+  public:
+    std::string find_file_nocase(const std::string& folder, const std::string& relative);
+
+  private:
+    struct Entry {
+        std::string name;
+        bool regular = false, directory = false;
+    };
+    const std::vector<Entry>& listing(const std::string& folder);
+    std::vector<std::pair<std::string, std::vector<Entry>>> folders_;
+};
 // Where `path` leads once its links are followed (the file's own, and any
 // folder's on the way), when that lies outside `folder` (its links followed
 // too): "" when inside, or when either cannot be followed (a missing file is

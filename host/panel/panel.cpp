@@ -103,7 +103,7 @@ Module* Panel::find_module(const std::string& name, std::string* error, bool* no
         return nullptr;
     }
     for (const std::string& dir : module_search_dirs()) {
-        std::string path = find_file_nocase(dir, name + ".gau");
+        std::string path = listings_ ? listings_->find_file_nocase(dir, name + ".gau") : find_file_nocase(dir, name + ".gau");
         if (path.empty()) continue;
         for (auto& m : modules_)
             if (m->path() == path) return module_by_name_[key] = m.get();
@@ -273,6 +273,15 @@ std::vector<InputFile> Panel::input_files() const {
 }
 
 bool Panel::load(const PanelConfig& config, std::string* error) {
+    // The module folders are listed once for all the names the panel looks up.
+    FolderListings listings;
+    listings_ = &listings;
+    const bool loaded = load_listed(config, error);
+    listings_ = nullptr;
+    return loaded;
+}
+
+bool Panel::load_listed(const PanelConfig& config, std::string* error) {
     alias_files_ = config.alias_files;
     panel_path_ = config.path;
     panel_folder_ = config.folder;

@@ -267,6 +267,7 @@ class Panel : public ServiceHandler {
     BOOL32 is_panel_window_visible_ident(UINT32 panel_id) override;
 
   private:
+    bool load_listed(const PanelConfig& config, std::string* error);
     Module* find_module(const std::string& name, std::string* error, bool* not_found);
     // module_failed: the gauge's module is not found or does not load.
     GaugeInstance* place_gauge(int window, const GaugePlacement& p, std::string* why, bool* module_not_found,
@@ -300,6 +301,7 @@ class Panel : public ServiceHandler {
     std::string panel_folder_;          // its folder, searched first for modules
     std::string first_dir_;             // searched before the panel's folder
     std::string first_native_dir_;      // the native code of the modules found there
+    FolderListings* listings_ = nullptr;  // while a load runs: the folders listed once for it
     struct Press {
         GaugeInstance* gauge = nullptr;
         const MouseChild* child = nullptr;

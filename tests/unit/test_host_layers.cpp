@@ -64,6 +64,24 @@ std::string outside_changes(const gh::Image& before, const gh::Image& now, const
     return "";
 }
 
+// Hides the static images of the default panel that lie under a needle of their gauge, the
+// faces, until the next update (no module hides them, so the test does it between frames,
+// as a visibility callback would); the number of them.
+int hide_images_under_needles(gh::Panel& p) {
+    int changed = 0;
+    for (const auto& g : p.instances()) {
+        bool needle_above = false;
+        for (size_t i = g->elements.size(); i-- > 0;) {
+            gh::ElementState& s = g->elements[i];
+            needle_above = needle_above || s.element->element_type == ELEMENT_TYPE_NEEDLE;
+            if (!needle_above || s.element->element_type != ELEMENT_TYPE_STATIC_IMAGE) continue;
+            s.drawn = false;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 void set_and_update(gh::Panel& p, std::initializer_list<std::pair<int, double>> values, int updates = 1) {
     for (const auto& [token, value] : values) p.sim().set(token, value);
     for (int i = 0; i < updates; ++i) p.update();
@@ -105,6 +123,9 @@ TEST(HostLayers, WarmFramesAreTheDrawingFromNothing) {
         {"day", true, [&](gh::Panel&) { night = false; }},
         {"a window opens", true, [&](gh::Panel& p) { p.toggle_window(sub_panel); }},
         {"needles move on the open window", true, [](gh::Panel& p) { set_and_update(p, {{kVarLeftTankFuelGal, 2}}, 4); }},
+        {"the faces under needles are hidden", true, [](gh::Panel& p) { EXPECT_GT(hide_images_under_needles(p), 0); }},
+        {"the next update shows them again as a needle moves", true,
+         [](gh::Panel& p) { set_and_update(p, {{kVarSuctionInHg, 5}}, 2); }},
         {"failures hide texts and drop needles", true,
          [](gh::Panel& p) {
              p.sim().fail(FAIL_SYSTEM_ELECTRICAL_PANELS);

@@ -235,16 +235,31 @@ TEST(DecodeBmpFile, TheHeaderAloneIsCheckedAsTheWholeFile) {
     ASSERT_TRUE(panel);
     std::vector<uint8_t> bad_index = make_bmp_file(make_dib(kSmallDib), 0);
     poke(bad_index, 14 + 40 + 16 + 1, 9, 1);
+    // Short palettes with the one stray index at a row's last pixel, where a scan of whole
+    // bytes ends: 5 x 2 at 4 bpp (a half byte) and 9 x 2 at 1 bpp (one bit of the last byte).
+    auto stray_last = [](int width, int bpp, uint32_t entries, uint32_t stray) {
+        Picture p = filled({"stray", width, 2, bpp, false, entries, {}, {}});
+        p.pixels[size_t(width) * 2 - 1] = stray;
+        const std::vector<uint8_t> dib = make_dib(p);
+        Bytes b;
+        b.u8('B').u8('M').u32(uint32_t(14 + dib.size())).u32(0).u32(14 + 40 + 4 * entries).raw(dib);
+        return b.data;
+    };
     struct Case {
         const char* label;
         std::vector<uint8_t> bytes;
+        bool readable;
     } const cases[] = {
-        {"24 bpp, whole", *panel},
-        {"24 bpp, the last row cut", std::vector<uint8_t>(panel->begin(), panel->end() - 1600 * 3)},
-        {"24 bpp, only the headers", std::vector<uint8_t>(panel->begin(), panel->begin() + 54)},
-        {"8 bpp, whole", make_bmp_file(make_dib(kSmallDib), 0)},
-        {"8 bpp, an index beyond the palette", bad_index},
-        {"not a bitmap", {'B', 'A', 0, 0}},
+        {"4 bpp, a short palette", stray_last(5, 4, 6, 5), true},
+        {"4 bpp, an index beyond the palette in a half byte", stray_last(5, 4, 6, 6), false},
+        {"1 bpp, a palette of one colour", stray_last(9, 1, 1, 0), true},
+        {"1 bpp, an index beyond the palette in the last bit", stray_last(9, 1, 1, 1), false},
+        {"24 bpp, whole", *panel, true},
+        {"24 bpp, the last row cut", std::vector<uint8_t>(panel->begin(), panel->end() - 1600 * 3), false},
+        {"24 bpp, only the headers", std::vector<uint8_t>(panel->begin(), panel->begin() + 54), false},
+        {"8 bpp, whole", make_bmp_file(make_dib(kSmallDib), 0), true},
+        {"8 bpp, an index beyond the palette", bad_index, false},
+        {"not a bitmap", {'B', 'A', 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -257,6 +272,7 @@ TEST(DecodeBmpFile, TheHeaderAloneIsCheckedAsTheWholeFile) {
         const std::optional<Dib> full = gh::read_bmp_file(path, &full_error);
         const std::optional<Dib> header = gh::read_bmp_file_header(path, &header_error);
         ASSERT_EQ(bool(header), bool(full)) << full_error << " / " << header_error;
+        EXPECT_EQ(bool(full), c.readable) << full_error;
         if (full) {
             EXPECT_EQ(header->width, full->width);
             EXPECT_EQ(header->height, full->height);
