@@ -34,13 +34,32 @@ bool same_file(const std::string& a, const std::string& b) {
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The words align, distribute and same_size take, each with its meaning.
+std::string layout_words_help() {
+    std::string text;
+    for (const auto& [name, words] : {std::pair{"align's edge", &kAlignEdges}, std::pair{"distribute's axis", &kDistributeAxes},
+                                      std::pair{"same_size's measure", &kSameSizeMeasures}}) {
+        text += std::string(name) + ":";
+        const char* sep = " ";
+        for (const LayoutWord& w : *words) {
+            text += sep + std::string(w.word) + " (" + w.meaning + ")";
+            sep = "; ";
+        }
+        text += ".\n";
+    }
+    return text +
+           "The gauges of align, distribute and same_size are a list of keys of one window, the first the one the "
+           "others take after. An add with \"placeholder\":true, w and h lays out a gauge of a module not on this "
+           "machine. set_line's text is the gauge's whole line, its key kept.\n";
+}
+
 // The operations for --help, after the options.
 std::string operations_help() {
     std::string text =
         "Operations (sections and gauges named as the file names them, letter case aside; positions and sizes "
         "in the window's units; a value null removes the key):\n";
     for (const std::string& form : edit_op_forms()) text += "  " + form + "\n";
-    text += "\nA window's keys, as the panel file table has them: " + names_list(window_key_names(false)) + ".\n";
+    text += "\n" + layout_words_help() + "\nA window's keys, as the panel file table has them: " + names_list(window_key_names(false)) + ".\n";
     text +=
         "\n"
         "  [{\"op\":\"move\",\"section\":\"Window00\",\"gauge\":\"gauge07\",\"x\":600,\"y\":400},\n"
@@ -111,12 +130,14 @@ int run_edit(const CommandLine& line) {
     for (size_t i = 0; i < edits.size(); ++i) {
         std::string lines;
         for (int l : outcomes[i].lines) lines += (lines.empty() ? "" : ", ") + std::to_string(l);
+        const bool taken = edits[i].op == PanelEdit::Op::CopyTo || edits[i].op == PanelEdit::Op::MoveTo;
         std::string added = edits[i].op == PanelEdit::Op::Add         ? ": " + outcomes[i].gauge
                             : edits[i].op == PanelEdit::Op::AddWindow ? ": [" + outcomes[i].section + "]"
-                                                                      : "";
+                            : taken ? ": [" + outcomes[i].section + "] " + outcomes[i].gauge
+                                    : "";
         if (!lines.empty()) lines = " (line" + std::string(outcomes[i].lines.size() == 1 ? " " : "s ") + lines + ")";
         PanelEdit named = edits[i];  // the section as the file names it
-        if (!outcomes[i].section.empty()) named.section = outcomes[i].section;
+        if (!outcomes[i].section.empty() && !taken) named.section = outcomes[i].section;
         std::fprintf(stderr, "%s: %s%s%s\n", options.panel.c_str(), describe_edit(named).c_str(), added.c_str(),
                      lines.c_str());
     }

@@ -206,6 +206,23 @@ std::vector<std::string> files_with_extension(const std::string& folder, const s
     return out;
 }
 
+std::vector<std::string> subfolders(const std::string& folder) {
+    std::vector<std::string> out;
+    std::string prefix;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder_to_list(folder, &prefix), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_directory(ec)) continue;
+        try {
+            out.push_back(it->path().filename().string());
+        } catch (const std::exception&) {
+            continue;  // a name the narrow code page cannot spell
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string outside_folder(const std::string& path, const std::string& folder) {
     std::string prefix;
     std::error_code ec;

@@ -139,6 +139,9 @@ bool names_inside(const std::string& path, const std::string& folder);
 // aside, sorted; none when it cannot be listed.
 std::vector<std::string> files_with_extension(const std::string& folder, const std::string& extension);
 
+// The names of a folder's folders (a link to one among them), sorted; none
+// when it cannot be listed.
+std::vector<std::string> subfolders(const std::string& folder);
 // The folder of the running program (node: that of gaugehost.js; the page:
 // the root of its file system).
 std::string program_folder();

@@ -1,6 +1,7 @@
 #include "panel/panel_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -318,6 +319,9 @@ class Editor {
     bool set(const PanelEdit& e, EditOutcome* o);
     bool add_window(const PanelEdit& e, EditOutcome* o);
     bool remove_window(const PanelEdit& e, EditOutcome* o);
+    bool set_line(const PanelEdit& e, EditOutcome* o);
+    bool copy_to(const PanelEdit& e, EditOutcome* o);
+    int insert_gauge_line(const Section& s, const std::string& value_raw, int* number, std::string* key);
     bool set_key(const Section& s, const std::string& key, const std::optional<std::string>& value, int* line);
     bool check(const PanelEdit& e, const EditOutcome& o);
 
@@ -493,8 +497,10 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
     if (bang == std::string::npos || bang == 0 || bang + 1 == name.size())
         return fail("add names a gauge as Module!Gauge, not '" + e.name + "'");
     std::string why;
-    if (context_.gauge_exists && !context_.gauge_exists(name, &why)) return fail(why);
     std::optional<int> w = e.w, h = e.h;
+    if (e.placeholder && (!w || !h)) return fail("a placeholder needs w and h: the box it stands in for");
+    if (!e.placeholder && context_.gauge_exists && !context_.gauge_exists(name, &why))
+        return fail(why);
     if (w.has_value() != h.has_value()) return fail("add takes both w and h, or neither");
     std::string parameter = e.parameter ? trim(*e.parameter) : "";
     if (!parameter.empty() && !w) {
@@ -735,6 +741,84 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     return true;
 }
 
+bool Editor::set_line(const PanelEdit& e, EditOutcome* o) {
+    const Section* s = section(e.section);
+    const PanelEntry* entry = s ? gauge_entry(*s, e.gauge) : nullptr;
+    if (!entry) return false;
+    std::string raw;
+    if (!encode(e.text, &raw, "a line")) return false;
+    const CfgLine k = lex_cfg_line(raw);
+    const int number = key_number(entry->key, "gauge");
+    if (k.kind != CfgLineKind::Entry || key_number(std::string(k.key.of(raw)), "gauge") != number)
+        return fail("the line keeps its key, " + entry->key + "=... (another number is a remove and an add)");
+    out_.replace(out_.now(entry->line), raw);
+    o->section = s->name;
+    o->gauge = entry->key;
+    expected_.section = s->name;
+    expected_.gauge = number;
+    return true;
+}
+
+// A gauge line with the value given, after the section's last gauge line,
+// numbered one past its highest: the line it stands at.
+int Editor::insert_gauge_line(const Section& s, const std::string& value_raw, int* number, std::string* key) {
+    int highest = -1;
+    for (const PanelEntry* x : before_.entries_of(s)) highest = std::max(highest, key_number(x->key, "gauge"));
+    *number = highest + 1;
+    if (*number > kMostSectionNumber) {
+        fail("[" + s.name + "] has no gauge number left");
+        return 0;
+    }
+    Spelling sp = gauge_spelling(s);
+    *key = sp.stem + padded(*number, sp.digits);
+    int after = last_line_of(s, true);
+    if (after == 0) after = last_line_of(s, false);
+    if (after == 0) after = s.line;
+    int at = out_.now(after) + 1;
+    out_.insert(at, *key + sp.before_eq + "=" + sp.after_eq + value_raw);
+    return at;
+}
+
+// The gauge's value as the file writes it (module, size, parameter, spacing),
+// its x and y where it goes; move_to then takes it out of its own window.
+bool Editor::copy_to(const PanelEdit& e, EditOutcome* o) {
+    const Section* from = section(e.section);
+    const PanelEntry* entry = from ? gauge_entry(*from, e.gauge) : nullptr;
+    if (!entry) return false;
+    const Section* to = section(e.to);
+    if (!to) return false;
+    if (e.op == PanelEdit::Op::MoveTo && to == from)
+        return fail(entry->key + " is in [" + from->name + "] already (move moves it within its window)");
+    const std::string raw = out_.source().line(out_.now(entry->line));
+    const CfgLine k = out_.source().lexed(out_.now(entry->line));
+    std::vector<Field> f = fields_of(raw, k);
+    if (f.size() < 3) return fail(entry->key + " gives no x and y");
+    std::string value = raw.substr(k.value.begin, k.value.end - k.value.begin);
+    const size_t base = k.value.begin;
+    auto field_text = [&](size_t i, const std::optional<int>& v) {
+        return v ? std::to_string(*v) : std::string(f[i].span.of(raw));
+    };
+    // x and y replaced from the last, so the first's offsets still hold.
+    value.replace(f[2].span.begin - base, f[2].span.end - f[2].span.begin, field_text(2, e.to_y));
+    value.replace(f[1].span.begin - base, f[1].span.end - f[1].span.begin, field_text(1, e.to_x));
+    int number = 0;
+    std::string key;
+    if (!insert_gauge_line(*to, value, &number, &key)) return false;
+    if (e.op == PanelEdit::Op::MoveTo) {
+        EditOutcome removed;
+        PanelEdit r;
+        r.op = PanelEdit::Op::Remove;
+        r.section = e.section;
+        r.gauge = e.gauge;
+        if (!remove(r, &removed)) return false;
+    }
+    o->section = to->name;
+    o->gauge = key;
+    expected_.section = to->name;
+    expected_.gauge = number;
+    return true;
+}
+
 bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
     const Section* s = section(e.section);
     if (!s) return false;
@@ -846,6 +930,12 @@ bool Editor::apply(const PanelEdit& e, EditOutcome* outcome, std::string* error)
         case PanelEdit::Op::Set: ok = set(e, outcome); break;
         case PanelEdit::Op::AddWindow: ok = add_window(e, outcome); break;
         case PanelEdit::Op::RemoveWindow: ok = remove_window(e, outcome); break;
+        case PanelEdit::Op::SetLine: ok = set_line(e, outcome); break;
+        case PanelEdit::Op::CopyTo:
+        case PanelEdit::Op::MoveTo: ok = copy_to(e, outcome); break;
+        case PanelEdit::Op::Align:
+        case PanelEdit::Op::Distribute:
+        case PanelEdit::Op::SameSize: ok = fail("a layout edit is made as its moves and resizes"); break;
     }
     ok = ok && check(e, *outcome);
     if (!ok) {
@@ -856,7 +946,162 @@ bool Editor::apply(const PanelEdit& e, EditOutcome* outcome, std::string* error)
     return true;
 }
 
+
+// ---- the layout edits, made as moves and resizes
+
+bool is_layout_edit(PanelEdit::Op op) {
+    return op == PanelEdit::Op::Align || op == PanelEdit::Op::Distribute || op == PanelEdit::Op::SameSize;
+}
+
+// A gauge's box in its window's units, its size from its line or its gauge's own.
+struct UnitBox {
+    std::string key;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool sized = false;  // the line gives the size
+};
+
+int floor_half(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+
+bool word_of(const std::vector<LayoutWord>& words, const std::string& word, std::string* error, const char* what) {
+    for (const LayoutWord& w : words)
+        if (word == w.word) return true;
+    std::string list;
+    for (const LayoutWord& w : words) list += std::string(list.empty() ? "" : ", ") + w.word;
+    *error = "'" + word + "' is no " + what + " (" + list + ")";
+    return false;
+}
+
+// The gauges an edit names, in its order, from the text as it stands.
+bool boxes_of(const PanelSource& source, const PanelEdit& e, const EditContext& context, size_t fewest,
+              std::string* section, std::vector<UnitBox>* boxes, std::string* error) {
+    Reading reading(source);
+    const Section* s = reading.find(e.section);
+    const PanelWindowConfig* w = s && !s->titles && s->number >= 0 ? reading.window(*s) : nullptr;
+    if (!w) {
+        *error = "the file has no window [" + e.section + "]";
+        return false;
+    }
+    *section = s->name;
+    if (e.gauges.size() < fewest) {
+        *error = "it takes " + std::to_string(fewest) + " gauges or more of one window, got " + std::to_string(e.gauges.size());
+        return false;
+    }
+    std::set<int> seen;
+    for (const std::string& key : e.gauges) {
+        const int number = key_number(trim(key), "gauge");
+        const GaugePlacement* found = nullptr;
+        for (const GaugePlacement& g : w->gauges)
+            if (!g.html && g.number == number && !found) found = &g;
+        if (number < 0 || !found) {
+            *error = "[" + s->name + "] has no " + key;
+            return false;
+        }
+        if (!seen.insert(number).second) {
+            *error = key + " is named twice";
+            return false;
+        }
+        UnitBox b{found->key, found->x, found->y, 0, 0, found->w && found->h};
+        if (b.sized) {
+            b.w = *found->w;
+            b.h = *found->h;
+        } else if (!context.default_size || !context.default_size(placement_name(*found), &b.w, &b.h)) {
+            *error = found->key + " gives no size and its gauge's own is not known here: give it a size first";
+            return false;
+        }
+        boxes->push_back(b);
+    }
+    return true;
+}
+
+bool layout_edits(const PanelSource& source, const PanelEdit& e, const EditContext& context, std::string* section,
+                  std::vector<PanelEdit>* out, std::string* error) {
+    const std::vector<LayoutWord>& words = e.op == PanelEdit::Op::Align        ? kAlignEdges
+                                           : e.op == PanelEdit::Op::Distribute ? kDistributeAxes
+                                                                               : kSameSizeMeasures;
+    const char* what = e.op == PanelEdit::Op::Align ? "edge" : e.op == PanelEdit::Op::Distribute ? "axis" : "measure";
+    if (!word_of(words, e.how, error, what)) return false;
+    std::vector<UnitBox> boxes;
+    if (!boxes_of(source, e, context, e.op == PanelEdit::Op::Distribute ? 3 : 2, section, &boxes, error)) return false;
+    std::vector<UnitBox> to = boxes;
+    const bool across = e.how == "left" || e.how == "centre" || e.how == "right" || e.how == "horizontal" ||
+                        e.how == "width";
+    auto lo = [&](const UnitBox& b) { return across ? b.x : b.y; };
+    auto size = [&](const UnitBox& b) { return across ? b.w : b.h; };
+    auto place = [&](UnitBox& b, int v) { (across ? b.x : b.y) = v; };
+    int first = lo(boxes[0]), last = lo(boxes[0]) + size(boxes[0]);
+    for (const UnitBox& b : boxes) {
+        first = std::min(first, lo(b));
+        last = std::max(last, lo(b) + size(b));
+    }
+    if (e.op == PanelEdit::Op::Align) {
+        for (UnitBox& b : to) {
+            if (e.how == "left" || e.how == "top") place(b, first);
+            else if (e.how == "right" || e.how == "bottom") place(b, last - size(b));
+            else place(b, floor_half(first + last - size(b)));
+        }
+    } else if (e.op == PanelEdit::Op::Distribute) {
+        // In the order they stand; the first and the last stay, the gaps between them made equal.
+        std::vector<size_t> order(to.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lo(to[a]) < lo(to[b]); });
+        long long widths = 0;
+        for (const UnitBox& b : to) widths += size(b);
+        const UnitBox& head = to[order.front()];
+        const UnitBox& tail = to[order.back()];
+        const long long space = static_cast<long long>(lo(tail)) + size(tail) - lo(head) - widths;
+        const long long gaps = static_cast<long long>(order.size()) - 1;
+        long long at = lo(head), before = 0;
+        for (size_t i = 1; i + 1 < order.size(); ++i) {
+            before += size(to[order[i - 1]]);
+            const long long offset = static_cast<long long>(std::floor(static_cast<double>(space) * static_cast<double>(i) /
+                                                                       static_cast<double>(gaps) + 0.5));
+            place(to[order[i]], static_cast<int>(at + before + offset));
+        }
+    } else {
+        for (UnitBox& b : to) {
+            if (e.how != "height") b.w = boxes[0].w;
+            if (e.how != "width") b.h = boxes[0].h;
+        }
+    }
+    for (size_t i = 0; i < to.size(); ++i) {
+        PanelEdit part;
+        part.section = *section;
+        part.gauge = to[i].key;
+        if (to[i].x != boxes[i].x || to[i].y != boxes[i].y) {
+            part.op = PanelEdit::Op::Move;
+            part.x = to[i].x;
+            part.y = to[i].y;
+            out->push_back(part);
+        }
+        if (to[i].w != boxes[i].w || to[i].h != boxes[i].h) {
+            part.op = PanelEdit::Op::Resize;
+            part.w = to[i].w;
+            part.h = to[i].h;
+            out->push_back(part);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+const std::vector<LayoutWord> kAlignEdges = {
+    {"left", "the left edges on the leftmost"},
+    {"centre", "the centres across on the middle of the box they span"},
+    {"right", "the right edges on the rightmost"},
+    {"top", "the top edges on the highest"},
+    {"middle", "the centres up and down on the middle of the box they span"},
+    {"bottom", "the bottom edges on the lowest"},
+};
+const std::vector<LayoutWord> kDistributeAxes = {
+    {"horizontal", "equal gaps from left to right, the outermost two staying"},
+    {"vertical", "equal gaps from top to bottom, the outermost two staying"},
+};
+const std::vector<LayoutWord> kSameSizeMeasures = {
+    {"width", "the first gauge's width"},
+    {"height", "the first gauge's height"},
+    {"both", "the first gauge's width and height"},
+};
 
 const char* edit_op_name(PanelEdit::Op op) {
     switch (op) {
@@ -867,13 +1112,21 @@ const char* edit_op_name(PanelEdit::Op op) {
         case PanelEdit::Op::Set: return "set";
         case PanelEdit::Op::AddWindow: return "add_window";
         case PanelEdit::Op::RemoveWindow: return "remove_window";
+        case PanelEdit::Op::SetLine: return "set_line";
+        case PanelEdit::Op::Align: return "align";
+        case PanelEdit::Op::Distribute: return "distribute";
+        case PanelEdit::Op::SameSize: return "same_size";
+        case PanelEdit::Op::CopyTo: return "copy_to";
+        case PanelEdit::Op::MoveTo: return "move_to";
     }
     return "?";
 }
 
 bool edit_op_by_name(const std::string& name, PanelEdit::Op* op) {
     for (PanelEdit::Op o : {PanelEdit::Op::Move, PanelEdit::Op::Resize, PanelEdit::Op::Add, PanelEdit::Op::Remove,
-                            PanelEdit::Op::Set, PanelEdit::Op::AddWindow, PanelEdit::Op::RemoveWindow})
+                            PanelEdit::Op::Set, PanelEdit::Op::AddWindow, PanelEdit::Op::RemoveWindow,
+                            PanelEdit::Op::SetLine, PanelEdit::Op::Align, PanelEdit::Op::Distribute,
+                            PanelEdit::Op::SameSize, PanelEdit::Op::CopyTo, PanelEdit::Op::MoveTo})
         if (name == edit_op_name(o)) {
             *op = o;
             return true;
@@ -903,8 +1156,31 @@ bool apply_edits(PanelSource* source, const std::vector<PanelEdit>& edits, const
     next.set_path(context.path);
     std::vector<EditOutcome> done;
     for (const PanelEdit& e : edits) {
-        Editor editor(next, context);
         EditOutcome outcome;
+        if (is_layout_edit(e.op)) {
+            std::vector<PanelEdit> parts;
+            std::string why;
+            if (!layout_edits(next, e, context, &outcome.section, &parts, &why)) {
+                *error = std::string(edit_op_name(e.op)) + ": " + why;
+                return false;
+            }
+            // Moves and resizes keep every line where it is: their lines add up.
+            std::set<int> lines;
+            for (const PanelEdit& part : parts) {
+                Editor editor(next, context);
+                EditOutcome o;
+                if (!editor.apply(part, &o, &why)) {
+                    *error = std::string(edit_op_name(e.op)) + ": " + why;
+                    return false;
+                }
+                next = editor.result();
+                lines.insert(o.lines.begin(), o.lines.end());
+            }
+            outcome.lines.assign(lines.begin(), lines.end());
+            done.push_back(outcome);
+            continue;
+        }
+        Editor editor(next, context);
         if (!editor.apply(e, &outcome, error)) return false;
         next = editor.result();
         done.push_back(outcome);
@@ -929,6 +1205,15 @@ std::string describe_edit(const PanelEdit& e) {
             return "set " + where + " " + e.key + (e.value ? "=" + *e.value : " (removed)");
         case PanelEdit::Op::AddWindow: return "add window '" + e.title + "'";
         case PanelEdit::Op::RemoveWindow: return "remove window " + where;
+        case PanelEdit::Op::SetLine: return "set the line of " + where + " " + e.gauge;
+        case PanelEdit::Op::Align: return "align " + std::to_string(e.gauges.size()) + " gauges of " + where + " " + e.how;
+        case PanelEdit::Op::Distribute:
+            return "distribute " + std::to_string(e.gauges.size()) + " gauges of " + where + " " + e.how;
+        case PanelEdit::Op::SameSize:
+            return "make " + std::to_string(e.gauges.size()) + " gauges of " + where + " the same " +
+                   (e.how == "both" ? std::string("size") : e.how);
+        case PanelEdit::Op::CopyTo: return "copy " + where + " " + e.gauge + " to [" + e.to + "]";
+        case PanelEdit::Op::MoveTo: return "move " + where + " " + e.gauge + " to [" + e.to + "]";
     }
     return "?";
 }

@@ -19,6 +19,16 @@
 //   add_window     a windowNN= title and a [WindowNN] section with its first keys
 //   remove_window  a section with its title; the windows numbered after it move
 //            down one (a window that had no ident= keeps its number as one)
+//   set_line a gauge line given whole as text ("gauge03=Tarvo5!SWnav, 500, 20"):
+//            it keeps its key's number and must read as a gauge line without a
+//            warning the line did not have
+//   align, distribute, same_size   a layout of several gauges of one window,
+//            made as the moves and resizes it takes (a gauge already in place
+//            is left as it is)
+//   copy_to, move_to   a gauge line into another window (module, size and
+//            parameter as they are; move_to takes it out of its own)
+// An add with `placeholder` takes a gauge of a module not found here: it
+// needs its size, the box it stands in for.
 //
 // Sections are named as the file names them, letter case aside ("window00"
 // finds [Window00]), gauges by their key ("gauge07", or "gauge7"). Positions
@@ -40,7 +50,8 @@
 namespace gh {
 
 struct PanelEdit {
-    enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow };
+    enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow, SetLine, Align, Distribute, SameSize,
+                    CopyTo, MoveTo };
     Op op = Op::Move;
     std::string section;   // "Window00"
     std::string gauge;     // "gauge07"
@@ -52,6 +63,12 @@ struct PanelEdit {
     std::optional<std::string> value;      // set; nullopt removes the key
     std::string title;     // add_window
     std::vector<std::pair<std::string, std::string>> keys;  // add_window: the section's keys, in order
+    bool placeholder = false;  // add: a gauge of a module not found here
+    std::string text;          // set_line: the whole line
+    std::vector<std::string> gauges;  // align, distribute, same_size: the gauges' keys, the first the anchor
+    std::string how;           // align: an edge (kAlignEdges); distribute: an axis; same_size: what is made the same
+    std::string to;            // copy_to, move_to: the window it goes to
+    std::optional<int> to_x, to_y;  // copy_to, move_to: where it stands there (unset: where it stood)
 };
 
 const char* edit_op_name(PanelEdit::Op op);
@@ -62,6 +79,15 @@ bool edit_op_by_name(const std::string& name, PanelEdit::Op* op);
 // table, as it spells them: what `set` edits (beside the window's title) and
 // add_window takes. Gauge entries are edited as gauges.
 std::vector<std::string> window_key_names(bool vcockpit);
+
+// The words of the layout edits, each with what it does, for messages and --help.
+struct LayoutWord {
+    const char* word;
+    const char* meaning;
+};
+extern const std::vector<LayoutWord> kAlignEdges;       // left, centre, right, top, middle, bottom
+extern const std::vector<LayoutWord> kDistributeAxes;   // horizontal, vertical
+extern const std::vector<LayoutWord> kSameSizeMeasures;  // width, height, both
 
 // What a panel file alone cannot tell an edit.
 struct EditContext {

@@ -2,6 +2,8 @@
 // would be saved, saving it, and what the page's editor reads.
 #include <nlohmann/json.hpp>
 
+#include "base/paths.h"
+#include "os/files.h"
 #include "serve/api.h"
 #include "serve/edit_ops.h"
 #include "serve/json_body.h"
@@ -162,6 +164,28 @@ ApiReply get_lint(Session& session, const ApiRequest& request) {
     return json_reply(session.lint());
 }
 
+// The XML gauges beside the panel, by the names a panel file gives them
+// (Folder!Gauge: a folder of the panel's folder and one of its .xml files).
+// The host does not run them: the editor lays them out as placeholders.
+constexpr size_t kMostXmlGauges = 1000;
+Json xml_gauges(const Session& session) {
+    const std::string folder = folder_of(session.panel_path());
+    Json out = Json::array();
+    size_t count = 0;
+    for (const std::string& sub : subfolders(folder)) {
+        const std::string path = join_path(folder, sub);
+        if (!outside_folder(path, folder).empty()) continue;
+        for (const std::string& file : files_with_extension(path, ".xml")) {
+            if (++count > kMostXmlGauges) return out;
+            Json g = Json::object();
+            g.set("name", sub + "!" + file.substr(0, file.size() - 4));
+            g.set("folder", sub);
+            out.push(g);
+        }
+    }
+    return out;
+}
+
 ApiReply get_gauges(Session& session, const ApiRequest& request) {
     ApiReply r;
     if (!query_ok(request, {}, &r)) return r;
@@ -204,6 +228,7 @@ ApiReply get_gauges(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     j.set("modules", modules);
     j.set("gauges", gauges);
+    j.set("xml_gauges", xml_gauges(session));
     return json_reply(j);
 }
 
@@ -252,7 +277,8 @@ const std::vector<ApiRoute>& edit_routes() {
         // method  path               takes                                   what it does
         {"POST", "/api/edit", R"({"op":"move",…} or a list)",
          "edit the panel file's text (one step to undo): move, resize, add, remove, set, add_window, "
-         "remove_window; `gaugehost edit --help` describes them",
+         "remove_window, set_line, align, distribute, same_size, copy_to, move_to; `gaugehost edit --help` "
+         "describes them",
          post_edit},
         {"POST", "/api/undo", "{}", "take back the last edit", post_undo},
         {"POST", "/api/redo", "{}", "make the last edit taken back again", post_redo},
@@ -266,7 +292,8 @@ const std::vector<ApiRoute>& edit_routes() {
          "the file's windows and gauge lines as the editor edits them, in window units and pixels", get_layout},
         {"GET", "/api/lint", "", "what `gaugehost lint` finds in the text", get_lint},
         {"GET", "/api/gauges", "",
-         "every gauge of the modules the panel's search path finds: default size, what it reads, its parameter",
+         "every gauge of the modules the panel's search path finds: default size, what it reads, its parameter; "
+         "the XML gauges of the panel's folders by name",
          get_gauges},
         {"GET", "/api/gauge.png", "?name=Module!Gauge", "a gauge of the picker, drawn at its own size", get_gauge_png},
         {"GET", "/api/window.png", "?section=WindowNN[&frame=ANY]", "one window (or VC section) alone, as it stands now",

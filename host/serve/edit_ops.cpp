@@ -20,11 +20,17 @@ const std::vector<OpForm>& op_forms() {
     static const std::vector<OpForm> forms = {
         {PanelEdit::Op::Move, {"section", "gauge", "x", "y"}, {}},
         {PanelEdit::Op::Resize, {"section", "gauge", "w", "h"}, {}},
-        {PanelEdit::Op::Add, {"section", "name", "x", "y"}, {"w", "h", "parameter"}},
+        {PanelEdit::Op::Add, {"section", "name", "x", "y"}, {"w", "h", "parameter", "placeholder"}},
         {PanelEdit::Op::Remove, {"section", "gauge"}, {}},
         {PanelEdit::Op::Set, {"section", "key", "value"}, {}},
         {PanelEdit::Op::AddWindow, {"title"}, {}},  // and the window keys
         {PanelEdit::Op::RemoveWindow, {"section"}, {}},
+        {PanelEdit::Op::SetLine, {"section", "gauge", "text"}, {}},
+        {PanelEdit::Op::Align, {"section", "gauges", "edge"}, {}},
+        {PanelEdit::Op::Distribute, {"section", "gauges", "axis"}, {}},
+        {PanelEdit::Op::SameSize, {"section", "gauges", "measure"}, {}},
+        {PanelEdit::Op::CopyTo, {"section", "gauge", "to"}, {"x", "y"}},
+        {PanelEdit::Op::MoveTo, {"section", "gauge", "to"}, {"x", "y"}},
     };
     return forms;
 }
@@ -99,6 +105,7 @@ class OpReader {
                     ok = value_text("parameter", &p, &why);
                     e->parameter = p;
                 }
+                if (ok && j_.contains("placeholder")) ok = flag("placeholder", &e->placeholder, &why);
                 break;
             case PanelEdit::Op::Remove: ok = text("section", &e->section, &why) && text("gauge", &e->gauge, &why); break;
             case PanelEdit::Op::Set:
@@ -120,11 +127,52 @@ class OpReader {
                     }
                 break;
             case PanelEdit::Op::RemoveWindow: ok = text("section", &e->section, &why); break;
+            case PanelEdit::Op::SetLine:
+            case PanelEdit::Op::Align:
+            case PanelEdit::Op::Distribute:
+            case PanelEdit::Op::SameSize:
+            case PanelEdit::Op::CopyTo:
+            case PanelEdit::Op::MoveTo: ok = read_layout_op(e, &why); break;
         }
         return ok || fail(error, why);
     }
 
   private:
+    // The line and layout operations: a gauge line as text, several gauges
+    // laid out, a gauge taken to another window.
+    bool read_layout_op(PanelEdit* e, std::string* why) {
+        if (!text("section", &e->section, why)) return false;
+        switch (e->op) {
+            case PanelEdit::Op::SetLine: return text("gauge", &e->gauge, why) && text("text", &e->text, why);
+            case PanelEdit::Op::Align: return keys("gauges", &e->gauges, why) && text("edge", &e->how, why);
+            case PanelEdit::Op::Distribute: return keys("gauges", &e->gauges, why) && text("axis", &e->how, why);
+            case PanelEdit::Op::SameSize: return keys("gauges", &e->gauges, why) && text("measure", &e->how, why);
+            default: break;
+        }
+        if (!text("gauge", &e->gauge, why) || !text("to", &e->to, why)) return false;
+        if (j_.contains("x") != j_.contains("y")) return fail(why, "give both x and y, or neither (where it stood)");
+        int x = 0, y = 0;
+        if (!j_.contains("x")) return true;
+        if (!number("x", &x, why) || !number("y", &y, why)) return false;
+        e->to_x = x;
+        e->to_y = y;
+        return true;
+    }
+    bool keys(const char* name, std::vector<std::string>* out, std::string* why) {
+        const nlohmann::json& v = j_[name];
+        if (!v.is_array()) return fail(why, "'" + std::string(name) + "' must be a list of gauge keys, got " + quoted_value(v));
+        for (const nlohmann::json& k : v) {
+            if (!k.is_string()) return fail(why, "'" + std::string(name) + "' holds gauge keys, not " + quoted_value(k));
+            out->push_back(k.get<std::string>());
+        }
+        return true;
+    }
+    bool flag(const char* name, bool* out, std::string* why) {
+        const nlohmann::json& v = j_[name];
+        if (!v.is_boolean()) return fail(why, "'" + std::string(name) + "' must be true or false, got " + quoted_value(v));
+        *out = v.get<bool>();
+        return true;
+    }
     static bool fail(std::string* error, const std::string& what) {
         *error = what;
         return false;

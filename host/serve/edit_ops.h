@@ -7,6 +7,12 @@
 //   {"op":"set","section":…,"key":"size_mm","value":"1600,1000"}   (null removes the key)
 //   {"op":"add_window","title":"Radio","size_mm":"400,200","visible":"0",…}
 //   {"op":"remove_window","section":…}
+//   {"op":"set_line","section":…,"gauge":…,"text":"gauge07=Tarvo5!SWland, 600, 400"}
+//   {"op":"align","section":…,"gauges":["gauge01","gauge03"],"edge":"left"}   (the first the anchor)
+//   {"op":"distribute","section":…,"gauges":[…],"axis":"horizontal"}
+//   {"op":"same_size","section":…,"gauges":[…],"measure":"width"}
+//   {"op":"copy_to","section":…,"gauge":…,"to":"Window01"[,"x":…,"y":…]}   (move_to the same)
+// An add with "placeholder":true takes a gauge of a module not found here.
 // Positions and sizes are whole numbers of the window's units; a value or a
 // parameter is a string or a number.
 #pragma once

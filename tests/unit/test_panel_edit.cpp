@@ -138,6 +138,29 @@ gh::PanelEdit add_window(const char* title, std::vector<std::pair<std::string, s
     return e;
 }
 gh::PanelEdit remove_window(const char* section) { return edit_of(gh::PanelEdit::Op::RemoveWindow, section); }
+gh::PanelEdit set_line(const char* section, const char* gauge, const char* text) {
+    gh::PanelEdit e = edit_of(gh::PanelEdit::Op::SetLine, section, gauge);
+    e.text = text;
+    return e;
+}
+// align, distribute or same_size of the gauges named.
+gh::PanelEdit layout(gh::PanelEdit::Op op, const char* section, std::vector<std::string> gauges, const char* how) {
+    gh::PanelEdit e = edit_of(op, section);
+    e.gauges = std::move(gauges);
+    e.how = how;
+    return e;
+}
+gh::PanelEdit align(std::vector<std::string> gauges, const char* edge) {
+    return layout(gh::PanelEdit::Op::Align, "Window00", std::move(gauges), edge);
+}
+gh::PanelEdit copy_to(gh::PanelEdit::Op op, const char* gauge, const char* to, std::optional<int> x = {},
+                      std::optional<int> y = {}) {
+    gh::PanelEdit e = edit_of(op, "Window00", gauge);
+    e.to = to;
+    e.to_x = x;
+    e.to_y = y;
+    return e;
+}
 
 // Another aircraft's panel as such files are written: CR LF, a comment, keys
 // around '=' apart by spaces, two spaces after commas, a trailing comment, a
@@ -279,6 +302,42 @@ TEST(PanelEdit, EachEditChangesOnlyItsLines) {
          {"+8 gauge01\\t=\\tTarvo5!SWgps,\\t110,\\t10,\\t90,\\t88\\r"}},
         {"a window's first gauge goes after its keys", kAnsi, {add("window01", "Tarvo5!SWgps", 1, 2)},
          {"+12 gauge00\\t=\\tTarvo5!SWgps,\\t1,\\t2\\r"}},
+        {"set_line takes the line as written", kOther, {set_line("Window00", "gauge03", "Gauge03 = Tarvo5!SWnav, 510,20 // nav")},
+         {"-12 Gauge03 = Tarvo5!SWnav,  500,  20\\r", "+12 Gauge03 = Tarvo5!SWnav, 510,20 // nav\\r"}},
+        {"align bottom: the lowest edge", kOther, {align({"gauge00", "gauge01", "gauge02"}, "bottom")},
+         {"-10 Gauge01 = Tarvo5!SWToggle,  100,  20,  50,  50,  10001\\r",
+          "-11 Gauge02 = Other!Radio,  300,  20,  100,  50,  mode=1,2,3\\r",
+          "+10 Gauge01 = Tarvo5!SWToggle,  100,  58,  50,  50,  10001\\r",
+          "+11 Gauge02 = Other!Radio,  300,  58,  100,  50,  mode=1,2,3\\r"}},
+        {"align right: the rightmost edge", kOther, {align({"gauge01", "gauge00"}, "right")},
+         {"-9 Gauge00 = Tarvo5!SWland,  10,  20,  90,  88   // landing\\r",
+          "+9 Gauge00 = Tarvo5!SWland,  60,  20,  90,  88   // landing\\r"}},
+        {"align centre: the middle of the box they span", kOther, {align({"gauge00", "gauge01"}, "centre")},
+         {"-9 Gauge00 = Tarvo5!SWland,  10,  20,  90,  88   // landing\\r",
+          "-10 Gauge01 = Tarvo5!SWToggle,  100,  20,  50,  50,  10001\\r",
+          "+9 Gauge00 = Tarvo5!SWland,  35,  20,  90,  88   // landing\\r",
+          "+10 Gauge01 = Tarvo5!SWToggle,  55,  20,  50,  50,  10001\\r"}},
+        {"align top, all there already: no change", kOther, {align({"gauge00", "gauge01", "gauge02"}, "top")}, {}},
+        {"distribute: equal gaps, the outermost staying", kOther,
+         {layout(gh::PanelEdit::Op::Distribute, "Window00", {"gauge02", "gauge01", "gauge00"}, "horizontal")},
+         {"-10 Gauge01 = Tarvo5!SWToggle,  100,  20,  50,  50,  10001\\r",
+          "+10 Gauge01 = Tarvo5!SWToggle,  175,  20,  50,  50,  10001\\r"}},
+        {"same width: the first gauge's", kOther, {layout(gh::PanelEdit::Op::SameSize, "Window00", {"gauge01", "gauge02"}, "width")},
+         {"-11 Gauge02 = Other!Radio,  300,  20,  100,  50,  mode=1,2,3\\r",
+          "+11 Gauge02 = Other!Radio,  300,  20,  50,  50,  mode=1,2,3\\r"}},
+        {"same size: a gauge without a size takes its own first", kOther,
+         {layout(gh::PanelEdit::Op::SameSize, "Window00", {"gauge00", "gauge01"}, "both")},
+         {"-10 Gauge01 = Tarvo5!SWToggle,  100,  20,  50,  50,  10001\\r",
+          "+10 Gauge01 = Tarvo5!SWToggle,  100,  20,  90,  88,  10001\\r"}},
+        {"copy_to keeps module, size and parameter", kOther, {copy_to(gh::PanelEdit::Op::CopyTo, "gauge02", "Window01")},
+         {"+18 Gauge00 = Other!Radio,  300,  20,  100,  50,  mode=1,2,3\\r"}},
+        {"move_to: placed where asked, the gauges after it renumbered", kOther,
+         {copy_to(gh::PanelEdit::Op::MoveTo, "gauge01", "Window01", 5, 6)},
+         {"-10 Gauge01 = Tarvo5!SWToggle,  100,  20,  50,  50,  10001\\r",
+          "-11 Gauge02 = Other!Radio,  300,  20,  100,  50,  mode=1,2,3\\r",
+          "-12 Gauge03 = Tarvo5!SWnav,  500,  20\\r", "+10 Gauge01 = Other!Radio,  300,  20,  100,  50,  mode=1,2,3\\r",
+          "+11 Gauge02 = Tarvo5!SWnav,  500,  20\\r",
+          "+17 Gauge00 = Tarvo5!SWToggle,  5,  6,  50,  50,  10001\\r"}},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,6 +392,26 @@ TEST(PanelEdit, AnEditThatNamesNothingOrWouldBeReadOtherwiseChangesNothing) {
         {kOther, add_window("Empty", {}),
          "add_window: the reader would warn at line 20: [Window02] has no size_mm, no background and no gauges; skipped"},
         {kBom, remove_window("Window00"), "remove_window: the file would have nothing to show: no [WindowNN] or [VCockpitNN] section"},
+        {kOther, set_line("Window00", "gauge03", "Gauge04 = Tarvo5!SWnav, 1, 1"),
+         "set_line: the line keeps its key, Gauge03=... (another number is a remove and an add)"},
+        {kOther, set_line("Window00", "gauge03", "[Window05]"),
+         "set_line: the line keeps its key, Gauge03=... (another number is a remove and an add)"},
+        {kOther, set_line("Window00", "gauge03", "Gauge03 = Tarvo5!SWnav, 200000, 20"),
+         "set_line: the reader would warn at line 12: Gauge03: position 200000,20 is out of range; skipped"},
+        {kOther, set_line("Window00", "gauge03", "Gauge03 = Tarvo5!SWnav, 1, 1\r\n[Window05]"),
+         "set_line: a line may not hold line ends or other control characters"},
+        {kOther, align({"gauge00"}, "left"), "align: it takes 2 gauges or more of one window, got 1"},
+        {kOther, align({"gauge00", "gauge01"}, "center"),
+         "align: 'center' is no edge (left, centre, right, top, middle, bottom)"},
+        {kOther, align({"gauge00", "gauge03"}, "left"),
+         "align: Gauge03 gives no size and its gauge's own is not known here: give it a size first"},
+        {kOther, align({"gauge00", "gauge0"}, "left"), "align: gauge0 is named twice"},
+        {kOther, layout(gh::PanelEdit::Op::Distribute, "Window00", {"gauge00", "gauge01"}, "vertical"),
+         "distribute: it takes 3 gauges or more of one window, got 2"},
+        {kOther, copy_to(gh::PanelEdit::Op::MoveTo, "gauge01", "window00"),
+         "move_to: Gauge01 is in [Window00] already (move moves it within its window)"},
+        {kOther, copy_to(gh::PanelEdit::Op::CopyTo, "gauge01", "Window09"),
+         "copy_to: the file has no section [Window09] (nearest: Window00 or Window01)"},
         {kAnsi, set("Window00", "title", "\xE4\xB8\xAD"),
          "set: '\xE4\xB8\xAD' cannot be written in this file's encoding, Windows-1252"},
     };
@@ -376,6 +455,16 @@ TEST(PanelEdit, AGaugeMustBeOneOfAModuleFound) {
     EXPECT_FALSE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWlnad", 1, 1)}, c, nullptr, &error));
     EXPECT_EQ(error, "add: no module has a gauge 'Tarvo5!SWlnad'");
     EXPECT_TRUE(gh::apply_edits(&source, {add("Window00", "Tarvo5!SWland", 1, 1)}, c, nullptr, &error)) << error;
+    // A placeholder stands in for a gauge of a module not here: it is sized.
+    gh::PanelEdit placeholder = add("Window00", "Avionics!Radar", 1, 1);
+    placeholder.placeholder = true;
+    EXPECT_FALSE(gh::apply_edits(&source, {placeholder}, c, nullptr, &error));
+    EXPECT_EQ(error, "add: a placeholder needs w and h: the box it stands in for");
+    placeholder.w = 30;
+    placeholder.h = 40;
+    std::vector<gh::EditOutcome> outcomes;
+    ASSERT_TRUE(gh::apply_edits(&source, {placeholder}, c, &outcomes, &error)) << error;
+    EXPECT_EQ(source.text(outcomes[0].lines[0]), "Gauge05 = Avionics!Radar,  1,  1,  30,  40");
 }
 
 // A config in short, to compare two readings.

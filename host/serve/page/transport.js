@@ -39,6 +39,13 @@ const http = {
     navigator.sendBeacon(path, new Blob([JSON.stringify(body)], { type: "application/json" }));
   },
 
+  // A text the server answers (the panel file's as it would be saved): its
+  // status and its text.
+  async text(path) {
+    const res = await fetch(path, { cache: "no-store" });
+    return { status: res.status, ok: res.ok, body: await res.text() };
+  },
+
   // The address of a picture the server draws (an <img>'s src).
   picture(path) {
     return path;
@@ -61,6 +68,11 @@ export async function api(path, body) {
   if (a.ok && a.body === null) throw new Error(`the answer to ${path} is not JSON`);
   if (!a.ok) throw new Error((a.body && a.body.error) || a.statusText || `status ${a.status}`);
   return a.body;
+}
+
+// A transport without texts of its own asks over HTTP.
+export function text(path) {
+  return (current.text || http.text)(path);
 }
 
 export function stream(path, on) {

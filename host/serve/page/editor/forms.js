@@ -199,7 +199,7 @@ function startPick(e, g, item) {
     const op = addEdit(g, w, p);
     const parameter = item.querySelector(".edit-parameter");
     if (parameter && parameter.value) op.parameter = parameter.value;
-    hooks.edit([op], (a) => { E.selection = [a.section + "/" + a.gauge]; });
+    hooks.edit([op], (a) => { E.selectAfter = [a.section + "/" + a.gauge]; });
   };
   document.addEventListener("pointermove", follow);
   document.addEventListener("pointerup", up);

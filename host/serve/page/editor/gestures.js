@@ -1,6 +1,6 @@
 // The editor's gestures on the layer over the picture (select, Shift-click,
 // a band, move, resize by a handle) and its keys (E, arrows, Delete, Ctrl+D,
-// Ctrl+Z/Y, Ctrl+S, Escape).
+// Ctrl+Z/Y, Ctrl+S, Ctrl+C/X/V, Escape).
 import { $ } from "../dom.js";
 import { E, hooks, bandSelection, cursorOf, duplicateEdits, gaugeAt, gaugeById, gaugeId, handleAt,
          moveEdits, nudgeEdits, pointerText, removeEdits, resizeEdits, viewBox, windowAt, windowOf } from "./model.js";
@@ -103,9 +103,18 @@ function typing(t) {
   return t.tagName === "SELECT" || t.tagName === "TEXTAREA" || t.isContentEditable;
 }
 
+// The fields whose value an edit takes on Enter or leaving them: a save or an
+// undo typed there takes the value first.
+const VALUE_FIELDS = new Set(["edit-x", "edit-y", "edit-w", "edit-h", "edit-line"]);
+
 function onKey(e) {
-  if (typing(e.target)) return;
   const ctrl = e.ctrlKey || e.metaKey;
+  if (typing(e.target)) {
+    if (!(E.on && ctrl && VALUE_FIELDS.has(e.target.id) && /^[szy]$/i.test(e.key))) return;
+    // Leaving the field takes its value (its change event queues the edit),
+    // and the field then shows what the save or the undo leaves.
+    e.target.blur();
+  }
   if (!ctrl && !e.altKey && (e.key === "e" || e.key === "E")) {
     hooks.setOn(!E.on);
     e.preventDefault();
@@ -121,13 +130,19 @@ function onKey(e) {
     E.selection = [];
     hooks.edit(removeEdits(ids));
   } else if (ctrl && (e.key === "d" || e.key === "D")) {
-    hooks.edit(duplicateEdits(), (a) => { E.selection = a.results.map((r) => r.section + "/" + r.gauge); });
+    hooks.edit(duplicateEdits(), (a) => { E.selectAfter = a.results.map((r) => r.section + "/" + r.gauge); });
   } else if (ctrl && (e.key === "z" || e.key === "Z")) {
     hooks.command(e.shiftKey ? "/api/redo" : "/api/undo", {});
   } else if (ctrl && (e.key === "y" || e.key === "Y")) {
     hooks.command("/api/redo", {});
   } else if (ctrl && (e.key === "s" || e.key === "S")) {
     hooks.save(false);
+  } else if (ctrl && (e.key === "c" || e.key === "C") && E.selection.length) {
+    hooks.copy(false);
+  } else if (ctrl && (e.key === "x" || e.key === "X") && E.selection.length) {
+    hooks.copy(true);
+  } else if (ctrl && (e.key === "v" || e.key === "V")) {
+    hooks.paste();
   } else if (e.key === "Escape") {
     E.selection = [];
     hooks.draw();

@@ -17,7 +17,10 @@ export const E = {
   serial: -1,
   generation: -1,
   view: "screen",    // "screen", or the section of the one window shown
-  selection: [],     // "SECTION/KEY" of the selected gauges
+  selection: [],     // the ids of the selected gauges (gaugeId)
+  selectAfter: null, // "SECTION/KEY" of gauges an edit made, selected once the layout has them
+  zoom: null,        // page pixels a view pixel, or null: the view fits the page
+  clipboard: null,   // { cut, items: [{ id, section, key }] }: gauges copied or cut, for a paste
   windowSection: null,  // the window the windows form edits
   gesture: null,     // the drag under way
   pending: Promise.resolve(),
@@ -34,7 +37,10 @@ export const isEditing = () => E.on;
 // body, after), save(force).
 export const hooks = {};
 
-export const gaugeId = (g) => g.section + "/" + g.key;
+// A gauge by its identity through edits where the layout gives one (its
+// line renumbered or moved by another edit is still the gauge selected), else by its key.
+export const gaugeId = (g) => (g.id !== undefined && g.id !== null ? "#" + g.id : g.section + "/" + g.key);
+export const keyOf = (g) => g.section + "/" + g.key;
 export const gaugeById = (id) => E.layout && E.layout.gauges.find((g) => gaugeId(g) === id);
 export const windowOf = (section) => E.layout && E.layout.windows.find((w) => w.section === section);
 export const isOpen = (w) => Boolean(E.live && E.live.windows && E.live.windows[w.index] ? E.live.windows[w.index].visible
@@ -49,6 +55,12 @@ export function takeLayout(layout) {
   E.generation = layout.generation;
   const known = new Set(layout.gauges.map(gaugeId));
   E.selection = E.selection.filter((id) => known.has(id));
+  if (E.selectAfter) {
+    const wanted = new Set(E.selectAfter);
+    E.selection = layout.gauges.filter((g) => wanted.has(keyOf(g))).map(gaugeId);
+    E.selectAfter = null;
+  }
+  if (E.clipboard) E.clipboard.items = E.clipboard.items.filter((c) => known.has(c.id));
   if (E.view !== "screen" && !windowOf(E.view)) E.view = "screen";
 }
 
@@ -241,4 +253,92 @@ export function keyValue(w, key) {
   if (key === "title") return w.title;
   for (const [k, v] of Object.entries(w.keys)) if (k.toLowerCase() === key.toLowerCase()) return v;
   return "";
+}
+
+// ---- the layout aids: several gauges of one window laid out by the server
+
+// The selection's gauges when they are of one window, the first selected first; else null.
+function oneWindow() {
+  const list = selectedGauges();
+  return list.length && list.every((g) => g.section === list[0].section) ? list : null;
+}
+
+// "align", "distribute" or "same_size" with its word: an edit, or a reason there is none.
+export function layoutEdit(op, word) {
+  const list = oneWindow();
+  const fewest = op === "distribute" ? 3 : 2;
+  if (!list) return { why: "select gauges of one window" };
+  if (list.length < fewest) return { why: `${op.replace("_", " ")} takes ${fewest} gauges or more` };
+  const field = { align: "edge", distribute: "axis", same_size: "measure" }[op];
+  return { op: { op, section: list[0].section, gauges: list.map((g) => g.key), [field]: word } };
+}
+
+// ---- copy, cut and paste between windows
+
+export function copySelection(cut) {
+  const list = selectedGauges();
+  E.clipboard = list.length ? { cut, items: list.map((g) => ({ id: gaugeId(g), section: g.section, key: g.key })) } : null;
+  return list.length;
+}
+
+// The paste into window `to`: a copy of each gauge (a gauge cut goes there
+// instead), its units as its line gives them, held inside the window; a copy
+// into its own window stands DUPLICATE_OFFSET right and down. The highest
+// number of a section first, as a gauge taken out renumbers those after it.
+export function pasteEdits(to) {
+  const clip = E.clipboard;
+  return () => {
+    if (!clip) return [];
+    const target = windowOf(to);
+    const list = clip.items.map((c) => gaugeById(c.id)).filter(Boolean)
+      .filter((g) => !(clip.cut && g.section === to))
+      .sort((a, b) => a.section.localeCompare(b.section) || b.number - a.number);
+    return list.map((g) => {
+      const [x, y, w, h] = unitsOf(g);
+      const op = { op: clip.cut ? "move_to" : "copy_to", section: g.section, gauge: g.key, to };
+      const shift = g.section === to ? DUPLICATE_OFFSET : 0;
+      const units = target && target.units;
+      const inside = (v, size, axis) => (units ? Math.max(0, Math.min(v, Math.round(units[axis]) - size)) : v);
+      const [px, py] = [inside(x + shift, w, 0), inside(y + shift, h, 1)];
+      if (px !== x || py !== y) Object.assign(op, { x: px, y: py });
+      return op;
+    });
+  };
+}
+
+// A gauge of a module not on this machine, by its name, as a placeholder of
+// the size typed at the top left of window w; null with why when the name is no Module!Gauge.
+export function placeholderEdit(w, name, size) {
+  name = name.trim();
+  if (!/^[^!]+![^!]+$/.test(name)) return { why: "name the gauge as Module!Gauge" };
+  if (!(size[0] >= 1 && size[1] >= 1)) return { why: "give the placeholder's width and height in window units" };
+  return { op: { op: "add", section: w.section, name, x: 0, y: 0, w: Math.round(size[0]), h: Math.round(size[1]), placeholder: true } };
+}
+
+// The names of the gauges of the file that stand as placeholders (no module here to draw them).
+export function placeholderNames() {
+  if (!E.layout) return [];
+  return Array.from(new Set(E.layout.gauges.filter((g) => g.skipped).map((g) => g.name))).sort();
+}
+
+// The one gauge's line as typed: a set_line edit, or none where it did not change.
+export function lineEdit(g, text) {
+  return text === g.text ? [] : [{ op: "set_line", section: g.section, gauge: g.key, text }];
+}
+
+// ---- zoom and rulers
+
+export const ZOOM_STEPS = [0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8];
+// The zoom a step in or out of `now` (page pixels a view pixel).
+export function zoomStep(now, inward) {
+  if (inward) return ZOOM_STEPS.find((z) => z > now * 1.001) || ZOOM_STEPS[ZOOM_STEPS.length - 1];
+  return [...ZOOM_STEPS].reverse().find((z) => z < now / 1.001) || ZOOM_STEPS[0];
+}
+
+export const RULER_GAP_PX = 48;  // the least room between two numbered ticks, in page pixels
+// A ruler's step in window units: 1, 2 or 5 times a power of ten, the least
+// that leaves RULER_GAP_PX between ticks at `pagePerUnit` page pixels a unit.
+export function rulerStep(pagePerUnit) {
+  for (let p = 1; p < 1e7; p *= 10) for (const m of [1, 2, 5]) if (m * p * pagePerUnit >= RULER_GAP_PX) return m * p;
+  return 1e7;
 }

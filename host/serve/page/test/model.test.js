@@ -4,7 +4,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { E, viewWindows, viewBox, viewGauges, windowAt, gaugeAt, unitsOf, boxUnits, handleAt, takeLayout, moveEdits,
          resizeEdits, bandSelection, nudgeEdits, removeEdits, duplicateEdits, numbersEdits, addEdit, pointerText, keyValue,
-         gestureBoxes } from "../editor/model.js";
+         gestureBoxes, layoutEdit, copySelection, pasteEdits, placeholderEdit, lineEdit, zoomStep,
+         rulerStep } from "../editor/model.js";
 import { editorWith, layout } from "./fixture.js";
 
 const sections = (list) => list.map((w) => w.section);
@@ -165,4 +166,83 @@ test("a window's key as the layout gives it, whatever its letter case", () => {
   assert.deepEqual(["title", "file", "size_mm", "SIZE_MM", "position"].map((k) => keyValue(w, k)),
                    ["Main", "main.bmp", "1600,1000", "1600,1000", ""]);
   assert.equal(E.layout.windows.length, 3);
+});
+
+test("a selection follows its gauges by their identity when another edit renumbers them", () => {
+  const E = editorWith();
+  const next = layout();
+  next.gauges.forEach((g, i) => { g.id = 10 + i; });
+  takeLayout(next);
+  E.selection = ["#11", "#12"];
+  // Another page took gauge00 out: gauge01 and gauge02 are now gauge00 and gauge01, the same gauges.
+  const after = layout();
+  after.gauges.forEach((g, i) => { g.id = 10 + i; });
+  after.gauges.splice(0, 1);
+  after.gauges[0].key = "gauge00";
+  after.gauges[1].key = "gauge01";
+  after.serial = 9;
+  takeLayout(after);
+  assert.deepEqual(E.selection, ["#11", "#12"]);
+  // An edit's new gauges, named by key in its answer, are selected by their identity once the layout has them.
+  E.selectAfter = ["Window00/gauge01"];
+  takeLayout(after);
+  assert.deepEqual(E.selection, ["#12"]);
+});
+
+test("the layout aids ask the server for several gauges of one window, the first selected the anchor", () => {
+  for (const [id, selection, op, word, expected] of [
+    ["align left", ["Window00/gauge02", "Window00/gauge00"], "align", "left",
+     { op: { op: "align", section: "Window00", gauges: ["gauge02", "gauge00"], edge: "left" } }],
+    ["distribute", ["Window00/gauge00", "Window00/gauge01", "Window00/gauge02"], "distribute", "vertical",
+     { op: { op: "distribute", section: "Window00", gauges: ["gauge00", "gauge01", "gauge02"], axis: "vertical" } }],
+    ["same width", ["Window00/gauge01", "Window00/gauge00"], "same_size", "width",
+     { op: { op: "same_size", section: "Window00", gauges: ["gauge01", "gauge00"], measure: "width" } }],
+    ["one gauge", ["Window00/gauge00"], "align", "top", { why: "align takes 2 gauges or more" }],
+    ["two to distribute", ["Window00/gauge00", "Window00/gauge01"], "distribute", "horizontal",
+     { why: "distribute takes 3 gauges or more" }],
+    ["two windows", ["Window00/gauge00", "Window01/gauge00"], "align", "left", { why: "select gauges of one window" }],
+  ]) {
+    editorWith({ selection, radioOpen: true });
+    assert.deepEqual(layoutEdit(op, word), expected, id);
+  }
+});
+
+test("a paste copies into a window, or moves what was cut; a copy into its own window stands aside", () => {
+  for (const [id, selection, cut, to, expected] of [
+    ["copy to another window, the units as written, held inside it", ["Window00/gauge00", "Window00/gauge02"], false, "Window01",
+     [{ op: "copy_to", section: "Window00", gauge: "gauge02", to: "Window01", x: 100, y: 50 },
+      { op: "copy_to", section: "Window00", gauge: "gauge00", to: "Window01", x: 0, y: 0 }]],
+    ["copy into its own window", ["Window00/gauge00"], false, "Window00",
+     [{ op: "copy_to", section: "Window00", gauge: "gauge00", to: "Window00", x: 110, y: 110 }]],
+    ["cut: the highest number first", ["Window00/gauge00", "Window00/gauge01"], true, "Window01",
+     [{ op: "move_to", section: "Window00", gauge: "gauge01", to: "Window01", x: 78, y: 70 },
+      { op: "move_to", section: "Window00", gauge: "gauge00", to: "Window01", x: 0, y: 0 }]],
+    ["cut and pasted into its own window: nothing", ["Window00/gauge00"], true, "Window00", []],
+  ]) {
+    const E = editorWith({ selection });
+    E.layout.windows[1].units = [200, 150];
+    copySelection(cut);
+    assert.deepEqual(pasteEdits(to)(), expected, id);
+  }
+});
+
+test("a placeholder is named Module!Gauge and sized; a line typed is a set_line where it changed", () => {
+  const w = editorWith().layout.windows[0];
+  assert.deepEqual(placeholderEdit(w, " Avionics!Radar ", [60, 40]),
+                   { op: { op: "add", section: "Window00", name: "Avionics!Radar", x: 0, y: 0, w: 60, h: 40, placeholder: true } });
+  assert.deepEqual(placeholderEdit(w, "Radar", [60, 40]), { why: "name the gauge as Module!Gauge" });
+  assert.deepEqual(placeholderEdit(w, "A!B", [0, 40]), { why: "give the placeholder's width and height in window units" });
+  const g = { section: "Window00", key: "gauge00", text: "gauge00=Tarvo5!Clock, 100, 100, 200, 200" };
+  assert.deepEqual(lineEdit(g, g.text), []);
+  assert.deepEqual(lineEdit(g, "gauge00=Tarvo5!Clock, 90, 100"),
+                   [{ op: "set_line", section: "Window00", gauge: "gauge00", text: "gauge00=Tarvo5!Clock, 90, 100" }]);
+});
+
+test("zoom steps and ruler steps", () => {
+  for (const [now, inward, expected] of [[1, true, 1.5], [1, false, 0.75], [0.6, true, 0.75], [0.6, false, 0.5],
+                                         [8, true, 8], [0.25, false, 0.25]])
+    assert.equal(zoomStep(now, inward), expected, `${now} ${inward ? "in" : "out"}`);
+  // Page pixels a unit -> the least 1, 2 or 5 times ten to a power that leaves 48 page pixels between ticks.
+  for (const [perUnit, expected] of [[48, 1], [47.9, 2], [10, 5], [0.5, 100], [0.4, 200], [0.05, 1000]])
+    assert.equal(rulerStep(perUnit), expected, String(perUnit));
 });
