@@ -112,6 +112,12 @@ export const siteTransport = {
       },
     };
   },
+  // A text the program answers (the panel file's as it would be saved).
+  async text(path) {
+    await program.ready;
+    const a = callText("GET", path);
+    return { status: a.status, ok: a.status >= 200 && a.status < 300, body: a.text };
+  },
   beacon(path, body) {
     if (program.session) answer(path, "POST", body);
   },
