@@ -23,6 +23,8 @@ case "${1:-}" in
     [ -f build/win32/Tarvo5.gau ] || ./build.sh
     scripts/configure.sh native-asan build/native-asan
     cmake --build --preset native-asan
+    # The fake simulator's quick test runs the client that its lock pins.
+    [ -d tests/simfake/node_modules/node-simconnect ] || (cd tests/simfake && npm ci --no-audit --no-fund)
     exec ctest --preset native-asan -j "$(nproc 2>/dev/null || echo 2)" -L quick ;;
   -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
   *) echo "test.sh: unknown option '$1' (./test.sh --help)" >&2; exit 2 ;;
@@ -37,11 +39,12 @@ cmake --build --preset native-asan
 scripts/configure.sh fuzz build/fuzz
 cmake --build --preset fuzz
 
-# The tools of the page (its linter) and of the browser tests (playwright-core
-# and their linter), each package as its package-lock.json pins it; installed
+# The tools of the page (its linter), of the browser tests (playwright-core
+# and their linter) and the client the fake simulator is tested with
+# (node-simconnect), each package as its package-lock.json pins it; installed
 # again only when the lock changed (no browser of their own: the tests drive
 # Debian's chromium).
-for package in host/serve/page:eslint tests/browser:playwright-core; do
+for package in host/serve/page:eslint tests/browser:playwright-core tests/simfake:node-simconnect; do
   dir=${package%%:*} tool=${package#*:}
   if [ ! -d "$dir/node_modules/$tool" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
     echo "== npm ci in $dir"

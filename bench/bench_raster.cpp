@@ -1,4 +1,4 @@
-// The raster's rotate on its own: a needle-sized bitmap (opaque, with a transparent border
+// The raster's rotate and resampler on their own. The rotate: a needle-sized bitmap (opaque, with a transparent border
 // and shaded so that no two neighbours are alike) turned through a sweep of angles about a
 // whole-pixel pivot onto an opaque face, as the layers draw a needle. Its figure per pixel
 // is per pixel visited (the rows of RotatedFootprint), the work the rotate cannot skip.
@@ -47,5 +47,28 @@ void BM_BlitRotated(benchmark::State& state) {
         benchmark::Counter(visited, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BlitRotated)->Unit(benchmark::kMicrosecond);
+
+// A gauge's canvas resampled to the size it is placed at, shrunk (box) and grown
+// (bilinear): opaque with transparent patches, as a face with its needles. Its figure is
+// per destination pixel.
+void BM_Resample(benchmark::State& state) {
+    const int from = 200, to = static_cast<int>(state.range(0));
+    gh::Image canvas(from, from);
+    for (int y = 0; y < from; ++y)
+        for (int x = 0; x < from; ++x)
+            canvas.at(x, y) = (x / 9 + y / 13) % 5 == 0
+                                  ? gh::Rgba{}
+                                  : gh::Rgba{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 3),
+                                             static_cast<uint8_t>((x * y) & 0xff), 255};
+    const gh::Resampler resampler(from, from, to, to);
+    gh::Image box(to, to);
+    for (auto _ : state) {
+        resampler.resample(canvas, box, box.rect());
+        benchmark::DoNotOptimize(box.pixels().data());
+    }
+    state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(to) * to,
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Resample)->Arg(150)->Arg(263)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

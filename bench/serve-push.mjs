@@ -1,17 +1,18 @@
 // The live preview's push stream, measured for the default panel: the bytes
 // of a frame (idle, and with every needle and lever moving) against the
 // whole screen as one PNG, the server's CPU with 0, 1, 4 and 8 pages open,
-// click to painted in headless Chromium (p50 and p99), and the frames a
-// second each of 8 pages shows.
+// click to painted in headless Chromium (p50 and p99), the frames a second
+// each of 8 pages shows, and with every needle moving a page's bytes and
+// state messages a second and Chromium's CPU per page with 1 and 8 pages.
 //   node bench/serve-push.mjs [--host GAUGEHOST] [--gauges DIR] [--seconds S]
 //                             [--baseline OTHER_GAUGEHOST] [--clicks N]
 // Defaults: build/native/gaugehost, build/win32, 5 seconds a row, 60 clicks.
 // --baseline measures another build's server (an older one, say) with the
-// same pages beside it. Linux only (the CPU comes from /proc). A figure of
+// same pages beside it, and gives the ratios of the two. Linux only (the CPU comes from /proc). A figure of
 // this machine at this moment, not a test: nothing here passes or fails;
 // compare the rows of one run, as the machine's load moves them all.
 import http from "node:http";
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { apiClient, root, option, startServe } from "./serve-support.mjs";
 
@@ -59,27 +60,53 @@ function moveNeedles(url, desc) {
   return async () => { running = false; await done; };
 }
 
-// The stream read for `ms`: bytes of each frame event after the first whole
-// one, and of the live events.
-// A page's stream, each whole event handed to `onEvent` as its text.
+// A page's stream, each whole message handed to `onEvent` as
+// { kind: "frame" | "live", bytes, whole, tiles: [[x, y, w, h]] }: the framed
+// binary stream (serve/stream.h), or the Server-Sent Events of an older
+// build given as --baseline.
 function openStream(url, onEvent) {
-  let text = "";
+  let pending = Buffer.alloc(0);
   return http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
-    res.setEncoding("latin1");
+    const binary = res.headers["content-type"] === "application/octet-stream";
     res.on("data", (d) => {
-      const events = (text + d).split("\n\n");
-      text = events.pop();  // not whole yet
-      for (const e of events) onEvent(e);
+      pending = Buffer.concat([pending, d]);
+      if (binary) {
+        while (pending.length >= 4 && pending.length >= 4 + pending.readUInt32LE(0)) {
+          const length = pending.readUInt32LE(0), kind = pending[4];
+          if (kind === 1) {
+            const tiles = [];
+            for (let i = 0, at = 45; i < pending.readUInt32LE(41); ++i, at += 20 + pending.readUInt32LE(at + 16))
+              tiles.push([0, 4, 8, 12].map((o) => pending.readUInt32LE(at + o)));
+            onEvent({ kind: "frame", bytes: 4 + length, whole: pending.readBigUInt64LE(17) === 0n, tiles });
+          } else if (kind === 2) {
+            onEvent({ kind: "live", bytes: 4 + length });
+          }
+          pending = pending.subarray(4 + length);
+        }
+        return;
+      }
+      const events = pending.toString("latin1").split("\n\n");
+      pending = Buffer.from(events.pop(), "latin1");  // not whole yet
+      for (const e of events) {
+        if (e.startsWith("event: frame")) {
+          const m = JSON.parse(e.slice(e.indexOf("\ndata: ") + 7));
+          onEvent({ kind: "frame", bytes: e.length + 2, whole: m.from === 0, tiles: m.tiles });
+        } else if (e.startsWith("event: live")) {
+          onEvent({ kind: "live", bytes: e.length + 2 });
+        }
+      }
     });
   });
 }
 
+// The stream read for `ms`: bytes of each frame after the first whole one,
+// and of the state messages.
 function readStream(url, ms) {
   return new Promise((resolve, reject) => {
     const frames = [], lives = [];
     const req = openStream(url, (e) => {
-      if (e.startsWith("event: frame")) frames.push({ bytes: e.length + 2, whole: /"from":0,/.test(e.slice(0, 200)) });
-      else if (e.startsWith("event: live")) lives.push(e.length + 2);
+      if (e.kind === "frame") frames.push({ bytes: e.bytes, whole: e.whole });
+      else lives.push(e.bytes);
     });
     req.on("error", reject);
     setTimeout(() => { req.destroy(); resolve({ frames: frames.filter((f) => !f.whole), wholes: frames.filter((f) => f.whole), lives }); }, ms);
@@ -95,8 +122,8 @@ function clickToStream(url, desc) {
   return new Promise((resolve, reject) => {
     let waiting = null;
     const req = openStream(url, (e) => {
-      if (!e.startsWith("event: frame") || !waiting) return;
-      if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
+      if (e.kind !== "frame" || !waiting) return;
+      if (covers(e.tiles)) { waiting(); waiting = null; }
     });
     req.on("error", reject);
     (async () => {
@@ -140,6 +167,57 @@ async function launch() {
     },
     close: () => browser.close(),
   };
+}
+
+// The CPU of every process of the browser (this program's children and
+// theirs, the servers left out), in seconds.
+function browserCpu(servers) {
+  const parent = new Map(), cpu = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const fields = readFileSync(`/proc/${entry}/stat`, "utf8").split(") ")[1].split(" ");
+      parent.set(Number(entry), Number(fields[1]));
+      cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+    } catch { /* gone meanwhile */ }
+  }
+  const ours = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p) ?? 0) if (p === process.pid) return true;
+    return false;
+  };
+  let total = 0;
+  for (const [pid, seconds] of cpu) if (pid !== process.pid && !servers.includes(pid) && ours(pid)) total += seconds;
+  return total;
+}
+
+// The browser's CPU per page (share of one core) with `count` pages open,
+// every needle moving, over `seconds`.
+async function browserCpuPerPage(server, browser, desc, count) {
+  const stop = moveNeedles(server.url, desc);
+  const pages = [];
+  for (let i = 0; i < count; ++i) {
+    const page = await browser.newPage();
+    await page.goto(server.url.href);
+    pages.push(page);
+  }
+  await sleep(1500);
+  const c0 = browserCpu([server.proc.pid]), t0 = performance.now();
+  await sleep(seconds * 1000);
+  const share = (browserCpu([server.proc.pid]) - c0) / ((performance.now() - t0) / 1000) / count;
+  for (const page of pages) await page.close();
+  await stop();
+  await sleep(300);
+  return share;
+}
+
+// What one page is sent a second with every needle moving: bytes, and state messages.
+async function streamRates(server, desc) {
+  const stop = moveNeedles(server.url, desc);
+  await sleep(500);
+  const read = await readStream(server.url, seconds * 1000);
+  await stop();
+  const bytes = [...read.frames, ...read.wholes].reduce((n, f) => n + f.bytes, 0) + read.lives.reduce((n, b) => n + b, 0);
+  return { bytes: bytes / seconds, states: read.lives.length / seconds };
 }
 
 // The server's CPU (share of one core) with `count` pages open, over `seconds`.
@@ -245,10 +323,10 @@ const moving = await readStream(server.url, seconds * 1000);
 await stop();
 const idleFrame = mean(idle.frames.map((f) => f.bytes));
 row("whole screen as one PNG", `${kb(wholePng)} KB`);
-row("first whole frame on the stream (base64)", `${kb(mean(idle.wholes.map((f) => f.bytes)))} KB`);
+row("first whole frame on the stream", `${kb(mean(idle.wholes.map((f) => f.bytes)))} KB`);
 row("bytes per frame, idle", `${(idleFrame / 1024).toFixed(2)} KB (1/${Math.round(wholePng / idleFrame)} of the PNG)`, "≤ 1/100 of the PNG");
 row("bytes per frame, every needle moving", `${kb(mean(moving.frames.map((f) => f.bytes)))} KB`);
-row("side panel state per update", `${(mean(idle.lives) / 1024).toFixed(2)} KB`);
+row("side panel state message, idle / every needle moving", `${(mean(idle.lives) / 1024).toFixed(2)} KB / ${(mean(moving.lives) / 1024).toFixed(2)} KB`);
 row("frames a second on the stream, idle / moving",
     `${(idle.frames.length / seconds).toFixed(1)} / ${(moving.frames.length / seconds).toFixed(1)}`);
 
@@ -279,6 +357,12 @@ const fps = await framesPerPage(server, browser, 8);
 await stop();
 row("frames a second shown by each of 8 pages, needles moving",
     `${Math.min(...fps).toFixed(1)} to ${Math.max(...fps).toFixed(1)}`, "18");
+const rates = await streamRates(server, desc);
+row("a page's stream, every needle moving: KB a second, state messages a second",
+    `${kb(rates.bytes)} KB/s, ${rates.states.toFixed(1)}/s`, "≤ 19 state messages a second");
+const pageCpu = { 1: await browserCpuPerPage(server, browser, desc, 1), 8: await browserCpuPerPage(server, browser, desc, 8) };
+row("Chromium's CPU per page, 1 / 8 pages, every needle moving",
+    `${(100 * pageCpu[1]).toFixed(1)} % / ${(100 * pageCpu[8]).toFixed(1)} % of a core`);
 server.stop();
 
 if (baseline) {
@@ -291,6 +375,15 @@ if (baseline) {
   const oldMoving = { 0: await cpuWithPages(old, browser, 0), 1: await cpuWithPages(old, browser, 1) };
   await stopOld();
   row("baseline server CPU, 0 / 1 page, every needle moving", `${(100 * oldMoving[0]).toFixed(1)} % / ${(100 * oldMoving[1]).toFixed(1)} %`);
+  const oldRates = await streamRates(old, desc);
+  row("baseline page's stream, every needle moving: KB a second, state messages a second",
+      `${kb(oldRates.bytes)} KB/s, ${oldRates.states.toFixed(1)}/s`);
+  row("a page's bytes a second against the baseline", (rates.bytes / oldRates.bytes).toFixed(2), "≤ 0.8");
+  const oldPageCpu = { 1: await browserCpuPerPage(old, browser, desc, 1), 8: await browserCpuPerPage(old, browser, desc, 8) };
+  row("baseline Chromium's CPU per page, 1 / 8 pages, every needle moving",
+      `${(100 * oldPageCpu[1]).toFixed(1)} % / ${(100 * oldPageCpu[8]).toFixed(1)} % of a core`);
+  row("Chromium's CPU per page against the baseline, 1 / 8 pages",
+      `${(pageCpu[1] / oldPageCpu[1]).toFixed(2)} / ${(pageCpu[8] / oldPageCpu[8]).toFixed(2)}`, "≤ 0.6");
   old.stop();
 }
 await browser.close();

@@ -16,7 +16,7 @@ packages=(
   libdeflate-dev
   fonts-dejavu-core fonts-dseg
   nlohmann-json3-dev dpkg-dev xz-utils
-  zip unzip curl
+  zip unzip curl jq python3
   chromium
   clang libclang-rt-14-dev
   emscripten node-acorn binaryen libfmt-dev

@@ -3,7 +3,7 @@
 # and of the rooms below it; an include that reaches up fails this check.
 #   check-rooms.sh HOST_DIR
 host="$1"
-rooms="base os format module sim panel draw describe scenario serve web cli"
+rooms="base os format module sim simlink panel draw describe scenario serve web cli"
 status=0
 rank() { i=0; for r in $rooms; do [ "$r" = "$1" ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
 for room in $rooms; do

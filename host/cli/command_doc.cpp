@@ -170,7 +170,8 @@ const CommandSpec& doc_command() {
         "write the reference of modules: a Markdown card with pictures per gauge",
         "Writes the reference of the modules for panel designers into DIR: README.md, an\n"
         "index of every gauge; host.md, the host's variables, events, failure keys,\n"
-        "tooltips and selection sequences by name with the gauges that use each; and per\n"
+        "tooltips and selection sequences by name with the gauges that use each, and the\n"
+        "simulator's name, unit and conversion of each variable and event; and per\n"
         "gauge MODULE/GAUGE.md, a card with pictures in MODULE/pictures/: the gauge at the\n"
         "default state and in each of its states (icon states, needles at their table's\n"
         "ends and middle, sliders at both ends of their travel, highlights, failures), its\n"

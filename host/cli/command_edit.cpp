@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "base/name_match.h"
@@ -10,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "os/files.h"
+#include "panel/lint.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
 #include "panel/panel_file.h"
@@ -33,6 +35,16 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What lint says of a text of the panel file, its modules found as lint finds them.
+std::vector<Diagnostic> lint_text(const std::string& text, const std::string& path, const std::vector<std::string>& dirs) {
+    PanelConfig config = parse_panel_config(text, path);
+    Panel panel;
+    for (const std::string& dir : dirs) panel.add_gauge_dir(dir);
+    std::string error;
+    const bool loaded = panel.load(config, &error);
+    return lint_findings(config, loaded ? &panel : nullptr);
+}
 
 // The words align, distribute and same_size take, each with its meaning.
 std::string layout_words_help() {
@@ -148,6 +160,22 @@ int run_edit(const CommandLine& line) {
         return 2;
     }
 
+    // What lint would warn about that the edits bring (a gauge moved outside its
+    // window, a window button that names no window): said, and refused with --strict.
+    {
+        std::set<std::string> had;
+        for (const Diagnostic& d : lint_text(before, options.panel, options.gauge_dirs)) had.insert(d.what);
+        std::vector<Diagnostic> brought;
+        for (const Diagnostic& d : lint_text(after, options.panel, options.gauge_dirs))
+            if (d.severity != Diagnostic::Severity::Note && !had.count(d.what)) brought.push_back(d);
+        for (const Diagnostic& d : brought) std::fprintf(stderr, "%s\n", d.text().c_str());
+        if (line.strict && count_faults(brought) > 0) {
+            std::fprintf(stderr, "%s: --strict refuses edits that bring what lint warns about; nothing is written\n",
+                         options.panel.c_str());
+            return 1;
+        }
+    }
+
     if (options.out == "-") {
         binary_stdout();
         std::fwrite(after.data(), 1, after.size(), stdout);
@@ -180,7 +208,7 @@ int run_edit(const CommandLine& line) {
     const std::string backup = options.panel + ".bak";
     WriteRules backup_rules;
     backup_rules.mode_of = options.panel;
-    if (!write_file_bytes(backup, before.data(), before.size(), &why, nullptr, backup_rules)) {
+    if (!write_backup(options.panel, before.data(), before.size(), &why, backup_rules)) {
         std::fprintf(stderr, "gaugehost edit: cannot keep the file as it was: %s; nothing is written\n", why.c_str());
         return 1;
     }
@@ -200,15 +228,17 @@ int run_edit(const CommandLine& line) {
 
 const CommandSpec& edit_command() {
     static const CommandSpec spec = {
-        "edit", "PANEL.cfg OPS.json [-o OUT] [--force] [--gauges DIR]",
+        "edit", "PANEL.cfg OPS.json [-o OUT] [--strict] [--force] [--gauges DIR]",
         "apply the editor's operations (move, resize, add, remove, set, ...) to a panel file, line for line",
         "Applies the operations of OPS.json (one JSON object or a list of them), in order, to the panel file as "
         "the live preview's editor does, all of them or none, and writes the file as the smallest text change: "
         "every line that no operation touched keeps its bytes (comments, order, letter case, spacing, keys the host "
         "does not use, CR LF or LF, the byte order mark, Windows-1252). Without -o the panel file itself is written "
-        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak. An operation that names "
+        "(through a temporary file and a rename), the file as it was kept as PANEL.cfg.bak (an earlier one moving to PANEL.cfg.bak.1, up to nine). An operation that names "
         "nothing that exists, or would give a line the reader warns about, stops the command with its message and "
-        "nothing is written. What each operation did goes to stderr.\n",
+        "nothing is written. What each operation did goes to stderr, and so does what lint would warn about that "
+        "the edits bring (a gauge outside its window, a window button that names no window); --strict refuses "
+        "such edits.\n",
         {
             {"-o", "OUT", "write the result to OUT ('-': standard output) and leave PANEL.cfg as it is",
              [](CommandLine& line, const std::string& value, std::string*) {
@@ -216,6 +246,8 @@ const CommandSpec& edit_command() {
                  return true;
              },
              "needs a file name", "--output"},
+            {"--strict", nullptr, "write nothing when the edits bring a fault lint warns about",
+             set_switch<&CommandLine::strict>},
             {"--force", nullptr, "write the panel file even where it is read-only (its mode is kept)",
              set_switch<&CommandLine::force>},
             gauges_option(),

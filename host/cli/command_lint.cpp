@@ -13,7 +13,7 @@ namespace {
 int run_lint(const CommandLine& line) {
     const std::vector<std::string>& paths = line.operands;
     const std::vector<std::string>& gauge_dirs = line.gauge_dirs;
-    const bool json = line.json, strict = line.strict;
+    const bool json = line.json, strict = line.strict || line.strict_all;
     binary_stdout();
     bool failed = false;
     Json panels = Json::array();
@@ -23,21 +23,23 @@ int run_lint(const CommandLine& line) {
         for (const std::string& dir : gauge_dirs) panel.add_gauge_dir(dir);
         std::string error;
         bool loaded = panel.load(config, &error);
-        std::vector<Diagnostic> findings = panel.diagnostics();
-        std::vector<Diagnostic> more = lint_panel(config, loaded ? &panel : nullptr);
-        findings.insert(findings.end(), more.begin(), more.end());
-        sort_by_line(&findings);
+        std::vector<Diagnostic> findings = lint_findings(config, loaded ? &panel : nullptr);
         size_t errors = 0;
         for (const Diagnostic& d : findings) errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
         size_t warnings = count_warnings(findings);  // notes aside
-        failed = failed || errors > 0 || (strict && warnings > 0);
+        // --strict fails on faults of the file; --strict=all on what this host does not run too.
+        failed = failed || errors > 0 || (strict && (line.strict_all ? warnings : count_faults(findings)) > 0);
         if (json) {
             Json p = Json::object();
             p.set("path", path);
             p.set("errors", errors);
             p.set("warnings", warnings);
             Json list = Json::array();
-            for (const Diagnostic& d : findings) list.push(describe_diagnostic(d));
+            for (const Diagnostic& d : findings) {
+                Json f = describe_diagnostic(d);
+                f.set("kind", finding_kind(d));
+                list.push(f);
+            }
             p.set("findings", list);
             panels.push(p);
         } else {
@@ -60,7 +62,7 @@ int run_lint(const CommandLine& line) {
 
 const CommandSpec& lint_command() {
     static const CommandSpec spec = {
-        "lint", "PANEL.cfg... [--json] [--strict] [--gauges DIR]",
+        "lint", "PANEL.cfg... [--json] [--strict | --strict=all] [--gauges DIR]",
         "find what a panel file gets wrong: its load's warnings and a designer's mistakes",
         "Loads each panel file as render and state do and prints, one line each,\n"
         "FILE:LINE: warning: ... (or error:) for every warning of the load (entries it\n"
@@ -74,13 +76,21 @@ const CommandSpec& lint_command() {
         "title of [Window Titles] reaches are named: the simulator does not create them.\n"
         "A count per file goes to stderr (notes, such as an alias= followed, are not\n"
         "counted). Exits 1 when a file has an error (cannot be read, or has nothing\n"
-        "to show), else 0.\n",
+        "to show), else 0. A file with no window that holds only sections the\n"
+        "simulator reads ([VARIATION], [VPaintingNN], [Color], logic [VCockpitNN]\n"
+        "sections with no texture) is a note.\n"
+        "\n"
+        "Warnings are of two kinds: faults of the file, and what the simulator runs but\n"
+        "this host does not (HTML and XML gauges, modules not on this machine, windows\n"
+        "past its drawing limit); --json gives each finding's kind.\n",
         {
             {"--json", nullptr,
              "print {\"panels\": [{path, errors, warnings, findings: [{file, line, severity, what}]}]} instead",
              set_switch<&CommandLine::json>},
-            {"--strict", nullptr, "exit 1 on warnings too",
+            {"--strict", nullptr, "exit 1 on the faults of the file too (what this host does not run aside)",
              set_switch<&CommandLine::strict>},
+            {"--strict=all", nullptr, "exit 1 on every warning, what this host does not run too",
+             set_switch<&CommandLine::strict_all>},
             gauges_option(),
         },
         "panel file", 1, kAnyNumber, run_lint};

@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "cli/commands.h"
 #include "cli/panel_options.h"
+#include "cli/sim_options.h"
 #include "serve/access_key.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
@@ -28,6 +29,11 @@ int run_serve(const CommandLine& line) {
     config.screen = line.panel.screen;
     config.replay_path = line.panel.replay.path;
     config.replay_options = line.panel.replay.flight;
+    if (!line.sim.empty()) {
+        std::string error;
+        parse_sim_address(line.sim, &config.sim_host, &config.sim_port, &error);
+        if (line.sim_protocol) config.sim_protocol = line.sim_protocol;
+    }
     if (line.key) {
         if (!line.bind)
             command_warning("serve", "--key is the access key of other machines, which only --bind lets in; it is not used");
@@ -60,7 +66,12 @@ const CommandSpec& serve_command() {
         "\n"
         "Record keeps what the session does from then on as a scenario file that 'gaugehost\n"
         "run' replays; Mark adds expectations for what the gauges show. With --replay the\n"
-        "page plays, pauses, speeds and seeks the flight.\n",
+        "page plays, pauses, speeds and seeks the flight.\n"
+        "\n"
+        "With --sim HOST:PORT the panel flies a running simulator: the gauges read its\n"
+        "aircraft and clicks send their events to it. The server starts at once; the side\n"
+        "panel shows the link (connecting, live with its data rate, lost since when) and\n"
+        "the aircraft's title, and a lost link is tried again without a restart.\n",
         option_rows({{
             {"--port", "N",
              "the port (default " + std::to_string(kDefaultServePort) + "; 0: any free port, printed at start)",
@@ -94,7 +105,7 @@ const CommandSpec& serve_command() {
              set_switch<&CommandLine::open>},
             screen_option(),
             gauges_option(),
-        }, replay_option_rows()}),
+        }, replay_option_rows(), sim_option_rows()}),
         "panel file", 1, 1, run_serve,
         [] {
             const HttpLimits limits;

@@ -4,6 +4,10 @@
 
 #include "cli/commands.h"
 #include "cli/panel_options.h"
+#include "cli/sim_options.h"
+
+#include <chrono>
+#include <thread>
 #include "os/files.h"
 #include "scenario/flight.h"
 #include "scenario/scenario.h"
@@ -48,7 +52,18 @@ int run_trace(const CommandLine& line) {
                      "--set, --updates and the like go with a panel file\n");
         return 2;
     }
-    if (scenario_path.empty() && !options.updates_given) {
+    const bool live = !line.sim.empty();
+    if (live && (!scenario_path.empty() || options.updates_given == (line.seconds > 0))) {
+        std::fprintf(stderr, "gaugehost trace: %s\n",
+                     !scenario_path.empty() ? "--sim records a panel file's gauges, not a scenario"
+                                            : "with --sim, --seconds N or --updates N says how long to record (one of them)");
+        return 2;
+    }
+    if (!live && line.seconds > 0) {
+        std::fprintf(stderr, "gaugehost trace: --seconds goes with --sim; without it --updates N says how long\n");
+        return 2;
+    }
+    if (scenario_path.empty() && !options.updates_given && !live) {
         std::fprintf(stderr, "gaugehost trace: --updates N says how long the flight runs (%d updates a second)\n",
                      kUpdatesPerSecond);
         return 2;
@@ -90,9 +105,20 @@ int run_trace(const CommandLine& line) {
         int window = 0;
         auto panel = open_panel("trace", before, &window);
         if (!panel) return 1;
+        std::unique_ptr<PanelLink> linked;
+        int updates = options.updates;
+        if (live) {
+            linked = link_panel("trace", line, *panel);
+            if (!linked) return 1;
+            if (line.seconds > 0) updates = static_cast<int>(line.seconds * kUpdatesPerSecond + 0.5);
+        }
         writer.set_columns(trace_tokens(*panel));
         writer.row(panel->source(), 0);
-        for (int k = 1; k <= options.updates; ++k) {
+        // Live, the updates run in real time, as the simulator flies.
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 1; k <= updates; ++k) {
+            if (live) std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(k) * 1000000 / kUpdatesPerSecond));
+            if (linked) linked->source->take();  // the newest values, for this update's gauges
             panel->update();
             writer.row(panel->source(), static_cast<uint64_t>(k));
         }
@@ -110,7 +136,9 @@ int run_trace(const CommandLine& line) {
 
 const CommandSpec& trace_command() {
     static const CommandSpec spec = {
-        "trace", "PANEL.cfg --updates N [--every K] -o FLIGHT.csv [options] | --scenario FILE.scn -o FLIGHT.csv",
+        "trace",
+        "PANEL.cfg --updates N [--every K] -o FLIGHT.csv [options] | --scenario FILE.scn -o FLIGHT.csv | "
+        "PANEL.cfg --sim HOST:PORT --seconds N -o FLIGHT.csv",
         "write the host's variables over time as a flight table that --replay plays",
         "Runs the panel's updates (" + std::to_string(kUpdatesPerSecond) +
             " a second) and writes the host's variables over time as a flight table: a header row 'time' "
@@ -118,7 +146,9 @@ const CommandSpec& trace_command() {
             "read that the host gives no meaning), and a row of values before the first update and after every "
             "K-th one. The options change the sim state before the updates, as for 'state'; with --scenario the "
             "scenario's lines fly the panel instead (set, event, click, drag, ...) and every update of its "
-            "'update N' lines is traced. --replay plays the table back.\n",
+            "'update N' lines is traced. With --sim HOST:PORT --seconds N the table records a running "
+            "simulator's aircraft for N seconds in real time, once its first full set of values came (at most " +
+            std::to_string(kFirstValuesSeconds) + " s). --replay plays the table back.\n",
         option_rows({
             {
                 {"-o", "OUT.csv",
@@ -131,6 +161,19 @@ const CommandSpec& trace_command() {
                  "needs a file name", "--output", true},
                 every_option("a row every K updates (default 1; " + std::to_string(kUpdatesPerSecond) +
                              " is a row a second)"),
+                {"--seconds", "N",
+                 "with --sim: record N seconds of the live aircraft, a row per update (" +
+                     std::to_string(kUpdatesPerSecond) + " a second) as --every allows",
+                 [](CommandLine& line, const std::string& value, std::string* error) {
+                     double s = 0;
+                     if (!parse_number(value, &s) || !(s > 0) || s > double(kMostUpdatesAsked) / kUpdatesPerSecond) {
+                         *error = "--seconds expects a number of seconds above 0, at most " +
+                                  std::to_string(kMostUpdatesAsked / kUpdatesPerSecond) + ", got '" + value + "'";
+                         return false;
+                     }
+                     line.seconds = s;
+                     return true;
+                 }},
                 {"--scenario", "FILE.scn", "fly the panel that the scenario file loads by the scenario's lines",
                  [](CommandLine& line, const std::string& value, std::string*) {
                      line.scenario = value;
@@ -140,6 +183,7 @@ const CommandSpec& trace_command() {
             },
             panel_option_rows(),
             replay_option_rows(),
+            sim_option_rows(),
         }),
         "panel file", 0, 1, run_trace};
     return spec;

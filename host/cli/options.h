@@ -30,7 +30,8 @@ struct CommandLine {
     PanelOptions panel;                   // the panel options (render, state, vars, golden lines)
     std::vector<std::string> gauge_dirs;  // --gauges, in order
     bool json = false;
-    bool strict = false;                  // lint: warnings fail too
+    bool strict = false;                  // lint: faults of the file fail too; edit: a new warning refuses
+    bool strict_all = false;              // lint --strict=all: what this host does not run fails too
     bool force = false;                   // edit --force: write over a read-only panel file
     std::string output;                   // -o: render's picture, doc's folder
     double scale = 1;                     // render --scale
@@ -49,6 +50,9 @@ struct CommandLine {
     bool open = false;                    // serve --open
     int every = 1;                        // trace --every: a row; run --every: a picture, every K updates
     std::string scenario;                 // trace --scenario
+    std::string sim;                      // --sim HOST:PORT; "" none
+    uint32_t sim_protocol = 0;            // --sim-protocol N; 0: the default
+    double seconds = 0;                   // trace --seconds, with --sim
 };
 
 // Sets the option's field from its value ("" for a switch). False, with

@@ -81,7 +81,7 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
     if (options.window >= 0) {
         *window_index = panel->window_index(options.window);
         if (*window_index < 0) {
-            command_error(command, options.panel_path + " has no " + window_label(options.window));
+            command_error(command, options.panel_path + missing_window_text(config, options.window));
             return nullptr;
         }
     }
@@ -98,7 +98,8 @@ std::unique_ptr<Panel> open_panel(const std::string& command, const PanelOptions
             command_error(command, options.panel_path + " has no window with ident " + std::to_string(ident));
             return nullptr;
         }
-        if (!w->visible) panel->toggle_window(ident);
+        // On top of those opened before it.
+        panel->set_window_open(panel->windows()[static_cast<size_t>(w - panel->windows().data())], true);
     }
     for (const std::string& warning : unread_option_warnings(*panel, options)) command_warning(command, warning);
     // Past its end a value still stands: a designer may want to see what a gauge does there.

@@ -198,6 +198,11 @@ Json describe_panel_state(const Panel& panel, int only_window) {
     }
     j.set("failures", failures);
     j.set("failure_names", failure_names);
+    // Every variable the host gives meaning to, by name, as the source has it
+    // now (the model, a replayed flight or the simulator).
+    Json variables = Json::object();
+    for (const HostVariable& v : host_variables()) variables.set(v.name, panel.source().get(v.token));
+    j.set("variables", variables);
     Json gauges = Json::array();
     for (const auto& g : panel.instances()) {
         if (only_window >= 0 && g->window != only_window) continue;
@@ -239,6 +244,12 @@ std::string describe_panel_state_text(const Panel& panel, int only_window) {
     if (failures.size() == 0) out += " none";
     for (size_t i = 0; i < failures.size(); ++i)
         out += (i == 0 ? " " : ", ") + failure_label(static_cast<int>(failures[i].as_int()));
+    out += "\n";
+    const Json& variables = *state.find("variables");
+    out += "variables";
+    for (const HostVariable& v : host_variables())
+        out += std::string(&v == &host_variables().front() ? " " : ", ") + v.name + " " +
+               format_double(variables.find(v.name)->as_double());
     out += "\n";
     for (const Json& w : state.find("windows")->items()) {
         const std::string& title = w.find("title")->as_string();

@@ -287,8 +287,10 @@ void PageView::add_live(const Panel& panel, const std::vector<int>& replayed, Js
     }
     live->set("windows", windows);
     Json variables = Json::object();
-    for (int token : tokens_) variables.set(std::to_string(token), sim.get(token));
-    variables.set(std::to_string(kVarPanelLights), sim.get(kVarPanelLights));
+    // What the gauges read: the model, or a linked simulator's values.
+    const SimSource& source = panel.source();
+    for (int token : tokens_) variables.set(std::to_string(token), source.get(token));
+    variables.set(std::to_string(kVarPanelLights), source.get(kVarPanelLights));
     live->set("variables", variables);
     const auto& log = sim.event_log();  // only its newest entries are read
     size_t first = log.size() > static_cast<size_t>(kNewestEvents) ? log.size() - kNewestEvents : 0;

@@ -32,6 +32,8 @@ class PageView {
     PageView(const Panel* panel, uint64_t generation, const std::string& panel_path);
 
     const Json& description() const { return description_; }
+    // A field the page view's owner knows and the panel does not (the windows the simulator does not create).
+    void describe(const std::string& key, Json value) { description_.set(key, std::move(value)); }
     // The variables the placed gauges read, each once, in gauge and tree order.
     const std::vector<int>& tokens_read() const { return tokens_; }
     // Adds the panel's part of the live state to *live; `replayed`: the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -97,6 +98,35 @@ std::string event_effect(const EventRow& row) {
         case EventKind::SelectNext: return "steps the selection forward: none, 23, 24, 25, 26, none";
     }
     return "";
+}
+
+// How the simulator's value becomes the host's, from the variable's row.
+std::string sim_conversion_text(const HostVariable& v) {
+    switch (v.sim_conversion) {
+        case SimConversion::None: return "-";
+        case SimConversion::Switch: return "on/off: anything but 0 is 1";
+        case SimConversion::Scale:
+            if (v.sim_scale == 1) return "as it comes";
+            // Six figures: the factors are ratios such as 64/127.
+            char factor[32];
+            std::snprintf(factor, sizeof factor, "%.6g", v.sim_scale);
+            return std::string("× ") + factor;
+        case SimConversion::ClockHours:
+        case SimConversion::ClockMinutes:
+        case SimConversion::ClockSeconds: return std::string("the ") + sim_conversion_name(v.sim_conversion) + ", whole";
+    }
+    return "-";
+}
+
+// What value the simulator's event carries, from the event's row.
+std::string sim_event_value_text(const EventRow& row) {
+    switch (row.sim_value) {
+        case SimEventValue::None: return "none (0)";
+        case SimEventValue::Lever:
+            return "the event's value, held within 0 to " + std::to_string(kLeverFull) + ", scaled to 0 to " +
+                   std::to_string(kSimLeverFull);
+    }
+    return "-";
 }
 
 std::string cursor_text(ENUM cursor) { return cursor_name(cursor); }
@@ -707,6 +737,40 @@ std::string index_page(const std::vector<GaugeEntry>& gauges, const std::vector<
     return md;
 }
 
+// The simulator's counterparts of the host's variables and events, which a
+// link to a running simulator reads and sends (docs/sim-link.md).
+std::string sim_names_section() {
+    std::string md =
+        "\n## The simulator's names\n\nWhat a link to a running simulator (`--sim HOST:PORT`) reads for each "
+        "variable and sends for each event, by the names of the simulator's client protocol. The simulator is "
+        "asked for each value in the unit shown; the conversion makes it the host's.\n\n"
+        "| Variable | simulator's variable | unit asked | conversion |\n|---|---|---|---|\n";
+    std::string unmapped;
+    for (const HostVariable& v : host_variables()) {
+        if (v.sim_name.empty()) {
+            unmapped += (unmapped.empty() ? "" : ", ") + code(v.name);
+            continue;
+        }
+        md += "| " + code(v.name) + " | " + code(v.sim_name) + " | " + v.sim_unit + " | " + sim_conversion_text(v) +
+              " |\n";
+    }
+    md += "\nNo counterpart in the simulator, so a link reads nothing for them: " +
+          (unmapped.empty() ? std::string("none") : unmapped) + ".\n\n";
+    md += "| Event | simulator's event | value sent |\n|---|---|---|\n";
+    unmapped.clear();
+    for (const EventRow& row : event_table()) {
+        if (row.sim_event.empty()) {
+            unmapped += (unmapped.empty() ? "" : ", ") + code(event_keyword(row));
+            continue;
+        }
+        md += "| " + code(event_keyword(row)) + " | " + code(row.sim_event) + " | " + sim_event_value_text(row) +
+              " |\n";
+    }
+    md += "\nNo counterpart in the simulator, so a link sends nothing for them and logs them as not mapped: " +
+          (unmapped.empty() ? std::string("none") : unmapped) + ".\n";
+    return md;
+}
+
 std::string host_page(const std::vector<GaugeEntry>& gauges) {
     auto users = [&](auto uses_it) {
         std::string out;
@@ -732,6 +796,7 @@ std::string host_page(const std::vector<GaugeEntry>& gauges) {
         md += "| " + std::to_string(row.id) + " | " + code(event_keyword(row)) + " | " + event_effect(row) + " | " +
               users([&](const GaugeEntry& e) { return has(e.uses.events, row.id) || has(e.function_events, row.id); }) +
               " |\n";
+    md += sim_names_section();
     md += "\n## Failure keys\n\n| Key | name | reacted to by |\n|---|---|---|\n";
     for (const FailureKeyName& f : failure_key_names())
         md += "| " + std::to_string(f.key) + " | " + code(f.name) + " | " +

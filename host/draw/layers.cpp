@@ -718,6 +718,15 @@ const Image& PanelLayers::window(const Panel& panel, int window, const RenderOpt
     return windows_[static_cast<size_t>(window)].picture();
 }
 
+void PanelLayers::forget_window(const Panel& panel, int window) {
+    if (window < 0 || static_cast<size_t>(window) >= windows_.size() ||
+        static_cast<size_t>(window) >= panel.windows().size() || panel.windows()[static_cast<size_t>(window)].visible)
+        return;
+    windows_[static_cast<size_t>(window)] = WindowLayers{};
+    for (const auto& g : panel.instances())
+        if (g->window == window) gauges_.erase(g.get());
+}
+
 std::vector<Rect> PanelLayers::take_screen_changes() { return screen_log_.take(screen_rect_); }
 
 std::vector<Rect> PanelLayers::take_window_changes(int window) {

@@ -240,6 +240,9 @@ class PanelLayers : public PanelDrawCache {
     // look (the whole picture at the first), as ChangeLog gathers them.
     std::vector<Rect> take_screen_changes();
     std::vector<Rect> take_window_changes(int window);
+    // Drops the layers of a window (by index) that is not open on the screen.
+    void forget_window(const Panel& panel, int window);
+    size_t gauge_layers() const { return gauges_.size(); }
 
   private:
     ElementBitmaps bitmaps_;

@@ -167,28 +167,47 @@ RotatedFootprint::RotatedFootprint(int dst_w, int dst_h, int src_w, int src_h, d
     if (!bounds_.empty()) det_sincos_deg(angle_from_up_deg, &s_, &c_);
 }
 
+namespace {
+
 // Along a row the source point moves by (s, c) per pixel; only where it lies in
-// [-1, w) x [-1, h) can a pixel be drawn. That stretch, widened by two pixels so that
-// rounding cannot cut it short, is the row's footprint.
+// [-1, w) x [-1, h) can a pixel be drawn. Columns [*x0, *x1) of bounds' row ry (= y - pivot_y)
+// hold every such pixel: the stretch worked out in double, widened by a margin far beyond
+// the rounding of both it and the source point (a millionth of a pixel and more, growing
+// with the coordinates), so that rounding cannot cut it short. inv_s and inv_c are 1 / s and
+// 1 / c, or 0 where the step is too small to bound the stretch.
+void rotated_stretch(const Rect& bounds, double ry, double pivot_x, double ofs_x, double ofs_y, double s, double c,
+                     double inv_s, double inv_c, double src_w, double src_h, int* x0, int* x1) {
+    *x0 = *x1 = bounds.x0;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    auto narrow = [&](double base, double inv_step, double limit) {
+        const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
+        const double margin = 1e-6 + 1e-9 * ((std::fabs(base) + limit + 2.0) * std::fabs(inv_step) +
+                                             std::fabs(t0) + std::fabs(t1));
+        lo = std::max(lo, std::min(t0, t1) - margin);
+        hi = std::min(hi, std::max(t0, t1) + margin);
+    };
+    if (inv_s != 0.0) narrow(ofs_x - ry * c, inv_s, src_w);
+    if (inv_c != 0.0) narrow(ofs_y + ry * s, inv_c, src_h);
+    const double from = std::clamp(pivot_x + lo, static_cast<double>(bounds.x0), static_cast<double>(bounds.x1));
+    const double to = std::clamp(pivot_x + hi, static_cast<double>(bounds.x0), static_cast<double>(bounds.x1));
+    if (!(from <= to)) return;
+    const double first = floor_of(from);
+    *x0 = static_cast<int>(first < from ? first + 1.0 : first);
+    *x1 = std::min(bounds.x1, static_cast<int>(floor_of(to)) + 1);
+    if (*x0 >= *x1) *x0 = *x1 = bounds.x0;
+}
+
+// Below this a step bounds no stretch: the row is taken whole.
+constexpr double kTinyStep = 1e-12;
+double inverse_step(double step) { return std::fabs(step) < kTinyStep ? 0.0 : 1.0 / step; }
+
+}  // namespace
+
 void RotatedFootprint::row(int y, int* x0, int* x1) const {
     *x0 = *x1 = bounds_.x0;
     if (y < bounds_.y0 || y >= bounds_.y1) return;
-    constexpr double kTiny = 1e-12, kMargin = 2.0;
-    const double ry = y - pivot_y_;
-    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-    auto narrow = [&](double base, double step, double limit) {
-        if (std::fabs(step) < kTiny) return;
-        const double t0 = (-1.0 - base) / step, t1 = (limit - base) / step;
-        lo = std::max(lo, std::min(t0, t1));
-        hi = std::min(hi, std::max(t0, t1));
-    };
-    narrow(ofs_x_ - ry * c_, s_, src_w_);
-    narrow(ofs_y_ + ry * s_, c_, src_h_);
-    const double from = std::clamp(pivot_x_ + lo - kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
-    const double to = std::clamp(pivot_x_ + hi + kMargin, static_cast<double>(bounds_.x0), static_cast<double>(bounds_.x1));
-    if (!(from < to)) return;
-    *x0 = static_cast<int>(std::floor(from));
-    *x1 = std::min(bounds_.x1, static_cast<int>(std::ceil(to)) + 1);
+    rotated_stretch(bounds_, y - pivot_y_, pivot_x_, ofs_x_, ofs_y_, s_, c_, inverse_step(s_), inverse_step(c_), src_w_,
+                    src_h_, x0, x1);
 }
 
 namespace {
@@ -328,29 +347,12 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
     const uint64_t point_span = static_cast<uint64_t>(kPointOne - 2 * bounds.point_margin);
     const uint64_t sum_margin = bounds.sum_margin, sum_span = kSumOne - 2 * bounds.sum_margin;
     uint64_t visited = 0;
-    // The footprint's rows (RotatedFootprint::row) with its divisions taken once: the same
-    // stretches but for rounding, far inside their two-pixel margins, and outside those the
-    // source point is off the image, so the same pixels are drawn.
-    constexpr double kTiny = 1e-12, kMargin = 2.0;
-    const bool narrow_x = !(std::fabs(map.s) < kTiny), narrow_y = !(std::fabs(map.c) < kTiny);
-    const double inv_s = narrow_x ? 1.0 / map.s : 0.0, inv_c = narrow_y ? 1.0 / map.c : 0.0;
+    // The footprint's rows (RotatedFootprint::row) with its divisions taken once.
+    const double inv_s = inverse_step(map.s), inv_c = inverse_step(map.c);
     const double src_w = src.width(), src_h = src.height();
     const Rect& rows = footprint.bounds();
     auto stretch = [&](double ry, int* x0, int* x1) {
-        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
-        auto narrow = [&](double base, double inv_step, double limit) {
-            const double t0 = (-1.0 - base) * inv_step, t1 = (limit - base) * inv_step;
-            lo = std::max(lo, std::min(t0, t1));
-            hi = std::min(hi, std::max(t0, t1));
-        };
-        if (narrow_x) narrow(ofs_x - ry * map.c, inv_s, src_w);
-        if (narrow_y) narrow(ofs_y + ry * map.s, inv_c, src_h);
-        const double from = std::clamp(pivot_x + lo - kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
-        const double to = std::clamp(pivot_x + hi + kMargin, static_cast<double>(rows.x0), static_cast<double>(rows.x1));
-        *x0 = *x1 = rows.x0;
-        if (!(from < to)) return;
-        *x0 = static_cast<int>(floor_of(from));
-        *x1 = std::min(rows.x1, static_cast<int>(floor_of(to)) + 2);
+        rotated_stretch(rows, ry, pivot_x, ofs_x, ofs_y, map.s, map.c, inv_s, inv_c, src_w, src_h, x0, x1);
     };
     for (int y = area.y0; y < area.y1; ++y) {
         const double ry = y - pivot_y;

@@ -33,4 +33,13 @@ std::vector<Rect> take_window_changes(const Panel& panel, int window) {
 
 void forget_layers(const Panel& panel) { panel.set_draw_cache(nullptr); }
 
+void forget_window_layers(const Panel& panel, int window) {
+    if (auto* layers = dynamic_cast<PanelLayers*>(panel.draw_cache())) layers->forget_window(panel, window);
+}
+
+size_t kept_gauge_layers(const Panel& panel) {
+    const auto* layers = dynamic_cast<const PanelLayers*>(panel.draw_cache());
+    return layers ? layers->gauge_layers() : 0;
+}
+
 }  // namespace gh

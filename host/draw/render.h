@@ -54,5 +54,10 @@ std::vector<Rect> take_window_changes(const Panel& panel, int window);
 
 // Drops every layer the panel keeps: its next drawing starts from nothing.
 void forget_layers(const Panel& panel);
+// Drops the layers of one window (by index) that the screen does not show
+// (a page showed it alone): drawn from nothing when next asked for.
+void forget_window_layers(const Panel& panel, int window);
+// The gauges whose layers the panel keeps (what a window's picture holds).
+size_t kept_gauge_layers(const Panel& panel);
 
 }  // namespace gh

@@ -178,6 +178,26 @@ bool make_folder(const std::string& dir, std::string* error) {
     return true;
 }
 
+bool write_backup(const std::string& path, const void* data, size_t size, std::string* error,
+                  const WriteRules& rules) {
+    const std::string bak = path + ".bak";
+    std::error_code ec;
+    std::string prefix;
+    auto listed = [&](const std::string& p) { return std::filesystem::path(folder_to_list(p, &prefix)); };
+    if (file_exists(bak)) {
+        for (int n = kKeptEarlierBackups - 1; n >= 1 && !ec; --n) {
+            const std::string from = bak + "." + std::to_string(n);
+            if (file_exists(from)) std::filesystem::rename(listed(from), listed(bak + "." + std::to_string(n + 1)), ec);
+        }
+        if (!ec) std::filesystem::rename(listed(bak), listed(bak + ".1"), ec);
+        if (ec) {
+            if (error) *error = "cannot move the earlier " + bak + " to " + bak + ".1 (" + ec.message() + ")";
+            return false;
+        }
+    }
+    return write_file_bytes(bak, data, size, error, nullptr, rules);
+}
+
 bool file_exists(const std::string& path) {
     // Looked at, not opened: opening a FIFO would wait for a writer.
     std::error_code ec;

@@ -50,6 +50,13 @@ struct WriteRules {
 struct InputFile;
 bool write_file_bytes(const std::string& path, const void* data, size_t size, std::string* error,
                       const std::vector<InputFile>* inputs = nullptr, const WriteRules& rules = {});
+// How many earlier backups stay beside PATH.bak: PATH.bak.1 (the newest) to PATH.bak.9.
+inline constexpr int kKeptEarlierBackups = 9;
+// Keeps `size` bytes (the file as it was) as PATH.bak, written as write_file_bytes
+// writes; an earlier PATH.bak moves to PATH.bak.1 and the older ones up, the
+// oldest past kKeptEarlierBackups going. False with *error when any of it fails.
+bool write_backup(const std::string& path, const void* data, size_t size, std::string* error,
+                  const WriteRules& rules = {});
 // A file written piece by piece the same way: open() makes the temporary
 // file, commit() renames it over the target once every byte is written and
 // closed. A writer that ends without a successful commit() removes its

@@ -66,6 +66,44 @@ Socket listen_on(const std::string& address, int port, int* bound_port, bool* in
     return static_cast<Socket>(s);
 }
 
+Socket start_connection(const std::string& host, int port, std::string* error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    std::string service = std::to_string(port);
+    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+    if (rc != 0) {
+        *error = "cannot find " + host + sys::lookup_failure_after(rc);
+        return kNoSocket;
+    }
+    sys::Handle s = sys::open(found->ai_family, found->ai_socktype, found->ai_protocol);
+    if (s == sys::kInvalid || !sys::non_blocking(s)) {
+        *error = "cannot make a socket" + sys::failure_after();
+        if (s != sys::kInvalid) sys::close(s);
+        freeaddrinfo(found);
+        return kNoSocket;
+    }
+    sys::no_delay(s);
+    rc = connect(s, found->ai_addr, static_cast<sys::AddressLength>(found->ai_addrlen));
+    freeaddrinfo(found);
+    if (rc != 0 && !sys::connect_pending()) {
+        *error = "cannot connect to " + host + ":" + service + sys::failure_after();
+        sys::close(s);
+        return kNoSocket;
+    }
+    return static_cast<Socket>(s);
+}
+
+std::string connection_result(Socket s) {
+    int code = 0;
+    sys::AddressLength length = sizeof code;
+    if (getsockopt(sys::handle(s), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length) != 0)
+        return sys::failure();
+    return code == 0 ? "" : sys::failure_of(code);
+}
+
 std::string outward_address() {
     // A datagram socket "connected" to an address outside takes the
     // address that traffic would leave from; connecting sends nothing.

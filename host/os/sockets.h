@@ -37,6 +37,13 @@ bool is_loopback(const sockaddr* address);
 // leaves from; no packet is sent); empty when it has none.
 std::string outward_address();
 
+// A TCP connection to host:port, begun without waiting (non-blocking, no
+// Nagle's delay): the socket turns writable when the attempt ends, and
+// connection_result says how. kNoSocket with *error when it cannot begin.
+Socket start_connection(const std::string& host, int port, std::string* error);
+// After the socket turned writable or failed: "" when connected, else why.
+std::string connection_result(Socket s);
+
 void close_socket(Socket s);
 // No more bytes go out (the peer reads an end of the stream).
 void shutdown_sending(Socket s);

@@ -45,6 +45,12 @@ inline void take_port_alone(Handle fd) {
 inline std::string failure() { return std::strerror(errno); }
 inline std::string failure_after() { return ": " + failure(); }
 inline bool failed_as_port_in_use() { return errno == EADDRINUSE; }
+inline bool connect_pending() { return errno == EINPROGRESS; }
+inline void no_delay(Handle fd) {
+    int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+inline std::string failure_of(int code) { return std::strerror(code); }
 inline std::string lookup_failure_after(int rc) { return std::string(": ") + gai_strerror(rc); }
 
 }  // namespace gh::system_sockets

@@ -32,6 +32,13 @@ bool is_loopback(const sockaddr*) { return false; }
 
 std::string outward_address() { return ""; }
 
+Socket start_connection(const std::string&, int, std::string* error) {
+    *error = kNoSockets;
+    return kNoSocket;
+}
+
+std::string connection_result(Socket) { return kNoSockets; }
+
 void close_socket(Socket) {}
 
 void shutdown_sending(Socket) {}

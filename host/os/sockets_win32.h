@@ -39,6 +39,12 @@ inline bool failed_as_port_in_use() {
     int e = WSAGetLastError();
     return e == WSAEADDRINUSE || e == WSAEACCES;
 }
+inline bool connect_pending() { return WSAGetLastError() == WSAEWOULDBLOCK; }
+inline void no_delay(Handle s) {
+    BOOL yes = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+inline std::string failure_of(int code) { return "error " + std::to_string(code); }
 inline std::string lookup_failure_after(int rc) { return " (error " + std::to_string(rc) + ")"; }
 
 }  // namespace gh::system_sockets

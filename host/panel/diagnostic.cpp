@@ -29,6 +29,12 @@ size_t count_warnings(const std::vector<Diagnostic>& diagnostics) {
     }));
 }
 
+size_t count_faults(const std::vector<Diagnostic>& diagnostics) {
+    return static_cast<size_t>(std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) {
+        return d.severity == Diagnostic::Severity::Warning && !d.not_run_here;
+    }));
+}
+
 void DiagnosticSink::add(Diagnostic d) {
     if (d.severity == Diagnostic::Severity::Warning && full()) {
         ++dropped_;

@@ -19,6 +19,10 @@ struct Diagnostic {
     std::string file;
     int line = 0;  // 0: the file as a whole
     std::string what;
+    // What the simulator runs and this host does not (an HTML or XML gauge, a
+    // module not on this machine, a texture past the drawing limit), rather
+    // than a fault of the file: `lint --strict` passes it, `--strict=all` not.
+    bool not_run_here = false;
 
     const char* severity_word() const {
         return severity == Severity::Error ? "error" : severity == Severity::Note ? "note" : "warning";
@@ -30,6 +34,8 @@ struct Diagnostic {
 bool has_error(const std::vector<Diagnostic>& diagnostics);
 // How many of them are warnings (notes and errors aside).
 size_t count_warnings(const std::vector<Diagnostic>& diagnostics);
+// How many of them are warnings of faults of the file (what this host does not run aside).
+size_t count_faults(const std::vector<Diagnostic>& diagnostics);
 
 // The warnings of one load or one lint, up to kMaxDiagnostics: the rest are
 // counted and named in one line, so a file that is wrong on every line costs

@@ -234,3 +234,36 @@ std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel
 }
 
 }  // namespace gh
+
+namespace gh {
+
+std::vector<Diagnostic> lint_findings(const PanelConfig& config, const Panel* panel) {
+    std::vector<Diagnostic> findings = panel ? panel->diagnostics() : config.diagnostics;
+    std::vector<Diagnostic> more = lint_panel(config, panel);
+    findings.insert(findings.end(), more.begin(), more.end());
+    bool only_known = config.windows.empty() && config.not_created.empty() && !config.entries.empty();
+    for (const PanelEntry& e : config.entries)
+        if (e.key.empty()) {
+            const PanelSectionRow* row = find_panel_section(e.section);
+            only_known = only_known && row && row->kind != kWindowSection;
+        }
+    if (only_known)
+        for (Diagnostic& d : findings)
+            if (d.severity == Diagnostic::Severity::Error && d.line == 0) {
+                d.severity = Diagnostic::Severity::Note;
+                d.what = "nothing to draw: the file holds only sections the simulator reads (no [WindowNN] to show here)";
+            }
+    sort_by_line(&findings);
+    return findings;
+}
+
+const char* finding_kind(const Diagnostic& d) {
+    switch (d.severity) {
+        case Diagnostic::Severity::Error: return "error";
+        case Diagnostic::Severity::Note: return "note";
+        case Diagnostic::Severity::Warning: break;
+    }
+    return d.not_run_here ? "not run here" : "fault";
+}
+
+}  // namespace gh

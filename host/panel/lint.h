@@ -25,6 +25,17 @@ namespace gh {
 // checks that need placed gauges are then left out. In line order.
 std::vector<Diagnostic> lint_panel(const PanelConfig& config, const Panel* panel);
 
+// Everything lint says of one file: the load's diagnostics (or the reader's
+// where nothing loaded) and lint_panel's, in line order. A file with no 2D
+// window and nothing to draw, whose sections are all the format's
+// ([VARIATION], [VPaintingNN], [Color], logic [VCockpitNN] sections, ...), is
+// a part of an aircraft the simulator reads: a note, not an error.
+std::vector<Diagnostic> lint_findings(const PanelConfig& config, const Panel* panel);
+
+// What a finding is, for lint's JSON and its --strict: "fault" (of the file),
+// "not run here" (what the simulator runs and this host does not), "note" or "error".
+const char* finding_kind(const Diagnostic& d);
+
 // Whether a module's gauge is a window button: its parameter text is the
 // ident of the window it shows and hides (Tarvo5!SWToggle), letter case aside.
 bool window_button_gauge(const std::string& module, const std::string& gauge);

@@ -184,6 +184,7 @@ int Panel::add_window(const PanelWindowConfig& config, std::string* error) {
     if (!drawable_size(w.width, w.height)) {
         *error = "would be " + pixel_size_text(w.width, w.height) + ", more than this host draws (" +
                  drawing_limit_text() + ")";
+        past_drawing_limit_ = true;
         return -1;
     }
     // The screen then gives the window the size it is drawn at (lay_out).
@@ -242,11 +243,27 @@ void Panel::lay_out() {
 }
 
 void Panel::screen_windows(std::vector<int>* shown) const {
+    // As the simulator stacks them: the main panel at the bottom, then the
+    // windows open from the start by their zorder= (the higher on top) and
+    // file order, then the windows opened since in the order they were
+    // opened, the last on top.
     shown->clear();
     if (layout_.main >= 0 && windows_[static_cast<size_t>(layout_.main)].visible) shown->push_back(layout_.main);
+    const size_t first = shown->size();
     for (size_t i = 0; i < windows_.size(); ++i)
         if (static_cast<int>(i) != layout_.main && !windows_[i].vcockpit() && windows_[i].visible)
             shown->push_back(static_cast<int>(i));
+    std::stable_sort(shown->begin() + static_cast<long>(first), shown->end(), [&](int a, int b) {
+        const PanelWindow& x = windows_[static_cast<size_t>(a)];
+        const PanelWindow& y = windows_[static_cast<size_t>(b)];
+        if (x.opened != y.opened) return x.opened < y.opened;
+        return x.config.zorder < y.config.zorder;
+    });
+}
+
+void Panel::set_window_open(PanelWindow& w, bool open) {
+    w.visible = open;
+    if (open) w.opened = ++open_count_;
 }
 
 std::vector<int> Panel::screen_windows() const {
@@ -257,6 +274,12 @@ std::vector<int> Panel::screen_windows() const {
 
 void Panel::warn(int line, const std::string& what) {
     diagnostics_.add({Diagnostic::Severity::Warning, panel_path_, line, what});
+}
+
+void Panel::warn_not_run(int line, const std::string& what) {
+    Diagnostic d{Diagnostic::Severity::Warning, panel_path_, line, what};
+    d.not_run_here = true;
+    diagnostics_.add(d);
 }
 
 std::vector<InputFile> Panel::input_files() const {
@@ -298,11 +321,16 @@ bool Panel::load_listed(const PanelConfig& config, std::string* error) {
         for (const PanelWindowConfig& wc : config.windows) {
             if (wc.vcockpit != vcockpit) continue;
             std::string why;
+            past_drawing_limit_ = false;
             int index = add_window(wc, &why);
             if (index < 0) {
                 size_t n = wc.gauges.size();
-                warn(wc.line, wc.label() + " " + why + "; skipped" +
-                                  (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges")));
+                const std::string what = wc.label() + " " + why + "; skipped" +
+                                         (n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges"));
+                if (past_drawing_limit_)
+                    warn_not_run(wc.line, what);
+                else
+                    warn(wc.line, what);
                 continue;
             }
             made.emplace_back(index, &wc);
@@ -312,28 +340,37 @@ bool Panel::load_listed(const PanelConfig& config, std::string* error) {
     struct Cause {
         std::string why;
         std::vector<const GaugePlacement*> gauges;
+        bool not_run_here = false;  // an HTML or XML gauge, a module not on this machine
     };
     std::vector<Cause> causes;
     std::map<std::string, size_t> cause_index;
-    auto group = [&](const std::string& key, const std::string& why, const GaugePlacement& p) {
+    auto group = [&](const std::string& key, const std::string& why, const GaugePlacement& p, bool not_run_here) {
         auto [it, fresh] = cause_index.emplace(key, causes.size());
-        if (fresh) causes.push_back({why, {}});
+        if (fresh) causes.push_back({why, {}, not_run_here});
         causes[it->second].gauges.push_back(&p);
     };
     for (const auto& [index, wc] : made)
         for (const GaugePlacement& p : wc->gauges) {
             if (p.html) {
                 add_skipped(index, p, "not run by this host", "HTML gauge");
-                group("", "", p);
+                group("", "", p, true);
                 continue;
             }
             std::string why;
             bool module_not_found = false, module_failed = false;
             if (place_gauge(index, p, &why, &module_not_found, &module_failed)) continue;
-            module_missing_ = module_missing_ || module_not_found;
+            // A folder (or .cab) of the module's name beside the panel holds XML gauges, which have no module.
+            if (module_not_found) {
+                const std::string here = panel_folder_.empty() ? "." : panel_folder_;
+                if (!find_file_nocase(here, p.module + "/" + (p.gauge.empty() ? p.module : p.gauge) + ".xml").empty() ||
+                    !find_file_nocase(here, p.module + ".cab").empty())
+                    why = clipped(p.module) + " is an XML gauge, which this host does not run";
+                else
+                    module_missing_ = true;  // where modules are looked for is then worth saying
+            }
             add_skipped(index, p, why, "missing");
             if (module_failed)
-                group("module " + module_key(p.module), why, p);
+                group("module " + module_key(p.module), why, p, module_not_found);
             else
                 warn(p.line, (p.key.empty() ? std::string() : p.key + ": ") + why + "; " + clipped(placement_name(p)) + " is skipped");
         }
@@ -341,17 +378,18 @@ bool Panel::load_listed(const PanelConfig& config, std::string* error) {
         const GaugePlacement& first = *c.gauges.front();
         const size_t n = c.gauges.size();
         const bool html = first.html;
+        auto say = [&](const std::string& what) { c.not_run_here ? warn_not_run(first.line, what) : warn(first.line, what); };
         if (n == 1) {
-            warn(first.line, (first.key.empty() ? std::string() : first.key + ": ") +
-                                 (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
-                                       : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
+            say((first.key.empty() ? std::string() : first.key + ": ") +
+                (html ? clipped(first.module) + " is an HTML gauge, which this host does not run; a placeholder stands in"
+                      : c.why + "; " + clipped(placement_name(first)) + " is skipped"));
             continue;
         }
         std::vector<int> lines;
         for (const GaugePlacement* p : c.gauges) lines.push_back(p->line);
-        warn(first.line, (html ? std::to_string(n) + " HTML gauges, which this host does not run, stand as placeholders"
-                               : c.why + "; the " + std::to_string(n) + " gauges placed from it are skipped") +
-                             " (" + lines_text(lines) + ")");
+        say((html ? std::to_string(n) + " HTML gauges, which this host does not run, stand as placeholders"
+                  : c.why + "; the " + std::to_string(n) + " gauges placed from it are skipped") +
+            " (" + lines_text(lines) + ")");
     }
     diagnostics_.finish(panel_path_);
     if (windows_.empty()) {
@@ -603,7 +641,7 @@ std::string Panel::window_reference(const PanelWindow& w) const {
 bool Panel::toggle_window(uint32_t ident) {
     for (PanelWindow& w : windows_)
         if (!w.vcockpit() && w.ident == ident) {
-            w.visible = !w.visible;
+            set_window_open(w, !w.visible);
             return true;
         }
     return false;

@@ -56,6 +56,9 @@ struct PanelWindow {
     int number = 0;             // NN of [WindowNN]
     uint32_t ident = 0;         // its ident=, or NN where it has none
     bool visible = false;
+    // When it was last opened, counted per panel (0: open from the start, or never opened):
+    // the screen stacks the windows by it, then by the file's zorder (panel.cpp).
+    uint64_t opened = 0;
     int width = 0, height = 0;  // pixels: as large as it is drawn on the screen (panel/screen.h)
     int own_width = 0, own_height = 0;  // its own pixels: the background's, or its size_mm
     int units_x = 0, units_y = 0;       // its size in window units (size_mm, or what stands in)
@@ -195,6 +198,10 @@ class Panel : public ServiceHandler {
     std::string window_reference(const PanelWindow& w) const;
     // Shows or hides the window with this ident; false if there is none.
     bool toggle_window(uint32_t ident);
+    // Opens a window (an open one too) on top of every other, or closes it.
+    void set_window_open(PanelWindow& w, bool open);
+    // A window of an earlier load keeps its place: later opens go above it.
+    void note_opened(uint64_t opened) { open_count_ = std::max(open_count_, opened); }
     std::vector<std::unique_ptr<GaugeInstance>>& instances() { return instances_; }
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
@@ -280,6 +287,9 @@ class Panel : public ServiceHandler {
     void lay_out();
     void fit_gauges(int window);
     void warn(int line, const std::string& what);
+    // A warning of what the simulator runs and this host does not (diagnostic.h).
+    void warn_not_run(int line, const std::string& what);
+    bool past_drawing_limit_ = false;  // the last add_window refused a size past the drawing limit
     void act(GaugeInstance& g, const MouseChild& child, PIXPOINT relative, FLAGS32 flags);
 
     SimState sim_;
@@ -296,6 +306,7 @@ class Panel : public ServiceHandler {
     std::vector<SkippedGauge> skipped_;
     DiagnosticSink diagnostics_;
     bool module_missing_ = false;
+    uint64_t open_count_ = 0;           // windows opened so far (PanelWindow::opened)
     std::string panel_path_ = "panel";  // the panel file, for diagnostics
     std::vector<std::string> alias_files_;  // the files whose [fltsim] alias= led to it
     std::string panel_folder_;          // its folder, searched first for modules

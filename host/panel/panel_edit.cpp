@@ -57,6 +57,19 @@ size_t digit_count(const std::string& name) {
     return n;
 }
 
+// The two kinds of gauge line: gaugeNN and, of the newer format, htmlgaugeNN,
+// numbered apart from each other.
+constexpr const char* kGaugeStem = "gauge";
+constexpr const char* kHtmlStem = "htmlgauge";
+const char* gauge_stem(const std::string& key) {
+    return ascii_lower(trim(key)).rfind(kHtmlStem, 0) == 0 ? kHtmlStem : kGaugeStem;
+}
+bool gauge_line(const std::string& key) { return key_number(key, kGaugeStem) >= 0 || key_number(key, kHtmlStem) >= 0; }
+// An HTML gauge is named by its page's path ("Folder/Gauge.html?param=1"), not Module!Gauge.
+bool html_page_name(const std::string& name) {
+    return name.find('!') == std::string::npos && ascii_lower(name).find(".htm") != std::string::npos;
+}
+
 bool blank(const CfgLine& l) { return l.kind == CfgLineKind::Blank; }
 bool comment_only(const CfgLine& l) { return l.kind == CfgLineKind::Comment; }
 
@@ -183,6 +196,7 @@ class Writer {
     int origin(int number) const {
         return number >= 1 && number <= static_cast<int>(origin_.size()) ? origin_[static_cast<size_t>(number - 1)] : -1;
     }
+    const std::vector<int>& origins() const { return origin_; }
     std::vector<int> written() const {
         std::vector<int> out;
         for (size_t i = 0; i < written_.size(); ++i)
@@ -301,6 +315,7 @@ class Editor {
     const Section* section(const std::string& name);
     const PanelEntry* gauge_entry(const Section& s, const std::string& key);
     int last_line_of(const Section& s, bool gauges) const;
+    int last_gauge_line_of(const Section& s) const;
     Spelling gauge_spelling(const Section& s) const;
     Spelling key_spelling(const Section& s) const;
     std::string module_spelling(const std::string& module) const;
@@ -319,6 +334,7 @@ class Editor {
     bool set(const PanelEdit& e, EditOutcome* o);
     bool add_window(const PanelEdit& e, EditOutcome* o);
     bool remove_window(const PanelEdit& e, EditOutcome* o);
+    bool close_gap(const PanelEdit& e, EditOutcome* o);
     bool set_line(const PanelEdit& e, EditOutcome* o);
     bool copy_to(const PanelEdit& e, EditOutcome* o);
     int insert_gauge_line(const Section& s, const std::string& value_raw, int* number, std::string* key);
@@ -329,10 +345,12 @@ class Editor {
     Writer out_;
     const EditContext& context_;
     std::string error_;
+    const char* stem_ = kGaugeStem;  // the kind of gauge line being edited
     // What the result must read back as: a gauge's placement, a key's value.
     struct Expected {
         std::string section;
         int gauge = -1;
+        bool html = false;
         GaugePlacement placement;
         bool placement_set = false;
     } expected_;
@@ -356,28 +374,41 @@ const Section* Editor::section(const std::string& name) {
 }
 
 const PanelEntry* Editor::gauge_entry(const Section& s, const std::string& key) {
-    int number = key_number(trim(key), "gauge");
+    const char* stem = gauge_stem(trim(key));
+    int number = key_number(trim(key), stem);
     if (number < 0) {
-        fail("'" + key + "' is no gauge key (gaugeNN)");
+        fail("'" + key + "' is no gauge key (gaugeNN or htmlgaugeNN)");
         return nullptr;
     }
+    stem_ = stem;
     // The first line of that number, as the reader takes the first.
     for (const PanelEntry* e : before_.entries_of(s))
-        if (key_number(e->key, "gauge") == number) return e;
+        if (key_number(e->key, stem) == number) return e;
     std::vector<std::string> keys;
     for (const PanelEntry* e : before_.entries_of(s))
-        if (key_number(e->key, "gauge") >= 0) keys.push_back(e->key);
+        if (key_number(e->key, stem) >= 0) keys.push_back(e->key);
+    const bool html = stem == kHtmlStem;
     fail("[" + s.name + "] has no " + key +
-         (keys.empty() ? " (it has no gauges)" : " (its gauges: " + keys.front() + " to " + keys.back() + ")"));
+         (keys.empty() ? html ? " (it has no HTML gauges)" : " (it has no gauges)"
+                       : " (its " + std::string(html ? "HTML " : "") + "gauges: " + keys.front() + " to " + keys.back() +
+                             ")"));
     return nullptr;
 }
 
-// The last line of a section that holds a gauge entry (gauges) or any other key.
+// The last line of a section that holds a gauge entry of either kind (gauges) or any other key.
 int Editor::last_line_of(const Section& s, bool gauges) const {
     int last = 0;
     for (const PanelEntry* e : before_.entries_of(s))
-        if ((key_number(e->key, "gauge") >= 0) == gauges) last = e->line;
+        if (gauge_line(e->key) == gauges) last = e->line;
     return last;
+}
+
+// The last gauge line of the kind being edited, else of the other kind.
+int Editor::last_gauge_line_of(const Section& s) const {
+    int last = 0;
+    for (const PanelEntry* e : before_.entries_of(s))
+        if (key_number(e->key, stem_) >= 0) last = e->line;
+    return last ? last : last_line_of(s, true);
 }
 
 Spelling Editor::gauge_spelling(const Section& s) const {
@@ -385,19 +416,19 @@ Spelling Editor::gauge_spelling(const Section& s) const {
     const PanelEntry* lowest = nullptr;
     const PanelEntry* last = nullptr;
     for (const PanelEntry* e : before_.entries_of(s)) {
-        int n = key_number(e->key, "gauge");
+        int n = key_number(e->key, stem_);
         if (n < 0) continue;
-        if (!lowest || n < key_number(lowest->key, "gauge")) lowest = e;
+        if (!lowest || n < key_number(lowest->key, stem_)) lowest = e;
         last = e;
     }
     if (!last)
         for (const PanelEntry& e : before_.config.entries)
-            if (key_number(e.key, "gauge") >= 0) {
+            if (key_number(e.key, stem_) >= 0) {
                 if (!lowest) lowest = &e;
                 last = &e;
             }
     Spelling sp;
-    sp.stem = "gauge";
+    sp.stem = stem_;
     if (!last) return sp;
     sp = spelling_of(out_.source(), out_.now(last->line), sp);
     sp.stem = last->key.substr(0, last->key.size() - digit_count(last->key));
@@ -409,7 +440,7 @@ Spelling Editor::key_spelling(const Section& s) const {
     int line = last_line_of(s, false);
     if (line == 0)
         for (const PanelEntry& e : before_.config.entries)
-            if (!e.key.empty() && key_number(e.key, "gauge") < 0) line = e.line;
+            if (!e.key.empty() && !gauge_line(e.key)) line = e.line;
     Spelling sp;
     sp.after_comma = "";
     if (line == 0) return sp;
@@ -450,7 +481,8 @@ bool Editor::move(const PanelEdit& e, EditOutcome* o) {
     o->section = s->name;
     o->gauge = entry->key;
     expected_.section = s->name;
-    expected_.gauge = key_number(entry->key, "gauge");
+    expected_.gauge = key_number(entry->key, stem_);
+    expected_.html = stem_ == kHtmlStem;
     return true;
 }
 
@@ -485,7 +517,8 @@ bool Editor::resize(const PanelEdit& e, EditOutcome* o) {
     o->section = s->name;
     o->gauge = entry->key;
     expected_.section = s->name;
-    expected_.gauge = key_number(entry->key, "gauge");
+    expected_.gauge = key_number(entry->key, stem_);
+    expected_.html = stem_ == kHtmlStem;
     return true;
 }
 
@@ -493,16 +526,22 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
     const Section* s = section(e.section);
     if (!s) return false;
     std::string name = trim(e.name);
+    const bool html = html_page_name(name);
+    stem_ = html ? kHtmlStem : kGaugeStem;
     size_t bang = name.find('!');
-    if (bang == std::string::npos || bang == 0 || bang + 1 == name.size())
-        return fail("add names a gauge as Module!Gauge, not '" + e.name + "'");
+    if (!html && (bang == std::string::npos || bang == 0 || bang + 1 == name.size()))
+        return fail("add names a gauge as Module!Gauge (or an HTML gauge by its page, Folder/Gauge.html), not '" +
+                    e.name + "'");
     std::string why;
     std::optional<int> w = e.w, h = e.h;
     if (e.placeholder && (!w || !h)) return fail("a placeholder needs w and h: the box it stands in for");
-    if (!e.placeholder && context_.gauge_exists && !context_.gauge_exists(name, &why))
+    if (!html && !e.placeholder && context_.gauge_exists && !context_.gauge_exists(name, &why))
         return fail(why);
     if (w.has_value() != h.has_value()) return fail("add takes both w and h, or neither");
+    // The host does not run an HTML gauge, so it knows no size of its own to stand in.
+    if (html && !w) return fail("an HTML gauge needs w and h");
     std::string parameter = e.parameter ? trim(*e.parameter) : "";
+    if (html && !parameter.empty()) return fail("an HTML gauge takes its parameters in its page's address, not a parameter");
     if (!parameter.empty() && !w) {
         // The parameter stands after the width and height.
         int dw = 0, dh = 0;
@@ -512,19 +551,20 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
         h = dh;
     }
     int highest = -1;
-    for (const PanelEntry* x : before_.entries_of(*s)) highest = std::max(highest, key_number(x->key, "gauge"));
+    for (const PanelEntry* x : before_.entries_of(*s)) highest = std::max(highest, key_number(x->key, stem_));
     int number = highest + 1;
     if (number > kMostSectionNumber) return fail("[" + s->name + "] has no gauge number left");
     Spelling sp = gauge_spelling(*s);
-    std::string module = module_spelling(trim(name.substr(0, bang)));
-    std::string gauge = trim(name.substr(bang + 1));
-    std::string text = sp.stem + padded(number, sp.digits) + sp.before_eq + "=" + sp.after_eq + module + "!" + gauge +
-                       "," + sp.after_comma + std::to_string(e.x) + "," + sp.after_comma + std::to_string(e.y);
+    std::string module = html ? name : module_spelling(trim(name.substr(0, bang)));
+    std::string gauge = html ? "" : trim(name.substr(bang + 1));
+    std::string text = sp.stem + padded(number, sp.digits) + sp.before_eq + "=" + sp.after_eq +
+                       (html ? module : module + "!" + gauge) + "," + sp.after_comma + std::to_string(e.x) + "," +
+                       sp.after_comma + std::to_string(e.y);
     if (w) text += "," + sp.after_comma + std::to_string(*w) + "," + sp.after_comma + std::to_string(*h);
     if (!parameter.empty()) text += "," + sp.after_comma + parameter;
     std::string raw;
     if (!encode(text, &raw, "a parameter")) return false;
-    int after = last_line_of(*s, true);
+    int after = last_gauge_line_of(*s);
     if (after == 0) after = last_line_of(*s, false);
     if (after == 0) after = s->line;
     int at = out_.now(after) + 1;
@@ -533,6 +573,7 @@ bool Editor::add(const PanelEdit& e, EditOutcome* o) {
     o->gauge = sp.stem + padded(number, sp.digits);
     expected_.section = s->name;
     expected_.gauge = number;
+    expected_.html = html;
     expected_.placement_set = true;
     expected_.placement.module = module;
     expected_.placement.gauge = gauge;
@@ -548,14 +589,14 @@ bool Editor::remove(const PanelEdit& e, EditOutcome* o) {
     const Section* s = section(e.section);
     const PanelEntry* entry = s ? gauge_entry(*s, e.gauge) : nullptr;
     if (!entry) return false;
-    int removed = key_number(entry->key, "gauge");
+    int removed = key_number(entry->key, stem_);
     Spelling sp = gauge_spelling(*s);
     // Every line of that number goes (a repeated one too).
     for (const PanelEntry* x : before_.entries_of(*s))
-        if (key_number(x->key, "gauge") == removed) out_.erase(out_.now(x->line));
+        if (key_number(x->key, stem_) == removed) out_.erase(out_.now(x->line));
     // The gauges after it move down one, so that the numbering stays unbroken.
     for (const PanelEntry* x : before_.entries_of(*s)) {
-        int n = key_number(x->key, "gauge");
+        int n = key_number(x->key, stem_);
         if (n <= removed) continue;
         int line = out_.now(x->line);
         const CfgLine& k = out_.source().lexed(line);
@@ -673,8 +714,26 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     const Section* titles = before_.titles();
     std::vector<const PanelEntry*> title_entries;
     if (titles) title_entries = before_.entries_of(*titles);
-    for (const PanelEntry* t : title_entries) number = std::max(number, key_number(t->key, "window") + 1);
+    // The number the titles reach next: a window past a break in their run is never created.
+    int highest = number - 1;
+    std::map<int, const PanelEntry*> titled;
+    for (const PanelEntry* t : title_entries) {
+        const int n = key_number(t->key, "window");
+        highest = std::max(highest, n);
+        if (n >= 0 && !titled.count(n)) titled[n] = t;
+    }
+    number = 0;
+    while (titled.count(number)) ++number;
     if (number > kMostSectionNumber) return fail("the file has no window number left");
+    // An untitled section of that number (never created) moves past the highest.
+    for (const Section& s : before_.sections) {
+        if (s.titles || s.vcockpit || s.number != number) continue;
+        if (highest + 1 > kMostSectionNumber) return fail("the file has no window number left");
+        const int line = out_.now(s.line);
+        const CfgLine& header = out_.source().lexed(line);
+        size_t width = std::max<size_t>(1, std::min<size_t>(2, digit_count(s.name)));
+        splice(line, {{header.name.begin, header.name.end, renumbered(s.name, ++highest, width)}});
+    }
     // Spelt as the file's titles and sections are.
     std::string title_stem = "window", section_stem = "Window";
     size_t title_digits = 2, section_digits = 2;
@@ -729,6 +788,7 @@ bool Editor::add_window(const PanelEdit& e, EditOutcome* o) {
     if (titles) {
         int t = titles->line;
         for (const PanelEntry* x : title_entries) t = x->line;
+        if (auto before = titled.find(number - 1); before != titled.end()) t = before->second->line;
         out_.insert(out_.now(t) + 1, title_line);
     } else {
         int first = before_.sections.empty() ? 0 : before_.sections.front().line;
@@ -873,6 +933,75 @@ bool Editor::remove_window(const PanelEdit& e, EditOutcome* o) {
     return true;
 }
 
+bool Editor::close_gap(const PanelEdit&, EditOutcome*) {
+    const Section* titles = before_.titles();
+    std::vector<const PanelEntry*> title_entries;
+    if (titles) title_entries = before_.entries_of(*titles);
+    std::map<int, const PanelEntry*> titled;
+    for (const PanelEntry* t : title_entries)
+        if (int n = key_number(t->key, "window"); n >= 0 && !titled.count(n)) titled[n] = t;
+    std::map<int, const Section*> sections;  // the first of a number, as the reader takes the first
+    for (const Section& s : before_.sections)
+        if (!s.titles && !s.vcockpit && s.number >= 0 && !sections.count(s.number)) sections[s.number] = &s;
+    std::set<int> numbers;
+    for (const auto& [n, t] : titled) numbers.insert(n);
+    for (const auto& [n, s] : sections) numbers.insert(n);
+    bool unbroken = true;
+    int expected = 0;
+    for (int n : numbers) unbroken = unbroken && n == expected++ && titled.count(n);
+    if (unbroken) return fail("the titles run unbroken from window00 and every window section has one: no gap to close");
+    // Spelt as the file's titles are.
+    std::string stem = "window";
+    size_t digits = 2;
+    Spelling sp;
+    sp.after_comma = "";
+    if (!title_entries.empty()) {
+        const std::string& k = title_entries.front()->key;
+        stem = k.substr(0, k.size() - digit_count(k));
+        digits = std::max<size_t>(1, digit_count(k));
+        sp = spelling_of(out_.source(), out_.now(title_entries.back()->line), sp);
+    }
+    int last_title = 0;  // the line (numbered now) a missing title goes after
+    if (titles) {
+        last_title = out_.now(titles->line);
+    } else {
+        const int where = out_.now(before_.sections.front().line);
+        out_.insert(where, "");
+        out_.insert(where, "[Window Titles]");
+        last_title = where;
+    }
+    int rank = 0;
+    for (int n : numbers) {
+        const int to = rank++;
+        auto t = titled.find(n);
+        auto s = sections.find(n);
+        std::string name;
+        if (s != sections.end()) {
+            name = to == n ? s->second->name : renumbered(s->second->name, to, std::max<size_t>(1, std::min<size_t>(2, digit_count(s->second->name))));
+            if (to != n) {
+                const int line = out_.now(s->second->line);
+                const CfgLine& header = out_.source().lexed(line);
+                splice(line, {{header.name.begin, header.name.end, name}});
+            }
+        }
+        if (t != titled.end()) {
+            const int line = out_.now(t->second->line);
+            if (to != n) {
+                const CfgLine& k = out_.source().lexed(line);
+                splice(line, {{k.key.begin, k.key.end, renumbered(t->second->key, to, digits)}});
+            }
+            last_title = line;
+            continue;
+        }
+        // A section without a title is titled by its own name.
+        std::string raw;
+        if (!encode(name, &raw, "a title")) return false;
+        out_.insert(last_title + 1, stem + padded(to, digits) + sp.before_eq + "=" + sp.after_eq + raw);
+        ++last_title;
+    }
+    return true;
+}
+
 // Reads the result and checks it: no warning that the file did not have
 // before on the same line (numbers aside), no new error, and what was asked
 // reads back as asked.
@@ -905,7 +1034,7 @@ bool Editor::check(const PanelEdit& e, const EditOutcome& o) {
     if (!w) return true;  // a window the reader does not create: the warnings above speak for it
     const GaugePlacement* g = nullptr;
     for (const GaugePlacement& p : w->gauges)
-        if (p.number == expected_.gauge && !p.html) g = &p;  // htmlgaugeNN is numbered apart
+        if (p.number == expected_.gauge && p.html == expected_.html) g = &p;  // htmlgaugeNN is numbered apart
     if (!g) return fail(o.gauge + " would not read as a gauge");
     auto same = [&](bool ok, const std::string& what) { return ok || fail(o.gauge + " would read with another " + what); };
     if (e.op == PanelEdit::Op::Move || e.op == PanelEdit::Op::Add)
@@ -930,6 +1059,7 @@ bool Editor::apply(const PanelEdit& e, EditOutcome* outcome, std::string* error)
         case PanelEdit::Op::Set: ok = set(e, outcome); break;
         case PanelEdit::Op::AddWindow: ok = add_window(e, outcome); break;
         case PanelEdit::Op::RemoveWindow: ok = remove_window(e, outcome); break;
+        case PanelEdit::Op::CloseGap: ok = close_gap(e, outcome); break;
         case PanelEdit::Op::SetLine: ok = set_line(e, outcome); break;
         case PanelEdit::Op::CopyTo:
         case PanelEdit::Op::MoveTo: ok = copy_to(e, outcome); break;
@@ -943,6 +1073,7 @@ bool Editor::apply(const PanelEdit& e, EditOutcome* outcome, std::string* error)
         return false;
     }
     outcome->lines = out_.written();
+    outcome->origins = out_.origins();
     return true;
 }
 
@@ -1112,6 +1243,7 @@ const char* edit_op_name(PanelEdit::Op op) {
         case PanelEdit::Op::Set: return "set";
         case PanelEdit::Op::AddWindow: return "add_window";
         case PanelEdit::Op::RemoveWindow: return "remove_window";
+        case PanelEdit::Op::CloseGap: return "close_gap";
         case PanelEdit::Op::SetLine: return "set_line";
         case PanelEdit::Op::Align: return "align";
         case PanelEdit::Op::Distribute: return "distribute";
@@ -1126,7 +1258,7 @@ bool edit_op_by_name(const std::string& name, PanelEdit::Op* op) {
     for (PanelEdit::Op o : {PanelEdit::Op::Move, PanelEdit::Op::Resize, PanelEdit::Op::Add, PanelEdit::Op::Remove,
                             PanelEdit::Op::Set, PanelEdit::Op::AddWindow, PanelEdit::Op::RemoveWindow,
                             PanelEdit::Op::SetLine, PanelEdit::Op::Align, PanelEdit::Op::Distribute,
-                            PanelEdit::Op::SameSize, PanelEdit::Op::CopyTo, PanelEdit::Op::MoveTo})
+                            PanelEdit::Op::SameSize, PanelEdit::Op::CopyTo, PanelEdit::Op::MoveTo, PanelEdit::Op::CloseGap})
         if (name == edit_op_name(o)) {
             *op = o;
             return true;
@@ -1205,6 +1337,7 @@ std::string describe_edit(const PanelEdit& e) {
             return "set " + where + " " + e.key + (e.value ? "=" + *e.value : " (removed)");
         case PanelEdit::Op::AddWindow: return "add window '" + e.title + "'";
         case PanelEdit::Op::RemoveWindow: return "remove window " + where;
+        case PanelEdit::Op::CloseGap: return "close the gap in the window titles";
         case PanelEdit::Op::SetLine: return "set the line of " + where + " " + e.gauge;
         case PanelEdit::Op::Align: return "align " + std::to_string(e.gauges.size()) + " gauges of " + where + " " + e.how;
         case PanelEdit::Op::Distribute:

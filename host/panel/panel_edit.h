@@ -19,6 +19,14 @@
 //   add_window     a windowNN= title and a [WindowNN] section with its first keys
 //   remove_window  a section with its title; the windows numbered after it move
 //            down one (a window that had no ident= keeps its number as one)
+//   close_gap      the titles and window sections renumbered together so that
+//            the titles run unbroken from window00 and every window section is
+//            created: the titles keep their lines and text, a section without a
+//            title gets one (its own name) after the title before it
+//
+// add_window takes the number the titles reach next (the first that breaks
+// their run), so that the new window is created; an untitled section of that
+// number, which the simulator does not create, moves past the highest.
 //   set_line a gauge line given whole as text ("gauge03=Tarvo5!SWnav, 500, 20"):
 //            it keeps its key's number and must read as a gauge line without a
 //            warning the line did not have
@@ -39,6 +47,7 @@
 // nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,7 +60,7 @@ namespace gh {
 
 struct PanelEdit {
     enum class Op { Move, Resize, Add, Remove, Set, AddWindow, RemoveWindow, SetLine, Align, Distribute, SameSize,
-                    CopyTo, MoveTo };
+                    CopyTo, MoveTo, CloseGap };
     Op op = Op::Move;
     std::string section;   // "Window00"
     std::string gauge;     // "gauge07"
@@ -63,6 +72,9 @@ struct PanelEdit {
     std::optional<std::string> value;      // set; nullopt removes the key
     std::string title;     // add_window
     std::vector<std::pair<std::string, std::string>> keys;  // add_window: the section's keys, in order
+    // The text's serial the edit was made on (the editor's history): a gauge or
+    // section changed since then is not edited blind. Unset: the text as it is.
+    std::optional<uint64_t> serial;
     bool placeholder = false;  // add: a gauge of a module not found here
     std::string text;          // set_line: the whole line
     std::vector<std::string> gauges;  // align, distribute, same_size: the gauges' keys, the first the anchor
@@ -108,6 +120,9 @@ struct EditOutcome {
     std::string section;
     std::string gauge;
     std::vector<int> lines;
+    // For each line of the text after the edit, the line it was before it (0: a line the edit added),
+    // so that a caller can follow a gauge line through edits that renumber.
+    std::vector<int> origins;
 };
 
 // Applies the edits in order, all of them or none: false with *error ("move:

@@ -122,6 +122,14 @@ class PanelReader {
         sink_.add({Diagnostic::Severity::Warning, config_.path, line, what});
     }
     PanelWindowConfig& window() { return config_.windows[static_cast<size_t>(window_)]; }
+    // Whether the section being read is a [VCockpitNN] sized 0,0: the logic of the
+    // newer format's HTML gauges, with no texture.
+    bool in_logic_section() {
+        if (window_ < 0 || !window().vcockpit || window().size_mm_x != 0 || window().pixel_size_x != 0) return false;
+        auto bad = bad_sizes_.find(window().number);
+        return bad != bad_sizes_.end() && !bad->second.empty() &&
+               std::all_of(bad->second.begin(), bad->second.end(), [](const BadSize& b) { return b.zero; });
+    }
 
     void read_line(std::string_view raw, const CfgLine& l, bool windows1252);
     void start_section(const std::string& name);
@@ -138,6 +146,7 @@ class PanelReader {
     void read_visible(const std::string& key_text, const std::string& value);
     void read_ident(const std::string& key_text, const std::string& value);
     void read_background_color(const std::string& key_text, const std::string& value);
+    void read_zorder(const std::string& key_text, const std::string& value);
     void read_gauge_entry(const std::string& key_text, const std::string& value);
 
     PanelConfig config_;
@@ -162,6 +171,7 @@ class PanelReader {
         int line;
         std::string entry;    // "pixel_size=0,0"
         std::string warning;  // what is said when the section has a size all the same
+        bool zero = false;    // 0,0: a section with no texture
     };
     std::map<int, std::vector<BadSize>> bad_sizes_;  // by the NN of [VCockpitNN]
 };
@@ -275,6 +285,19 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         return skip("position " + std::to_string(x) + "," + std::to_string(y) + " is out of range");
     g->x = static_cast<int>(x);
     g->y = static_cast<int>(y);
+    // An HTML gauge line is page, x, y, width, height; a sixth number is one
+    // too many: an extra 0 before a width and height, else the last.
+    if (g->html && fields.size() == 6) {
+        long long v[3] = {0, 0, 0};
+        bool numbers = true;
+        for (int k = 0; k < 3; ++k) numbers = numbers && parse_int(trim(fields[3 + k]), &v[k]);
+        if (numbers) {
+            const size_t extra = v[0] == 0 && v[1] > 0 && v[2] > 0 ? 3 : 5;
+            warn(key_text + ": an extra number on an HTML gauge line (" + quoted(trim(fields[extra])) + ", field " +
+                 std::to_string(extra + 1) + "): the line is page, x, y, width, height; it is left out");
+            fields.erase(fields.begin() + static_cast<long>(extra));
+        }
+    }
     // Fields 4 and 5 are the width and height while they are numbers (or
     // empty); the first other field, or the sixth, starts the parameter text,
     // which runs to the end of the line, commas included. A field that looks
@@ -293,6 +316,8 @@ bool PanelReader::read_gauge(const std::string& key_text, const std::string& val
         if (!parse_int(f, &v)) {
             if (!gauge_size_field(f, i + 1 < fields.size())) break;
             warn(key_text + ": " + what + " " + quoted(f) + " is not a whole number; the gauge's own " + what + " stands in");
+        } else if (v == 0 && in_logic_section()) {
+            // The zero sizes of a section with no texture: nothing of it is drawn.
         } else if (v <= 0 || v > kMaxUnits) {
             warn(key_text + ": " + what + " must be between 1 and " + std::to_string(kMaxUnits) + ", got " + f +
                  "; the gauge's own " + what + " stands in");
@@ -334,7 +359,8 @@ void PanelReader::read_size(const std::string& key_text, const std::string& valu
         // A section of the virtual cockpit sized 0,0 (as files of the newer format write the
         // sections of their HTML gauges) gets one warning, when it is skipped.
         if (w.vcockpit)
-            bad_sizes_[w.number].push_back({line_, key_text + "=" + value, what});
+            bad_sizes_[w.number].push_back({line_, key_text + "=" + value, what,
+                                            parts.size() == 2 && parse_int(parts[0], &a) && a == 0 && parse_int(parts[1], &b) && b == 0});
         else
             warn(what);
         return;
@@ -411,6 +437,15 @@ void PanelReader::read_ident(const std::string&, const std::string& value) {
     w.has_ident = true;
 }
 
+void PanelReader::read_zorder(const std::string& key_text, const std::string& value) {
+    long long v = 0;
+    if (!parse_int(value, &v) || v < -kMaxUnits || v > kMaxUnits) {
+        warn(key_text + ": expected a whole number, got " + quoted(value) + "; ignored");
+        return;
+    }
+    window().zorder = static_cast<int>(v);
+}
+
 void PanelReader::read_background_color(const std::string& key_text, const std::string& value) {
     std::vector<std::string> parts = split(value, ',');
     uint8_t rgb[3] = {0, 0, 0};
@@ -475,6 +510,7 @@ void PanelReader::finish() {
                                   : created == 0 ? "[Window Titles] has no window00"
                                                  : "[Window Titles] stops at " + cfg_numbered("window", created - 1);
     const bool any_window_section = !config_.windows.empty();
+    config_.not_created_why = why_not_created;
     int not_created = 0;
     {
         std::vector<PanelWindowConfig> made;
@@ -484,6 +520,9 @@ void PanelReader::finish() {
             if (!w.vcockpit && w.number >= created) {
                 warn_at(w.line, w.label() + " is not created: " + why_not_created);
                 ++not_created;
+                if (auto title = title_index_.find(w.number); title != title_index_.end())
+                    w.title = titles_[title->second].text;
+                config_.not_created.push_back(w);
                 continue;
             }
             if (!w.vcockpit) w.title = titles_[title_index_[w.number]].text;
@@ -521,7 +560,14 @@ void PanelReader::finish() {
                 const size_t n = w.gauges.size();
                 const std::string with_gauges =
                     n == 0 ? std::string() : " with its " + std::to_string(n) + (n == 1 ? " gauge" : " gauges");
-                if (bad.empty()) {
+                const bool logic = !bad.empty() && std::all_of(bad.begin(), bad.end(), [](const BadSize& b) { return b.zero; });
+                if (logic) {
+                    // The simulator's own construct: a section whose gauges run its logic and draw nothing.
+                    sink_.add({Diagnostic::Severity::Note, config_.path, w.line,
+                               w.label() + " has no texture (" + bad.front().entry + "): nothing to draw" +
+                                   (n == 0 ? std::string() : "; its " + std::to_string(n) + (n == 1 ? " gauge runs" : " gauges run") +
+                                                                 " in the simulator only")});
+                } else if (bad.empty()) {
                     warn_at(w.line, w.label() + " has no size_mm and no pixel_size; skipped" + with_gauges);
                 } else {
                     std::string entries;
@@ -703,7 +749,7 @@ const std::vector<PanelKeyRow>& panel_keys() {
         {W, "ident", "the window's number for the gauges that open and close it: a number or a name such as MAIN_PANEL",
          "read: a name the format does not know takes a free number, with a warning",
          handler<&R::read_ident>, kWindowSection},
-        {W, "zorder", "the window's place among the open windows", "read by the simulator, not used here", nullptr},
+        {W, "zorder", "the window's place among the open windows", "read: the windows open from the start stack by it, the higher on top", handler<&R::read_zorder>},
         {W, "alpha_blend", "the window's transparency", "read by the simulator, not used here", nullptr},
         {W, "type", "the kind of window (special panels)", "read by the simulator, not used here", nullptr},
         {W, "no_luminous", "the window is not lit at night", "read by the simulator, not used here", nullptr},
@@ -861,6 +907,12 @@ PanelConfig read_panel_file_once(const std::string& path) {
 }  // namespace
 
 PanelConfig read_panel_config(const std::string& path) { return read_following_aliases(path, 0); }
+
+std::string missing_window_text(const PanelConfig& config, int number) {
+    for (const PanelWindowConfig& w : config.not_created)
+        if (w.number == number) return ": " + w.label() + " is not created: " + config.not_created_why;
+    return " has no " + window_label(number);
+}
 
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error) {
     return usable_panel_config(parse_panel_config(text, path), error);

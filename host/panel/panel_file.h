@@ -92,6 +92,7 @@ struct PanelWindowConfig {
     double window_pos[2] = {0, 0};   // fractions of the screen: left, top
     double window_size[2] = {0, 0};  // fractions of the screen: width, height
     std::string ident_name;    // a named ident as written ("GPS_PANEL"); "" for a number
+    int zorder = 0;            // zorder=: its place among the windows open from the start, higher on top
 
     // "[Window00]", as the file writes it (a window made without a file: by its number).
     std::string label() const;
@@ -151,6 +152,11 @@ struct PanelConfig {
     std::string path;
     std::string folder;        // the panel file's folder
     std::vector<PanelWindowConfig> windows;  // in file order
+    // The 2D window sections the simulator does not create (no unbroken run of
+    // titles from window00 reaches them), in file order, and why:
+    // "[Window Titles] stops at window05".
+    std::vector<PanelWindowConfig> not_created;
+    std::string not_created_why;
     std::vector<PanelEntry> entries;         // every section and key, in file order
     std::vector<Diagnostic> diagnostics;     // what the reading found, in line order
     // The files of [fltsim] alias= that led to this one, the first read first; path is
@@ -185,6 +191,9 @@ std::optional<PanelConfig> read_panel_file(const std::string& path, std::string*
 std::string window_label(int number, const char* kind = "Window");
 // "[WindowNN]" in any case, as window_label writes it: NN into *number.
 bool parse_window_label(const std::string& word, int* number);
+// Why a config shows no 2D window of that number, to follow the panel's name:
+// ": [Window06] is not created: [Window Titles] stops at window05", or " has no [Window06]".
+std::string missing_window_text(const PanelConfig& config, int number);
 std::optional<PanelConfig> parse_panel_text(const std::string& text, const std::string& path, std::string* error);
 // The same for a config already read (a PanelSource's): its [fltsim] alias= followed.
 std::optional<PanelConfig> usable_panel_config(PanelConfig config, std::string* error);

@@ -734,7 +734,7 @@ int Runner::cmd_window(const std::string&, const Words& a) {
     int index = 0;
     if (int r = named_window(a[0], &index)) return r;
     PanelWindow& w = panel_->windows()[static_cast<size_t>(index)];
-    w.visible = a[1] == "open";
+    panel_->set_window_open(w, a[1] == "open");
     note(window_label(w.number) + (w.visible ? " open" : " closed"));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "serve/api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -247,14 +248,24 @@ ApiReply get_live(Session& session, const ApiRequest& request) {
     return json_reply(session.live());
 }
 
+ApiReply get_messages(Session& session, const ApiRequest& request) {
+    ApiReply r;
+    if (!query_ok(request, {}, &r)) return r;
+    Json j = Json::object();
+    j.set("serial", session.messages_serial());
+    Json list = Json::array();
+    for (const std::string& m : session.messages()) list.push(clipped_message(m));
+    j.set("messages", list);
+    return json_reply(j);
+}
+
 ApiReply get_stream(Session& session, const ApiRequest& request) {
     ApiReply r;
     int window = -1;
     if (!query_ok(request, {"window"}, &r) || !window_query(request, &window, &r)) return r;
     if (window >= 0 && session.has_panel() && !session.has_window(window))
-        return error_reply(404, "the panel has no " + window_label(window));
-    r.content_type = "text/event-stream";
-    r.body = "retry: 1000\n\n";  // a page that loses the stream asks again after a second
+        return error_reply(404, "the panel" + session.missing_window(window));
+    r.content_type = "application/octet-stream";  // framed messages (serve/stream.h)
     r.stream = true;
     r.stream_view = window;
     return r;
@@ -284,7 +295,7 @@ ApiReply post_pointer(Session& session, const ApiRequest& request) {
     int window = body.has("window") ? static_cast<int>(body.integer("window", 0, 0x7FFFFFFF)) : -1;
     if (!body.ok()) return body.error();
     if (!session.has_panel()) return no_panel(session);
-    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel has no " + window_label(window));
+    if (window >= 0 && !session.has_window(window)) return error_reply(400, "the panel" + session.missing_window(window));
     PointerAnswer a = session.pointer(x, y,
                                       action == "press"  ? PointerAction::Press
                                       : action == "move" ? PointerAction::Move
@@ -461,7 +472,7 @@ ApiReply post_window(Session& session, const ApiRequest& request) {
     Json j = Json::object();
     if (by_section) {
         if (!session.set_window_section(number, open))
-            return error_reply(400, "the panel has no " + window_label(number));
+            return error_reply(400, "the panel" + session.missing_window(number));
         j.set("window", number);
     } else {
         if (!session.set_window(ident, open))
@@ -558,6 +569,35 @@ bool query_ok(const ApiRequest& request, std::initializer_list<const char*> name
     return true;
 }
 
+std::string clipped_message(const std::string& message) {
+    std::string out;
+    out.reserve(std::min(message.size(), kMostMessageChars + 8));
+    bool quoted = false;
+    size_t in_quote = 0;  // characters of the field so far
+    const auto starts_character = [](unsigned char c) { return (c & 0xc0) != 0x80; };
+    for (size_t i = 0; i < message.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        if (starts_character(c) && out.size() >= kMostMessageChars) {
+            out += "\u2026";
+            break;
+        }
+        if (c == '\'') {
+            quoted = !quoted;
+            in_quote = 0;
+            out += '\'';
+            continue;
+        }
+        if (quoted && starts_character(c) && ++in_quote > kMostQuotedChars) {
+            // The rest of the field goes: on to its closing quote.
+            out += "\u2026";
+            while (i + 1 < message.size() && message[i + 1] != '\'') ++i;
+            continue;
+        }
+        out += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c);
+    }
+    return out;
+}
+
 const std::vector<ApiRoute>& api_routes() {
     static const std::vector<ApiRoute> routes = {
         // method  path               takes                                   what it does
@@ -565,12 +605,15 @@ const std::vector<ApiRoute>& api_routes() {
         {"GET", "/api/state", "", "what every placed gauge shows: the JSON of `state --json`", get_state},
         {"GET", "/api/screen.png", "", "the screen as the page shows it, PNG", get_screen},
         {"GET", "/api/live", "?since=REVISION",
-         "counters, controls, variables, failures, windows, newest events and messages; waits up to " +
+         "counters, controls, variables, failures, windows, newest events, the messages counted; waits up to " +
              std::to_string(kLongestWaitSeconds) + " s for a revision after `since`",
          get_live, true},
+        {"GET", "/api/messages", "",
+         "the load's messages and warnings, each one line with its quoted fields clipped (/api/live counts them)",
+         get_messages},
         {"GET", "/api/stream", "?window=NN",
-         "the page's push stream (Server-Sent Events): each update's changed parts of the screen (or of "
-         "window NN alone) as PNG tiles, a whole frame first, and the live state as /api/live gives it",
+         "the page's push stream (framed binary messages): each update's changed parts of the screen (or of "
+         "window NN alone) as PNG tiles, a whole frame first, and the live state (what changed in it, once per update)",
          get_stream},
         {"GET", "/api/panel", "",
          "what changes only with a load: windows, variables read with their ranges, the panel lights' token, "
@@ -608,7 +651,7 @@ const std::vector<ApiRoute>& api_routes() {
          "add expectations of what the gauges (all when left out) show now to the recording; needle angles "
          "within the tolerance (default 0.5)",
          post_mark},
-        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start", post_seek},
+        {"POST", "/api/seek", R"({"seconds":S})", "move the replayed flight to S seconds from its start (held to the flight: past its end, its end)", post_seek},
     };
     // The editor's routes follow the others.
     static const std::vector<ApiRoute> all = [] {

@@ -78,6 +78,14 @@ ApiReply handle_api(Session& session, const ApiRequest& request);
 // (the route itself then answers 400).
 bool wait_since(const ApiRequest& request, uint64_t* since);
 
+// A message as GET /api/messages gives it: one line (control characters
+// become spaces), each 'quoted' field of more than kMostQuotedChars cut
+// there with "…", and the whole cut at kMostMessageChars; never inside a
+// UTF-8 character.
+constexpr size_t kMostQuotedChars = 120;
+constexpr size_t kMostMessageChars = 1000;
+std::string clipped_message(const std::string& message);
+
 // The page, as built into the program (held once, for every answer).
 const std::string& preview_page();
 const std::shared_ptr<const std::string>& preview_page_body();

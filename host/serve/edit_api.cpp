@@ -59,8 +59,9 @@ ApiReply post_edit(Session& session, const ApiRequest& request) {
     std::string error;
     if (!parse_edit_ops(request.body, &edits, &error)) return error_reply(400, error);
     std::vector<EditOutcome> outcomes;
-    bool too_large = false;
-    if (!session.edit(edits, &outcomes, &error, &too_large)) return error_reply(too_large ? 413 : 400, error);
+    bool too_large = false, stale = false;
+    if (!session.edit(edits, &outcomes, &error, &too_large, &stale))
+        return error_reply(too_large ? 413 : stale ? 409 : 400, error);
     Json results = Json::array();
     for (const EditOutcome& o : outcomes) {
         Json r = Json::object();
@@ -117,7 +118,7 @@ ApiReply post_save(Session& session, const ApiRequest& request) {
         case Session::SaveResult::Saved: {
             Json j = Json::object();
             j.set("saved", session.panel_path());
-            j.set("backup", session.panel_path() + ".bak");
+            j.set("backup", session.panel_path() + ".bak");  // the file as it was before the session's first save
             if (!error.empty()) j.set("warning", error);
             return edited(session, j);
         }
@@ -277,19 +278,21 @@ const std::vector<ApiRoute>& edit_routes() {
         // method  path               takes                                   what it does
         {"POST", "/api/edit", R"({"op":"move",…} or a list)",
          "edit the panel file's text (one step to undo): move, resize, add, remove, set, add_window, "
-         "remove_window, set_line, align, distribute, same_size, copy_to, move_to; `gaugehost edit --help` "
-         "describes them",
+         "remove_window, set_line, align, distribute, same_size, copy_to, move_to, close_gap; `gaugehost edit --help` "
+         "describes them; 409 when an operation's `serial` is older than a change of what it names",
          post_edit},
         {"POST", "/api/undo", "{}", "take back the last edit", post_undo},
         {"POST", "/api/redo", "{}", "make the last edit taken back again", post_redo},
         {"GET", "/api/source", "", "the panel file's text as it would be saved", get_source},
         {"POST", "/api/save", R"({"force":false})",
-         "write the text to the panel file, keeping the file as it was as FILE.bak; 409 when the file changed on "
-         "disk since it was read or is read-only, unless forced",
+         "write the text to the panel file, keeping the file as it was before the session's first save as FILE.bak "
+         "(an earlier one as FILE.bak.1); 409 when the file changed on disk since it was read or is read-only, "
+         "unless forced",
          post_save},
         {"POST", "/api/revert", "{}", "take the panel file as it is on disk (a step to undo)", post_revert},
         {"GET", "/api/layout", "",
-         "the file's windows and gauge lines as the editor edits them, in window units and pixels", get_layout},
+         "the file's windows (those not created too, with why) and gauge lines (each with its `id`) as the editor "
+         "edits them, in window units and pixels", get_layout},
         {"GET", "/api/lint", "", "what `gaugehost lint` finds in the text", get_lint},
         {"GET", "/api/gauges", "",
          "every gauge of the modules the panel's search path finds: default size, what it reads, its parameter; "

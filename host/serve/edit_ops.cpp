@@ -25,6 +25,7 @@ const std::vector<OpForm>& op_forms() {
         {PanelEdit::Op::Set, {"section", "key", "value"}, {}},
         {PanelEdit::Op::AddWindow, {"title"}, {}},  // and the window keys
         {PanelEdit::Op::RemoveWindow, {"section"}, {}},
+        {PanelEdit::Op::CloseGap, {}, {}},
         {PanelEdit::Op::SetLine, {"section", "gauge", "text"}, {}},
         {PanelEdit::Op::Align, {"section", "gauges", "edge"}, {}},
         {PanelEdit::Op::Distribute, {"section", "gauges", "axis"}, {}},
@@ -67,7 +68,7 @@ class OpReader {
         for (const OpForm& f : op_forms())
             if (f.op == e->op) form = &f;
         for (auto it = j_.begin(); it != j_.end(); ++it) {
-            bool known = it.key() == "op";
+            bool known = it.key() == "op" || it.key() == "serial";
             for (const char* r : form->required) known = known || it.key() == r;
             for (const char* o : form->optional) known = known || it.key() == o;
             if (e->op == PanelEdit::Op::AddWindow && !known)
@@ -77,6 +78,13 @@ class OpReader {
         for (const char* r : form->required)
             if (!j_.contains(r)) return fail(error, "'" + std::string(r) + "' is missing (" + form_text(*form) + ")");
         std::string why;
+        if (j_.contains("serial")) {
+            const nlohmann::json& v = j_["serial"];
+            if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
+                return fail(error, "'serial' must be the text's serial the edit was made on (a whole number), got " +
+                                       quoted_value(v));
+            e->serial = v.get<uint64_t>();
+        }
         bool ok = true;
         switch (e->op) {
             case PanelEdit::Op::Move:
@@ -127,6 +135,7 @@ class OpReader {
                     }
                 break;
             case PanelEdit::Op::RemoveWindow: ok = text("section", &e->section, &why); break;
+            case PanelEdit::Op::CloseGap: break;
             case PanelEdit::Op::SetLine:
             case PanelEdit::Op::Align:
             case PanelEdit::Op::Distribute:

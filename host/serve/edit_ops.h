@@ -7,6 +7,9 @@
 //   {"op":"set","section":…,"key":"size_mm","value":"1600,1000"}   (null removes the key)
 //   {"op":"add_window","title":"Radio","size_mm":"400,200","visible":"0",…}
 //   {"op":"remove_window","section":…}
+//   {"op":"close_gap"}   the window titles renumbered with their sections to run unbroken
+// Any operation may carry "serial": the text's serial it was made on (the
+// layout's); one of a gauge or section another edit has changed since is refused.
 //   {"op":"set_line","section":…,"gauge":…,"text":"gauge07=Tarvo5!SWland, 600, 400"}
 //   {"op":"align","section":…,"gauges":["gauge01","gauge03"],"edge":"left"}   (the first the anchor)
 //   {"op":"distribute","section":…,"gauges":[…],"axis":"horizontal"}

@@ -548,7 +548,7 @@ class Network {
                     break;
                 case Connection::State::Streaming:
                     if (!pending(c) && now - c.last_event >= kHeartbeat) {
-                        queue_bytes(c, ":\n\n");  // a comment: the page knows the stream lives
+                        queue_bytes(c, stream_message(StreamKind::Heartbeat, ""));  // the page knows the stream lives
                         c.last_event = now;
                         write(id, c);
                     }
@@ -662,6 +662,26 @@ int run_preview_server(const ServeConfig& config) {
         }
     }
 
+    // The link connects on its own thread: the server serves at once, and
+    // the page shows the link's state.
+    // New values take the next tick at once (serve/session_loop.cpp keeps
+    // the rate of updates), once the loop is there to hand it to.
+    std::unique_ptr<SimLink> link;
+    std::atomic<SessionLoop*> values_to{nullptr};
+    if (!config.sim_host.empty()) {
+        SimLinkOptions o = mapped_link_options(config.sim_host, config.sim_port, config.sim_protocol);
+        o.report = [](const std::string& text) { std::fprintf(stderr, "gaugehost serve: %s\n", text.c_str()); };
+        o.on_values = [&values_to, &session] {
+            if (SessionLoop* loop = values_to.load()) loop->post([&session] { session.link_values_came(); });
+        };
+        link = std::make_unique<SimLink>(o);
+        if (!link->start(&error)) {
+            std::fprintf(stderr, "gaugehost serve: --sim: %s\n", error.c_str());
+            return 1;
+        }
+        session.link_simulator(*link);
+    }
+
     install_stop_handler();
     int bound = 0;
     bool in_use = false;
@@ -722,6 +742,7 @@ int run_preview_server(const ServeConfig& config) {
     key.assign(key.size(), '\0');
     StreamHub hub([&waker] { waker.wake(); });
     SessionLoop loop(waker, hub);
+    values_to = &loop;
     loop.publish(session);
     Network network(listener, own, access, loop, session, hub, waker);
     std::thread network_thread([&] { network.run(); });
@@ -730,6 +751,8 @@ int run_preview_server(const ServeConfig& config) {
 
     std::printf("gaugehost serve: stopping\n");
     std::fflush(stdout);
+    values_to = nullptr;
+    if (link) link->stop();
     loop.close();
     network.stop();
     network_thread.join();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simlink/protocol.h"
 #include "panel/screen.h"
 #include "scenario/flight.h"
 
@@ -24,7 +25,7 @@ constexpr int kStallSeconds = 10;        // an answer that its client stops taki
 constexpr int kMaxConnections = 128;     // one whose answer waits untaken, else the longest idle, gives way
 constexpr int kMaxWaitingRequests = 32;  // GET /api/live waiting at once (one more is answered at once)
 constexpr int kMaxStreams = 32;          // GET /api/stream at once (503 past that)
-constexpr int kHeartbeatSeconds = 15;    // a comment on a stream while nothing changes
+constexpr int kHeartbeatSeconds = 15;    // a heartbeat on a stream while nothing changes
 
 struct ServeConfig {
     std::string panel_path;
@@ -38,6 +39,10 @@ struct ServeConfig {
     // The access key of other machines when `address` reaches beyond this
     // one (serve/access_key.h); empty: a random one, printed with the URL.
     std::string key;
+    // A simulator to link to ("" none) and the protocol version to ask for.
+    std::string sim_host;
+    int sim_port = 0;
+    uint32_t sim_protocol = simlink::kDefaultProtocol;
 };
 
 // Serves until Ctrl-C; the exit code (1 when the panel does not load or the

@@ -31,7 +31,7 @@ add_library(gaugehost_session STATIC
   serve/json_body.cpp serve/http_request.cpp)
 target_include_directories(gaugehost_session PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TARVO_FRAMEWORK_DIR})
 target_include_directories(gaugehost_session SYSTEM PRIVATE ${json_include})
-target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario)
+target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario gaugehost_simlink)
 
 tarvo_host_room(serve USES session SOURCES
   serve/http_server.cpp serve/session_loop.cpp serve/stream.cpp serve/access_key.cpp)

@@ -73,10 +73,15 @@ void Session::adopt(std::unique_ptr<Panel> fresh, const PanelConfig& config, Kep
     messages_.clear();
     for (const Diagnostic& d : fresh->diagnostics()) messages_.push_back(reloader_.user_names(d.text()));
     if (told_flight_changed_) messages_.push_back(flight_changed_message());
+    messages_changed();
     fresh->sim() = sim_kept_;
     if (panel_ == nullptr && recording() && generation_ > 0)
         recorder_->comment("the panel was loaded anew here (a file changed on disk): its gauges started afresh");
     panel_ = std::move(fresh);
+    if (live_) {
+        live_->set_model(&panel_->sim());
+        panel_->set_source(live_.get());
+    }
     PanelLayers::go_on(std::move(kept), *panel_);  // what did not change is not drawn again
     reloader_.adopt(config, *panel_);
     held_ticks_ = 0;
@@ -91,6 +96,7 @@ void Session::watch_files() {
     if (replay_ && !told_flight_changed_ && stamp_of(replay_path_) != replay_stamp_) {
         told_flight_changed_ = true;
         messages_.push_back(flight_changed_message());
+        messages_changed();
         changed();
     }
     bool module_changed = false;
@@ -108,6 +114,7 @@ void Session::reload() {
         std::string error;
         read_panel_file(panel_path_, &error);
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -127,6 +134,7 @@ void Session::show_text(bool keep_drawing) {
     auto config = usable_panel_config(source_.config(), &error);
     if (!config) {
         messages_ = {error, panel_ ? "the panel stays as it was" : "no panel is loaded"};
+        messages_changed();
         changed();
         return;
     }
@@ -137,6 +145,7 @@ void Session::show_text(bool keep_drawing) {
         int number;  // by its section: two windows may share one ident
         bool vcockpit;
         bool visible, file_visible;
+        uint64_t opened;
     };
     std::vector<WindowRecord> windows;
     KeptDrawing kept;
@@ -146,15 +155,19 @@ void Session::show_text(bool keep_drawing) {
         if (keep_drawing) kept = PanelLayers::keep(*panel_);
         sim_kept_ = panel_->sim();
         for (const PanelWindow& w : panel_->windows())
-            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible});
+            windows.push_back({w.number, w.vcockpit(), w.visible, w.config.visible, w.opened});
     }
     panel_.reset();
     auto keep_windows = [&](std::unique_ptr<Panel> p) {
         if (p)
             for (PanelWindow& w : p->windows())
                 for (const WindowRecord& r : windows)
-                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible)
+                    if (r.number == w.number && r.vcockpit == w.vcockpit() && r.file_visible == w.config.visible) {
+                        // Opened again in the order they were opened, so that they stack as they did.
                         w.visible = r.visible;
+                        w.opened = r.opened;
+                        p->note_opened(r.opened);
+                    }
         return p;
     };
 
@@ -176,6 +189,7 @@ void Session::show_text(bool keep_drawing) {
     }
     reloader_.failed(*config);
     messages_ = messages;
+    messages_changed();
     changed();
 }
 
@@ -192,6 +206,7 @@ void Session::run_updates(int count) {
 
 void Session::tick() {
     moved_this_tick_ = false;
+    if (live_) live_->take();  // the newest values, for this update's gauges
     take_waiting_move();
     if (panel_ && panel_->pressed_child()) {
         ++held_ticks_;
@@ -271,11 +286,16 @@ void Session::select(int seq) {
     changed();
 }
 
+void Session::link_simulator(SimLink& link) {
+    live_ = std::make_unique<LiveSource>(link, panel_ ? &panel_->sim() : &sim_kept_);
+    if (panel_) panel_->set_source(live_.get());
+}
+
 EventRecord Session::perform_event(uint32_t id, int32_t value) {
     EventRecord r{id, value, "no panel is loaded"};
     if (panel_) {
         if (recording()) recorder_->event(id, value);
-        r = panel_->sim().perform(id, value);
+        r = panel_->source().perform(id, value);
     }
     changed();
     return r;
@@ -286,12 +306,15 @@ bool Session::set_window(uint32_t ident, bool open) {
     const PanelWindow* w = panel_->window_by_ident(ident);
     if (!w) return false;
     if (recording()) recorder_->window(std::to_string(ident), open);
-    if (w->visible != open) panel_->toggle_window(ident);
+    // Opening an open window brings it to the top.
+    panel_->set_window_open(panel_->windows()[static_cast<size_t>(w - panel_->windows().data())], open);
     changed();
     return true;
 }
 
 bool Session::has_window(int number) const { return panel_ && panel_->window_index(number) >= 0; }
+
+std::string Session::missing_window(int number) const { return missing_window_text(source_.config(), number); }
 
 const Image* Session::picture(int window, std::vector<Rect>* changed) {
     changed->clear();
@@ -309,6 +332,12 @@ const Image* Session::picture(int window, std::vector<Rect>* changed) {
     return &picture;
 }
 
+void Session::release_picture(int window) {
+    if (!panel_ || window < 0) return;
+    const int index = panel_->window_index(window);
+    if (index >= 0) forget_window_layers(*panel_, index);
+}
+
 bool Session::set_window_section(int number, bool open) {
     if (!panel_) return false;
     const int index = panel_->window_index(number);
@@ -317,7 +346,7 @@ bool Session::set_window_section(int number, bool open) {
     // A recording names the window as scenarios do: by its ident, or by this
     // section where another window has the same ident.
     if (recording() && w.visible != open) recorder_->window(panel_->window_reference(w), open);
-    w.visible = open;
+    panel_->set_window_open(w, open);
     changed();
     return true;
 }
@@ -333,6 +362,7 @@ bool Session::start_replay(const std::string& path, const FlightOptions& options
     auto replay = std::make_shared<FlightReplay>();
     if (!replay->open(path, options, problem)) return false;
     for (const Diagnostic& d : replay->warnings()) messages_.push_back(d.text());
+    messages_changed();
     replay_ = replay;
     replay_path_ = path;
     replay_stamp_ = stamp_of(path);
@@ -353,7 +383,8 @@ std::string Session::flight_changed_message() const {
 
 bool Session::seek(double seconds) {
     if (!replay_) return false;
-    const int64_t updates = flight_updates(seconds);
+    // Within the flight: past its last row there is nothing to replay.
+    const int64_t updates = flight_updates(std::clamp(seconds, 0.0, std::max(0.0, replay_->duration())));
     if (recording()) recorder_->seek(updates);
     replay_->seek(updates);
     if (panel_) replay_->apply(panel_->sim());
@@ -492,8 +523,10 @@ PointerAnswer Session::pointer(int x, int y, PointerAction action, int window) {
     answer.cursor = hit.cursor;
     if (panel_->pressed_child()) answer.pressed = panel_->pressed_gauge()->name;
     // What the pointer did shows with the next update: the server runs it
-    // now rather than at its time.
-    if (!answer.actions.empty() && !paused_) early_tick_ = true;
+    // now rather than at its time. Linked, its events show once the
+    // simulator's values come back (link_values_came), and the one early
+    // update is kept for them.
+    if (!answer.actions.empty() && !paused_ && !live_) early_tick_ = true;
     changed();
     return answer;
 }
@@ -569,6 +602,7 @@ void Session::changed() {
     // A recording that fills up says so once, where the page shows messages.
     if (recorder_ && recorder_->full() && !told_recording_full_) {
         messages_.push_back(recording_full_message());
+        messages_changed();
         told_recording_full_ = true;
     }
     uint64_t screen = screen_signature();
@@ -608,6 +642,16 @@ const PageView& Session::page_view() const {
     // Built once per load (and screen), for every page and view.
     if (!page_view_ || page_view_generation_ != generation_ || page_view_loaded_ != (panel_ != nullptr)) {
         page_view_ = std::make_unique<PageView>(panel_.get(), generation_, panel_path_);
+        // The window sections no title reaches, so that a page asked for one says why it is not there.
+        Json not_created = Json::array();
+        for (const PanelWindowConfig& w : source_.config().not_created) {
+            Json o = Json::object();
+            o.set("number", w.number);
+            o.set("section", w.section);
+            o.set("why", "not created: " + source_.config().not_created_why);
+            not_created.push(o);
+        }
+        page_view_->describe("not_created", not_created);
         page_view_generation_ = generation_;
         page_view_loaded_ = panel_ != nullptr;
     }
@@ -615,6 +659,12 @@ const PageView& Session::page_view() const {
 }
 
 const Json& Session::description() const { return page_view().description(); }
+
+void Session::messages_changed() {
+    ++messages_serial_;
+    message_warnings_ = 0;
+    for (const std::string& m : messages_) message_warnings_ += m.find(" warning: ") != std::string::npos;
+}
 
 Json Session::live() const {
     Json j = Json::object();
@@ -626,8 +676,10 @@ Json Session::live() const {
     j.set("speed", speed_);
     j.set("night", night_);
     j.set("updates", updates_);
-    Json messages = Json::array();
-    for (const std::string& m : messages_) messages.push(m);
+    Json messages = Json::object();
+    messages.set("count", static_cast<uint64_t>(messages_.size()));
+    messages.set("warnings", message_warnings_);
+    messages.set("serial", messages_serial_);
     j.set("messages", messages);
     j.set("edit", edit_status());
     Json recording = Json::object();
@@ -649,7 +701,17 @@ Json Session::live() const {
     } else {
         j.set("replay", nullptr);
     }
-    if (!panel_) return j;
+    if (live_) {
+        const SourceStatus s = live_->status();
+        Json link = Json::object();
+        link.set("state", s.state);
+        link.set("address", s.address);
+        link.set("data_per_second", s.data_per_second);
+        link.set("lost_since", s.state == "lost" ? Json(s.lost_since) : Json());
+        link.set("title", s.title);
+        link.set("problem", s.problem);
+        j.set("link", link);
+    }
     if (!panel_) return j;
     std::vector<int> replayed;
     if (replay_) replayed = replay_->tokens();

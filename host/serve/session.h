@@ -54,8 +54,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,7 @@
 #include "describe/page_view.h"
 #include "draw/layers.h"
 #include "draw/raster.h"
+#include "os/files.h"
 #include "panel/panel.h"
 #include "panel/panel_edit.h"
 #include "panel/panel_file.h"
@@ -72,6 +76,7 @@
 #include "serve/edit_history.h"
 #include "serve/gauge_catalog.h"
 #include "serve/reloader.h"
+#include "simlink/live_source.h"
 
 namespace gh {
 
@@ -115,6 +120,9 @@ class Session {
     bool has_panel() const { return panel_ != nullptr; }
     const Panel* panel() const { return panel_.get(); }  // null while none is loaded
     const std::vector<std::string>& messages() const { return messages_; }
+    // Grows whenever messages() changes (GET /api/live carries it and the
+    // counts; GET /api/messages the list).
+    uint64_t messages_serial() const { return messages_serial_; }
     const std::string& panel_path() const { return panel_path_; }
 
     // x, y: screen pixels; or, with `window` (a window's number), that
@@ -122,6 +130,8 @@ class Session {
     // its gauges whether it is open on the screen or not.
     PointerAnswer pointer(int x, int y, PointerAction action, int window = -1);
     bool has_window(int number) const;
+    // Why the panel shows no [WindowNN] of that number, after "the panel" (panel_file.h).
+    std::string missing_window(int number) const;
     void set_variable(int token, double value);  // held until released
     void release_variable(int token);
     void set_failure(int key, bool on);
@@ -137,6 +147,14 @@ class Session {
     // the main panel's size. Kept across loads.
     void set_screen(const std::optional<ScreenSize>& screen);
     const std::optional<ScreenSize>& screen_given() const { return screen_; }
+
+    // Every panel the session loads reads the simulator of the link (which
+    // must outlive the session) and sends its events there.
+    void link_simulator(SimLink& link);
+    // The link has new values: the next tick comes at once (unless paused).
+    void link_values_came() {
+        if (!paused_) early_tick_ = true;
+    }
 
     // A flight replayed from its start as the updates run; false with
     // *problem when the file will not replay (its warnings go to messages()).
@@ -174,6 +192,9 @@ class Session {
     // picture (all of it at the first). Null while there is no panel or no
     // such window.
     const Image* picture(int window, std::vector<Rect>* changed);
+    // Nobody shows that window alone any more: what its picture holds goes,
+    // unless the screen shows it.
+    void release_picture(int window);
     // The screen of the current frame as PNG, drawn once per frame; the last
     // good one while there is no panel; empty before the first.
     const std::vector<uint8_t>& screen_png();
@@ -190,8 +211,10 @@ class Session {
     // Editing (serve/session_edit.cpp). An edit applies a list of edits as one
     // step; false with *error when one is refused, nothing then changed.
     // *too_large: refused because the text would grow past kMaxPanelFileBytes.
+    // *stale: refused because an edit carries a serial and what it names was
+    // changed since by another edit (moved, resized, renumbered, removed).
     bool edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error,
-              bool* too_large = nullptr);
+              bool* too_large = nullptr, bool* stale = nullptr);
     bool undo();  // false: nothing to undo
     bool redo();
     enum class SaveResult { Saved, ChangedOnDisk, ReadOnly, Failed };
@@ -236,8 +259,18 @@ class Session {
     // shown (from the text before it): the instances run on where they now
     // stand. False: the panel is to be loaded anew.
     bool move_in_place(const PanelChanges& changes, const PanelConfig& before, uint64_t shown_before);
+    // The gauge lines' identities carried from the text before a change to the
+    // text after it (by the lines' origins where an edit gives them, else by
+    // section and key), and what the change touched, under the new serial.
+    void follow_gauges(const PanelConfig& before, const PanelConfig& after, const std::vector<int>* origins);
+    // Whether an edit made on an older serial still names what it named then.
+    bool still_current(const PanelEdit& edit, std::string* error) const;
+    // The file as it was before this session's first save: kept as FILE.bak
+    // (earlier backups move up to FILE.bak.1 ...). False with *error when it cannot be kept.
+    bool keep_backups(const std::string& disk, const WriteRules& rules, std::string* error);
     void run_updates(int count);
     void changed();
+    void messages_changed();  // after every change to messages_
     uint64_t screen_signature() const;
     uint64_t page_signature() const;
     const PageView& page_view() const;
@@ -252,11 +285,23 @@ class Session {
     Reloader reloader_;
     std::unique_ptr<Panel> panel_;
     std::vector<std::string> messages_;
+    uint64_t messages_serial_ = 1;
+    uint64_t message_warnings_ = 0;  // of messages_, those that are warnings
     SimState sim_kept_;  // the sim state while there is no panel
     EditHistory history_;
     PanelSource source_;  // the history's text, lexed and read
     bool changed_on_disk_ = false;
     uint64_t shown_serial_ = 0;  // the text's serial that the panel was loaded from
+    std::map<int, uint64_t> gauge_ids_;  // line of the text -> the identity of the gauge line there
+    uint64_t next_gauge_id_ = 1;
+    // What each change of the text touched: "window:0", "window:0/gauge:3" (by number), or all of it.
+    struct Touch {
+        uint64_t serial = 0;  // the text's serial after the change
+        bool all = false;
+        std::set<std::string> names;
+    };
+    std::deque<Touch> touches_;
+    bool backed_up_ = false;  // this session has kept the file as it was before its first save
     std::unique_ptr<GaugeCatalog> catalog_;
 
     std::optional<ScreenSize> screen_;
@@ -271,6 +316,7 @@ class Session {
     std::optional<WaitingMove> waiting_move_;  // a move for the next tick
 
     std::shared_ptr<FlightReplay> replay_;
+    std::unique_ptr<LiveSource> live_;  // with a linked simulator
     std::string replay_path_;
     FileStamp replay_stamp_;         // the flight's file when its replay started
     bool told_flight_changed_ = false;

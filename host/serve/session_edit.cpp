@@ -10,6 +10,7 @@
 #include "describe/describe.h"
 #include "draw/png.h"
 #include "draw/render.h"
+#include "format/cfg_lexer.h"
 #include "os/files.h"
 #include "panel/lint.h"
 #include "panel/panel_source.h"
@@ -43,6 +44,28 @@ std::string unreadable_state(const std::string& path, const std::string& why) {
     return file_facts(path).exists ? " cannot be read (" + why + ")" : " is no longer on disk";
 }
 
+// A window and a gauge line by kind and number, as the stale-edit check names them:
+// "window:0", "vcockpit:1", "window:0/gauge:3", "window:0/htmlgauge:0".
+std::string window_name(const PanelWindowConfig& w) {
+    return std::string(w.vcockpit ? "vcockpit:" : "window:") + std::to_string(w.number);
+}
+std::string gauge_name(const PanelWindowConfig& w, const GaugePlacement& p) {
+    return window_name(w) + (p.html ? "/htmlgauge:" : "/gauge:") + std::to_string(p.number);
+}
+// The same from an edit's words ("Window00", "gauge7"); "" when they name no such thing.
+std::string edit_window_name(const std::string& section) {
+    const std::string lower = ascii_lower(std::string(cfg_trim(section)));
+    const bool vcockpit = lower.rfind("vcockpit", 0) == 0;
+    const int n = cfg_key_number(lower, vcockpit ? "vcockpit" : "window");
+    return n < 0 ? "" : std::string(vcockpit ? "vcockpit:" : "window:") + std::to_string(n);
+}
+std::string edit_gauge_name(const std::string& window, const std::string& gauge) {
+    const std::string lower = ascii_lower(std::string(cfg_trim(gauge)));
+    const bool html = lower.rfind("htmlgauge", 0) == 0;
+    const int n = cfg_key_number(lower, html ? "htmlgauge" : "gauge");
+    return window.empty() || n < 0 ? "" : window + (html ? "/htmlgauge:" : "/gauge:") + std::to_string(n);
+}
+
 Json optional_int(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
 
 Json pair(double a, double b) {
@@ -69,9 +92,96 @@ EditContext Session::edit_context() {
     return c;
 }
 
+void Session::follow_gauges(const PanelConfig& before, const PanelConfig& after, const std::vector<int>* origins) {
+    std::map<std::string, std::pair<const PanelWindowConfig*, const GaugePlacement*>> was;
+    std::map<std::string, const PanelWindowConfig*> was_windows;
+    for (const PanelWindowConfig& w : before.windows) {
+        was_windows[window_name(w)] = &w;
+        for (const GaugePlacement& p : w.gauges) was[gauge_name(w, p)] = {&w, &p};
+    }
+    std::map<int, uint64_t> ids;
+    Touch touch;
+    touch.serial = history_.serial();
+    std::set<std::string> seen;
+    for (const PanelWindowConfig& w : after.windows) {
+        auto old_window = was_windows.find(window_name(w));
+        if (old_window == was_windows.end() || old_window->second->title != w.title) touch.names.insert(window_name(w));
+        was_windows.erase(window_name(w));
+        for (const GaugePlacement& p : w.gauges) {
+            const std::string name = gauge_name(w, p);
+            seen.insert(name);
+            auto old = was.find(name);
+            int from = 0;
+            if (origins) {
+                const size_t i = static_cast<size_t>(p.line - 1);
+                from = i < origins->size() ? (*origins)[i] : 0;
+            } else if (old != was.end()) {
+                from = old->second.second->line;
+            }
+            auto id = gauge_ids_.find(from);
+            ids[p.line] = from > 0 && id != gauge_ids_.end() ? id->second : next_gauge_id_++;
+            // Another gauge under this name, or the same one elsewhere: what named it before names something else.
+            GaugePlacement same = p;
+            if (old != was.end()) same.line = old->second.second->line;
+            if (old == was.end() || !(same == *old->second.second) || old->second.first->title != w.title)
+                touch.names.insert(name);
+        }
+    }
+    for (const auto& [name, w] : was_windows) touch.names.insert(name);
+    for (const auto& [name, g] : was)
+        if (!seen.count(name)) touch.names.insert(name);
+    gauge_ids_ = std::move(ids);
+    if (!touches_.empty() && touches_.back().serial == touch.serial) {
+        touches_.back().names.insert(touch.names.begin(), touch.names.end());
+    } else {
+        touches_.push_back(std::move(touch));
+        while (touches_.size() > kMaxUndoSteps) touches_.pop_front();
+    }
+}
+
+bool Session::still_current(const PanelEdit& e, std::string* error) const {
+    const uint64_t now = history_.serial();
+    const uint64_t made = *e.serial;
+    const std::string window = edit_window_name(e.section);
+    const std::string gauge = e.gauge.empty() ? "" : edit_gauge_name(window, e.gauge);
+    const std::string what = std::string(edit_op_name(e.op)) + ": " +
+                             (gauge.empty() ? "[" + e.section + "]" : "[" + e.section + "] " + e.gauge);
+    if (made > now) {
+        *error = what + ": serial " + std::to_string(made) + " is newer than the text's (" + std::to_string(now) +
+                 "); read the layout again";
+        return false;
+    }
+    if (made == now || (window.empty() && gauge.empty())) return true;
+    if (touches_.empty() || touches_.front().serial > made + 1) {
+        *error = what + ": the edit was made on serial " + std::to_string(made) +
+                 ", older than the changes this server remembers; read the layout again (the text is at " +
+                 std::to_string(now) + ")";
+        return false;
+    }
+    for (const Touch& t : touches_) {
+        if (t.serial <= made) continue;
+        const bool gone = t.all || (!gauge.empty() && t.names.count(gauge)) || t.names.count(window);
+        if (gone) {
+            *error = what + " changed since serial " + std::to_string(made) + " (another edit moved, renumbered or " +
+                     "removed it, at serial " + std::to_string(t.serial) + "); nothing changed: read the layout " +
+                     "again (the text is at " + std::to_string(now) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>* outcomes, std::string* error,
-                   bool* too_large) {
+                   bool* too_large, bool* stale) {
     if (too_large) *too_large = false;
+    if (stale) *stale = false;
+    std::vector<EditOutcome> own;
+    if (!outcomes) outcomes = &own;
+    for (const PanelEdit& e : edits)
+        if (e.serial && !still_current(e, error)) {
+            if (stale) *stale = true;
+            return false;
+        }
     // Tried on a copy (which shares the config read already): a refused edit
     // leaves the source as it was.
     PanelSource next = source_;
@@ -87,6 +197,21 @@ bool Session::edit(const std::vector<PanelEdit>& edits, std::vector<EditOutcome>
     if (text == history_.text()) return true;  // nothing moved: no step to undo
     const uint64_t shown_before = shown_serial_ == history_.serial() ? shown_serial_ : 0;
     history_.push(std::move(text), label_of(edits));
+    // The lines' origins through every edit of the list.
+    std::vector<int> origins;
+    for (const EditOutcome& o : *outcomes) {
+        if (origins.empty() && &o == &outcomes->front()) {
+            origins = o.origins;
+            continue;
+        }
+        std::vector<int> through(o.origins.size(), 0);
+        for (size_t i = 0; i < o.origins.size(); ++i) {
+            const int at = o.origins[i];
+            through[i] = at > 0 && static_cast<size_t>(at) <= origins.size() ? origins[static_cast<size_t>(at - 1)] : 0;
+        }
+        origins = std::move(through);
+    }
+    follow_gauges(source_.config(), next.config(), &origins);
     std::swap(source_, next);  // next: the source before the edit
     if (move_in_place(changes, next.config(), shown_before)) {
         if (!paused_) early_tick_ = true;
@@ -157,7 +282,24 @@ bool Session::redo() {
     return true;
 }
 
-void Session::take_text() { source_ = PanelSource(history_.text(), panel_path_); }
+void Session::take_text() {
+    PanelSource next(history_.text(), panel_path_);
+    follow_gauges(source_.config(), next.config(), nullptr);
+    source_ = std::move(next);
+}
+
+bool Session::keep_backups(const std::string& disk, const WriteRules& rules, std::string* error) {
+    // Only the session's first save keeps the file as it was: a later save
+    // would keep this session's own text.
+    if (backed_up_) return true;
+    std::string why;
+    if (!write_backup(panel_path_, disk.data(), disk.size(), &why, rules)) {
+        *error = "cannot keep the file as it was: " + why + "; nothing was saved";
+        return false;
+    }
+    backed_up_ = true;
+    return true;
+}
 
 void Session::show_edit() {
     show_text(true);
@@ -178,7 +320,8 @@ Session::SaveResult Session::save(bool force, std::string* error) {
         *error = panel_path_ + state + ": reload it (your edits stay one undo away) or save anyway to write over it";
         return SaveResult::ChangedOnDisk;
     }
-    // The file as it was stays beside it as FILE.bak, with the file's mode;
+    // The file as it was before the session's first save stays beside it as
+    // FILE.bak (an earlier one moves to FILE.bak.1), with the file's mode;
     // both writes go through a temporary file and a rename. A read-only
     // file is written only when the save is forced.
     WriteRules rules;
@@ -188,10 +331,7 @@ Session::SaveResult Session::save(bool force, std::string* error) {
         return SaveResult::ReadOnly;
     }
     rules.mode_of = panel_path_;
-    if (bytes && !write_file_bytes(panel_path_ + ".bak", disk.data(), disk.size(), &why, nullptr, rules)) {
-        *error = "cannot keep the file as it was: " + why + "; nothing was saved";
-        return SaveResult::Failed;
-    }
+    if (bytes && !keep_backups(disk, rules, error)) return SaveResult::Failed;
     const std::string& text = history_.text();
     const std::string warning = hard_link_warning(panel_path_);
     rules.mode_of.clear();
@@ -267,9 +407,22 @@ Json Session::layout() const {
 
     Json windows = Json::array();
     Json gauges = Json::array();
-    for (const PanelWindowConfig& w : config.windows) {
+    // The windows created, then the sections the simulator does not create, in file order.
+    std::vector<std::pair<const PanelWindowConfig*, bool>> sections;
+    for (const PanelWindowConfig& w : config.windows) sections.push_back({&w, true});
+    for (const PanelWindowConfig& w : config.not_created) sections.push_back({&w, false});
+    std::stable_sort(sections.begin(), sections.end(), [](const auto& a, const auto& b) { return a.first->line < b.first->line; });
+    for (const auto& [window, created] : sections) {
+        const PanelWindowConfig& w = *window;
         Json wj = Json::object();
         wj.set("section", w.section);
+        wj.set("created", created);
+        if (!created) {
+            wj.set("not_created", "not created: " + config.not_created_why);
+            Json fix = Json::object();
+            fix.set("op", edit_op_name(PanelEdit::Op::CloseGap));
+            wj.set("fix", fix);
+        }
         wj.set("label", w.label());
         wj.set("number", w.number);
         wj.set("vcockpit", w.vcockpit);
@@ -282,7 +435,7 @@ Json Session::layout() const {
                 keys.set(e.key, e.value);
         wj.set("keys", keys);
         int index = -1;
-        if (panel)
+        if (panel && created)
             for (size_t i = 0; i < panel->windows().size(); ++i)
                 if (panel->windows()[i].config.line == w.line) index = static_cast<int>(i);
         wj.set("index", index);
@@ -302,7 +455,10 @@ Json Session::layout() const {
             Json gj = Json::object();
             gj.set("section", w.section);
             gj.set("key", p.key);
+            auto id = gauge_ids_.find(p.line);
+            gj.set("id", id == gauge_ids_.end() ? Json(nullptr) : Json(id->second));
             gj.set("number", p.number);
+            gj.set("html", p.html);
             gj.set("line", p.line);
             gj.set("text", source.text(p.line));
             gj.set("name", placement_name(p));
@@ -346,14 +502,13 @@ Json Session::layout() const {
 Json Session::lint() const {
     const PanelConfig& config = source_.config();
     const Panel* panel = panel_ && shown_serial_ == history_.serial() ? panel_.get() : nullptr;
-    std::vector<Diagnostic> findings = panel ? panel->diagnostics() : config.diagnostics;
-    std::vector<Diagnostic> more = lint_panel(config, panel);
-    findings.insert(findings.end(), more.begin(), more.end());
-    sort_by_line(&findings);
+    std::vector<Diagnostic> findings = lint_findings(config, panel);
     Json list = Json::array();
     size_t errors = 0;
     for (const Diagnostic& d : findings) {
-        list.push(describe_diagnostic(d));
+        Json f = describe_diagnostic(d);
+        f.set("kind", finding_kind(d));
+        list.push(f);
         errors += d.severity == Diagnostic::Severity::Error ? 1 : 0;
     }
     Json j = Json::object();

@@ -23,13 +23,16 @@ void run_in_real_time(Session& session, SessionLoop& loop) {
         // Pointer input that changed a variable, or an edit: the tick that is due next
         // runs now, and the one after it at its own time, so that the rate
         // of updates stays as it is. Only one tick is ever taken early.
+        bool ticked = false;  // the state goes out once per update
         if (session.take_early_tick() && next_tick - now <= period) {
             session.tick();
             next_tick += period;
+            ticked = true;
         }
         while (now >= next_tick) {
             session.tick();
             next_tick += period;
+            ticked = true;
         }
         if (now >= next_watch) {
             session.watch_files();
@@ -39,7 +42,7 @@ void run_in_real_time(Session& session, SessionLoop& loop) {
             release_free_memory();
             next_trim = now + kTrimEvery;
         }
-        loop.publish(session);
+        loop.publish(session, ticked);
     }
 }
 

@@ -65,14 +65,15 @@ class SessionLoop {
                 }
                 (*it)();
             }
-            publish(session);  // at once: a click's frame does not wait for the tick
+            publish(session, false);  // at once: a click's frame does not wait for the tick
             if (Clock::now() >= until || session.early_tick_wanted()) return;
         }
     }
 
     // What the session shows now, to the waiting requests and the streams.
-    void publish(Session& session) {
-        hub_.publish(session);
+    // `update`: after the session's updates (the state goes out with them).
+    void publish(Session& session, bool update = true) {
+        hub_.publish(session, update);
         if (revision_.exchange(session.revision()) != session.revision()) waker_.wake();
     }
     uint64_t revision() const { return revision_.load(); }

@@ -2,9 +2,115 @@
 
 #include <algorithm>
 
-#include "serve/tiles.h"
+#include "describe/page_view.h"
 
 namespace gh {
+namespace {
+
+void put_u32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+void put_u64(std::string& out, uint64_t v) {
+    put_u32(out, static_cast<uint32_t>(v));
+    put_u32(out, static_cast<uint32_t>(v >> 32));
+}
+
+// The entries of an event log's newest (newest first) that `before` did not have.
+Json new_events(const Json& before, const Json& now) {
+    int64_t newest = 0;
+    for (const Json& e : before.items())
+        if (const Json* n = e.find("number")) newest = std::max(newest, n->as_int());
+    Json added = Json::array();
+    for (const Json& e : now.items())
+        if (const Json* n = e.find("number"); n && n->as_int() > newest) added.push(e);
+    return added;
+}
+
+}  // namespace
+
+std::string stream_message(StreamKind kind, const std::string& payload) {
+    std::string out;
+    out.reserve(kStreamLengthBytes + 1 + payload.size());
+    put_u32(out, static_cast<uint32_t>(payload.size() + 1));
+    out += static_cast<char>(kind);
+    out += payload;
+    return out;
+}
+
+std::string frame_message(int view, uint64_t seq, uint64_t from, uint64_t frame, int width, int height,
+                          const std::vector<Tile>& tiles) {
+    size_t size = kStreamLengthBytes + 1 + kFrameHeadBytes;
+    for (const Tile& t : tiles) size += kTileHeadBytes + t.png.size();
+    std::string out;
+    out.reserve(size);
+    put_u32(out, static_cast<uint32_t>(size - kStreamLengthBytes));
+    out += static_cast<char>(StreamKind::Frame);
+    put_u32(out, static_cast<uint32_t>(view));
+    put_u64(out, seq);
+    put_u64(out, from);
+    put_u64(out, frame);
+    put_u32(out, static_cast<uint32_t>(width));
+    put_u32(out, static_cast<uint32_t>(height));
+    put_u32(out, static_cast<uint32_t>(tiles.size()));
+    for (const Tile& t : tiles) {
+        put_u32(out, static_cast<uint32_t>(t.area.x0));
+        put_u32(out, static_cast<uint32_t>(t.area.y0));
+        put_u32(out, static_cast<uint32_t>(t.area.width()));
+        put_u32(out, static_cast<uint32_t>(t.area.height()));
+        put_u32(out, static_cast<uint32_t>(t.png.size()));
+        out.append(reinterpret_cast<const char*>(t.png.data()), t.png.size());
+    }
+    return out;
+}
+
+std::string whole_state(const Json& now) {
+    Json m = Json::object();
+    m.set("base", 0);
+    m.set("set", now);
+    return stream_message(StreamKind::State, m.dump(-1));
+}
+
+std::string state_change(const Json& before, const Json& now) {
+    const auto& was = before.members();
+    const auto& is = now.members();
+    if (was.size() != is.size()) return "";
+    const Json* revision = before.find("revision");
+    const Json *load_was = before.find("generation"), *load_is = now.find("generation");
+    const Json *count_was = before.find("event_count"), *count_is = now.find("event_count");
+    // Another load, or an event log begun anew: the whole state.
+    if (!revision || !load_was || !load_is || load_was->as_int() != load_is->as_int()) return "";
+    if (count_was && count_is && count_is->as_int() < count_was->as_int()) return "";
+    Json set = Json::object(), add = Json::object();
+    for (size_t i = 0; i < is.size(); ++i) {
+        const auto& [key, value] = is[i];
+        if (was[i].first != key) return "";
+        const Json& old = was[i].second;
+        if (key == "events") {
+            Json added = new_events(old, value);
+            if (added.size()) add.set(key, added);
+            continue;
+        }
+        if (key == "variables") {
+            // Only the variables that changed; the same ones, or the whole state.
+            if (old.size() != value.size()) return "";
+            Json changed = Json::object();
+            for (size_t v = 0; v < value.size(); ++v) {
+                if (old.members()[v].first != value.members()[v].first) return "";
+                if (old.members()[v].second.dump(-1) != value.members()[v].second.dump(-1))
+                    changed.set(value.members()[v].first, value.members()[v].second);
+            }
+            if (changed.size()) set.set(key, changed);
+            continue;
+        }
+        if (old.dump(-1) != value.dump(-1)) set.set(key, value);
+    }
+    Json m = Json::object();
+    m.set("base", revision->as_int());
+    m.set("set", set);
+    if (add.size()) m.set("add", add);
+    m.set("keep", kNewestEvents);
+    return stream_message(StreamKind::State, m.dump(-1));
+}
 
 void StreamHub::watch(int view) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -60,7 +166,7 @@ CatchUp StreamHub::catch_up(StreamPlace& place, std::vector<StreamBytes>* out) {
         }
     }
     if (live_ && place.revision != live_revision_) {
-        out->push_back(live_);
+        out->push_back(live_change_ && place.revision == live_base_ ? live_change_ : live_);
         place.revision = live_revision_;
         result = CatchUp::Sent;
     }
@@ -69,42 +175,28 @@ CatchUp StreamHub::catch_up(StreamPlace& place, std::vector<StreamBytes>* out) {
 
 StreamBytes StreamHub::frame_event(int view, uint64_t seq, uint64_t from, uint64_t frame, const Image& picture,
                                    const std::vector<Rect>& areas) const {
-    std::vector<Tile> tiles = encode_tiles(picture, areas);
-    auto text = std::make_shared<std::string>();
-    size_t size = 160;
-    for (const Tile& t : tiles) size += t.png.size() * 4 / 3 + 40;
-    text->reserve(size);
-    *text += "event: frame\ndata: {\"view\":" + std::to_string(view) + ",\"seq\":" + std::to_string(seq) +
-             ",\"from\":" + std::to_string(from) + ",\"frame\":" + std::to_string(frame) + ",\"size\":[" +
-             std::to_string(picture.width()) + "," + std::to_string(picture.height()) + "],\"tiles\":[";
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const Rect& a = tiles[i].area;
-        *text += (i ? ",[" : "[") + std::to_string(a.x0) + "," + std::to_string(a.y0) + "," + std::to_string(a.width()) +
-                 "," + std::to_string(a.height()) + ",\"";
-        *text += base64(tiles[i].png.data(), tiles[i].png.size());
-        *text += "\"]";
-    }
-    *text += "]}\n\n";
-    return text;
+    return std::make_shared<const std::string>(
+        frame_message(view, seq, from, frame, picture.width(), picture.height(), encode_tiles(picture, areas)));
 }
 
-void StreamHub::publish(Session& session) {
+void StreamHub::publish(Session& session, bool update) {
     // The views pages show (and what they ask), as the network thread left them.
     struct Wanted {
         int view;
         bool whole;
     };
     std::vector<Wanted> wanted;
+    std::vector<int> let_go;  // views nobody shows now
     bool any_pages = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (shared_.empty()) {
             live_revision_ = 0;  // the next page is sent the state as it is then
-            return;
+            live_ = live_change_ = nullptr;
         }
         for (auto it = shared_.begin(); it != shared_.end();) {
             if (it->second.pages == 0 && !it->second.whole_asked) {
-                drawn_.erase(it->first);  // nobody shows it: its pictures go, and its next page starts afresh
+                let_go.push_back(it->first);
                 it = shared_.erase(it);
                 continue;
             }
@@ -113,6 +205,12 @@ void StreamHub::publish(Session& session) {
             ++it;
         }
     }
+    // Its pictures go (the stream's and the window's own), and its next page starts afresh.
+    for (int view : let_go) {
+        drawn_.erase(view);
+        session.release_picture(view);
+    }
+    if (wanted.empty()) return;
 
     struct Made {
         int view;
@@ -169,10 +267,23 @@ void StreamHub::publish(Session& session) {
         m.seq = d.seq;
         made.push_back(std::move(m));
     }
-    StreamBytes live;
+    // The state once per update at most (a round of requests changes it
+    // too, but its update shows it), the first at once.
+    StreamBytes live, change;
+    uint64_t base = 0;
     const uint64_t revision = session.revision();
-    if (any_pages && revision != live_revision_)
-        live = std::make_shared<const std::string>("event: live\ndata: " + session.live().dump(-1) + "\n\n");
+    if (any_pages && revision != live_revision_ && (update || !live_)) {
+        Json now = session.live();
+        if (live_) {
+            std::string text = state_change(live_json_, now);
+            if (!text.empty()) {
+                change = std::make_shared<const std::string>(std::move(text));
+                base = live_revision_;
+            }
+        }
+        live = std::make_shared<const std::string>(whole_state(now));
+        live_json_ = std::move(now);
+    }
 
     if (made.empty() && !live) return;
     {
@@ -200,6 +311,8 @@ void StreamHub::publish(Session& session) {
         }
         if (live) {
             live_ = live;
+            live_change_ = change;
+            live_base_ = base;
             live_revision_ = revision;
         }
     }

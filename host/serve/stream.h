@@ -1,10 +1,10 @@
-// The pages' push stream (GET /api/stream, Server-Sent Events): every
-// update's changes to a picture, sent to every page that shows it, and the
-// state the side panel shows.
+// The pages' push stream (GET /api/stream): every update's changes to a
+// picture, sent to every page that shows it, and the state the side panel
+// shows.
 //
 // A view is what a page shows: the screen, or one window alone (by its
 // number). Per view the session's thread makes, once per update that
-// changed it, one `frame` event: the parts of the picture that changed as
+// changed it, one frame message: the parts of the picture that changed as
 // tiles (serve/tiles.h), over the view's previous frame; the same bytes go
 // to every page of the view. A page that connects, or falls behind by more
 // than a whole frame's bytes, gets a whole frame (made once for all the
@@ -12,16 +12,25 @@
 // while the frames after it are kept), then the frames after it. So a slow
 // page never holds up the others or the session: it is sent, when it has
 // taken what it was sent before, what brings it to the newest frame (the
-// newest state wins). The newest `live` event (the side panel's state, as
-// GET /api/live answers it) follows, when it changed.
+// newest state wins). The newest state message follows, when it changed:
+// made once per update at most, it holds only what changed since the one
+// before (a page that has that one), or the whole state (GET /api/live).
 //
-// The events:
-//   event: frame
-//   data: {"view":V,"seq":N,"from":M,"frame":F,"size":[W,H],"tiles":[[X,Y,W,H,"PNG in base64"],...]}
+// The answer is binary (application/octet-stream), a run of messages, each
+//   u32 length (of what follows: the kind and its payload), u8 kind, payload
+// little-endian throughout. The kinds:
+//   0 heartbeat   no payload: the stream lives
+//   1 frame       i32 view, u64 seq, u64 from, u64 frame, u32 width,
+//                 u32 height, u32 tiles, then per tile u32 x, y, w, h,
+//                 u32 bytes and that many bytes of PNG
 //     seq counts the view's frames; from is the seq it is drawn over (0: a
 //     whole frame, which also sets the size); frame is the session's frame.
-//   event: live
-//   data: {...}
+//   2 state       UTF-8 JSON {"base":B,"set":{...},"add":{...},"keep":K}:
+//     base 0: "set" is the whole state; otherwise the members of the state
+//     of revision B that changed ("variables" only the variables that did),
+//     and "add" the event log's new entries, newest first, put before those
+//     the page has, of which it keeps the newest K.
+// Kinds the page does not know it skips.
 //
 // The session's thread calls publish(); the network thread the rest.
 #pragma once
@@ -37,6 +46,7 @@
 
 #include "draw/raster.h"
 #include "serve/session.h"
+#include "serve/tiles.h"
 
 namespace gh {
 
@@ -47,6 +57,23 @@ constexpr size_t kKeptFrameBytes = 8u << 20;
 // A page behind by more than this (or by more than a whole frame's bytes,
 // when that is more) is sent a whole frame instead.
 constexpr size_t kCatchUpBytes = 256u << 10;
+
+// The messages' kinds, and the bytes before a frame's tiles and before each tile's PNG.
+enum class StreamKind : uint8_t { Heartbeat = 0, Frame = 1, State = 2 };
+constexpr size_t kStreamLengthBytes = 4;
+constexpr size_t kFrameHeadBytes = 4 + 8 + 8 + 8 + 4 + 4 + 4;
+constexpr size_t kTileHeadBytes = 5 * 4;
+
+// One message: its length, kind and payload.
+std::string stream_message(StreamKind kind, const std::string& payload);
+// A frame message of `tiles` (of a picture of width x height).
+std::string frame_message(int view, uint64_t seq, uint64_t from, uint64_t frame, int width, int height,
+                          const std::vector<Tile>& tiles);
+// The state message that brings a page from `before` (the state of an
+// earlier update, of the same load) to `now`; "" where only the whole state
+// will do (the members are not the same).
+std::string state_change(const Json& before, const Json& now);
+std::string whole_state(const Json& now);
 
 using StreamBytes = std::shared_ptr<const std::string>;
 
@@ -77,8 +104,12 @@ class StreamHub {
     CatchUp catch_up(StreamPlace& place, std::vector<StreamBytes>* out);
 
     // Session thread: makes the frames of the views that pages show, the
-    // whole frames asked for, and the newest live state.
-    void publish(Session& session);
+    // whole frames asked for, and (`update`: after an update, not after a
+    // round of requests) the newest live state.
+    void publish(Session& session, bool update = true);
+    // The views the session's thread still draws for (for the tests: a view
+    // nobody shows is let go at the next publish).
+    size_t views_drawn() const { return drawn_.size(); }
 
   private:
     struct Frame {
@@ -111,7 +142,10 @@ class StreamHub {
     mutable std::mutex mutex_;
     std::map<int, Shared> shared_;
     uint64_t live_revision_ = 0;
-    StreamBytes live_;
+    StreamBytes live_;         // the whole state
+    uint64_t live_base_ = 0;   // the revision live_change_ goes from
+    StreamBytes live_change_;  // from live_base_ to live_revision_ (null: none)
+    Json live_json_;           // the session's thread's alone: the state last published
     std::map<int, Drawn> drawn_;  // the session's thread's alone
 };
 

@@ -83,7 +83,7 @@ constexpr double kSettled = 1e-9;
 
 // ---- Electrics: a 24-volt system. The ammeter's full scale is 60 A (a 60 A
 // alternator), so the ammeter's full scale in host units is 60 A.
-constexpr double kAmmeterUnitsPerAmp = units::kAmmeterFullScale / 60;
+constexpr double kAmmeterUnitsPerAmp = units::kAmmeterFullScale / kAmmeterFullScaleAmps;
 // The battery: twelve lead-acid cells at 2.05 V at rest, 0.05 ohm inside, so
 // about 24.0 V under the default loads.
 constexpr double kBatteryRestVolts = 24.6;

@@ -24,6 +24,19 @@ struct EventRecord {
     std::string effect;  // what the host did, for transcripts
 };
 
+// What stands behind a source, for the page and `state`: the host's own
+// model (nothing linked), or a link to a simulator and how it stands.
+struct SourceStatus {
+    std::string kind = "model";  // "model", "simulator"
+    std::string state;           // the link: "connecting", "live", "lost"
+    std::string address;         // HOST:PORT
+    double data_per_second = 0;  // data replies in the last second, while live
+    double lost_since = 0;       // while lost: when (seconds since 1970, UTC)
+    std::string title;           // the aircraft's, once known
+    std::string problem;         // why it was lost, or the last report
+    bool linked() const { return kind != "model"; }
+};
+
 class SimSource {
   public:
     virtual ~SimSource() = default;
@@ -39,6 +52,8 @@ class SimSource {
     virtual int selection() const = 0;
     // One update of the simulation.
     virtual void tick() = 0;
+    // What stands behind the source.
+    virtual SourceStatus status() const { return {}; }
 
   protected:
     SimSource() = default;

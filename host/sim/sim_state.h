@@ -32,6 +32,20 @@ enum class EventKind {
     SelectNext,
 };
 
+// What value a mapped event carries to the simulator.
+enum class SimEventValue {
+    None,   // nothing: a toggle or a step (sent as 0)
+    Lever,  // the host's lever travel, 0 to kLeverFull, scaled to 0 to kSimLeverFull
+};
+
+// The host's turn rate in a standard-rate turn (3 degrees a second), and the
+// ammeter's full charge in amperes (units::kAmmeterFullScale in host units).
+constexpr double kTurnRateStandard = 546;
+constexpr double kAmmeterFullScaleAmps = 60;
+
+// The simulator's lever events (THROTTLE_SET and its kind) take 0 to this.
+constexpr int32_t kSimLeverFull = 16383;
+
 // One row of the event table.
 struct EventRow {
     uint32_t id;
@@ -40,13 +54,30 @@ struct EventRow {
     int variable;   // token changed, or 0
     double step;    // Step only
     double low, high;
+    // The simulator's event of the same effect, as its client protocol names
+    // it ("LANDING_LIGHTS_TOGGLE"); empty: the simulator has none, and a link
+    // logs the event as not mapped.
+    std::string sim_event;
+    SimEventValue sim_value = SimEventValue::None;
 };
+// The value the simulator's event takes for a host event's value.
+int32_t event_value_to_sim(const EventRow& row, int32_t host_value);
 
 const std::vector<EventRow>& event_table();
 const EventRow* find_event(uint32_t id);
 // Events by keyword: the name with '_' for ' ' ("landing_lights_toggle").
 std::string event_keyword(const EventRow& row);
 const EventRow* find_event(const std::string& keyword);
+
+// How a simulator's value, read in the row's sim_unit, becomes the host's.
+enum class SimConversion {
+    None,          // no counterpart: the value stays the host's own
+    Switch,        // a bool: anything but 0 is 1
+    Scale,         // the host's value is the simulator's times sim_scale
+    ClockHours,    // seconds since midnight: the whole hours, 0 to 23
+    ClockMinutes,  // seconds since midnight: the minutes of the hour
+    ClockSeconds,  // seconds since midnight: the whole seconds of the minute
+};
 
 // A variable the sim state gives meaning to: one row per variable, which
 // the sim state (the value at start), `vars`, the preview's sliders, the
@@ -63,7 +94,20 @@ struct HostVariable {
     double low, high, step;
     bool travel;
     std::string meaning;
+    // The simulator's variable of the same meaning as its client protocol
+    // names it ("LIGHT LANDING", "GENERAL ENG THROTTLE LEVER POSITION:1"),
+    // the unit the host asks it in ("bool", "percent"), and how that value
+    // becomes the host's. An empty name: the simulator has no counterpart.
+    std::string sim_name;
+    std::string sim_unit;
+    SimConversion sim_conversion = SimConversion::None;
+    double sim_scale = 1;  // Scale only
 };
+// The host's value of a variable for the simulator's value in the row's unit;
+// a value that is not a number reads 0.
+double sim_value_to_host(const HostVariable& row, double sim_value);
+// The name of a conversion as the reference writes it ("scale", "clock hours").
+const char* sim_conversion_name(SimConversion conversion);
 const std::vector<HostVariable>& host_variables();
 const HostVariable* find_variable(int token);  // nullptr for a token the host gives no meaning
 const HostVariable* find_variable(const std::string& name);
@@ -136,6 +180,9 @@ class SimState final : public SimSource {
     static constexpr size_t kEventLogEntries = 4096;
     const std::deque<EventRecord>& event_log() const { return event_log_; }
     uint64_t events_dropped() const { return events_dropped_; }
+    // Logs an event that another source performed (the simulator, over the
+    // link), as perform logs its own.
+    const EventRecord& log(EventRecord record);
 
     void fail(int key) { failures_.insert(key); }
     void restore(int key) { failures_.erase(key); }
@@ -177,7 +224,6 @@ class SimState final : public SimSource {
     void step_selection(int direction);
     void advance_clock();
     double get_outside(int token) const;
-    const EventRecord& log(EventRecord record);
 
     // Tokens below kFlatTokens (every one the host gives meaning to) live in
     // a flat table, read without a search at every update; others in a map.

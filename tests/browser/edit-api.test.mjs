@@ -125,7 +125,8 @@ test("save writes the text and keeps the file as it was; an outside change is re
   assert.equal((await json(server.url, "/api/undo", {})).status, 200);
   const forced = await json(server.url, "/api/save", { force: true });
   assert.equal(forced.status, 200, JSON.stringify(forced.body));
-  assert.equal(readFileSync(panelFile + ".bak", "latin1"), outside);
+  // The backup stays the file as it was before the session's first save.
+  assert.equal(readFileSync(panelFile + ".bak", "latin1"), original);
   assert.doesNotMatch(readFileSync(panelFile, "latin1"), /changed elsewhere/);
   assert.equal((await live()).edit.changed_on_disk, false);
   assert.ok(!readFileSync(panelFile, "latin1").includes("\r"));

@@ -1,4 +1,4 @@
-// Lints these tests and the benchmarks of the server (bench/*.mjs) with
+// Lints these tests, the fake simulator's (tests/simfake) and the benchmarks of the server (bench/*.mjs) with
 // ESLint's recommended rules, as package-lock.json pins them (the page has
 // its own lint: host/serve/page/eslint.config.js):
 //   node lint.mjs        (from any folder; exit 1 on a finding)
@@ -17,14 +17,14 @@ const eslint = new ESLint({
   overrideConfig: [
     js.configs.recommended,
     {
-      files: ["tests/browser/**/*.mjs", "bench/**/*.mjs"],
+      files: ["tests/browser/**/*.mjs", "tests/simfake/*.mjs", "bench/**/*.mjs"],
       languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: { ...globals.node, ...globals.browser } },
       rules: { "no-unused-vars": ["error", { args: "none" }], eqeqeq: "error", "no-var": "error" },
     },
   ],
 });
 
-const results = await eslint.lintFiles(["tests/browser/*.mjs", "bench/*.mjs"]);
+const results = await eslint.lintFiles(["tests/browser/*.mjs", "tests/simfake/*.mjs", "bench/*.mjs"]);
 const formatter = await eslint.loadFormatter("stylish");
 const text = await formatter.format(results);
 if (text) console.log(text);

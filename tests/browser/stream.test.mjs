@@ -78,7 +78,7 @@ async function paused(on) {
   await until(on ? "paused" : "running", async () => (await live()).paused === on);
 }
 
-test("after a burst of changes the canvas holds the pixels of /api/screen.png", async () => {
+test("after a burst of changes the canvas holds the pixels of /api/screen.png", { timeout: 120000 }, async () => {
   const page = await openPage();
   const screen = await openPage("?screen");
   // A page served beyond this machine over plain HTTP is no secure context:
@@ -114,7 +114,28 @@ test("after a burst of changes the canvas holds the pixels of /api/screen.png", 
   for (const p of pages) await p.close();
 });
 
-test("a click on one page shows on another, the screen's page and one window's", async () => {
+test("a tile that does not decode ends its stream; the next brings the whole picture", { timeout: 60000 }, async () => {
+  // The third tile the page decodes fails, as a tile with a fault in its bytes would.
+  const page = await openPage("?screen", undefined, () => {
+    let decoded = 0;
+    const decode = ImageDecoder.prototype.decode;
+    ImageDecoder.prototype.decode = function (...args) {
+      return ++decoded === 3 ? Promise.reject(new Error("a tile with a fault")) : decode.apply(this, args);
+    };
+  });
+  for (let i = 0; i < 4; ++i) await post("/api/set", { token: 128, value: 3000 * i });
+  await until("the fault", () => page.evaluate(() => document.getElementById("screen").dataset.faults === "1"));
+  await paused(true);
+  try {
+    await showsNewest(page);
+    assert.equal(await canvasHash(page), await screenPngHash(page));
+  } finally {
+    await paused(false);
+    await page.close();
+  }
+});
+
+test("a click on one page shows on another, the screen's page and one window's", { timeout: 60000 }, async () => {
   const a = await openPage();
   const b = await openPage("?window=0");
   const box = gauge("Tarvo5!SWland").box;
@@ -131,19 +152,26 @@ test("a click on one page shows on another, the screen's page and one window's",
   for (const page of [a, b, c]) await page.close();
 });
 
-test("a page that stops reading holds up neither the server nor the other pages", async () => {
+test("a page that stops reading holds up neither the server nor the other pages", { timeout: 120000 }, async () => {
   const page = await openPage();
   const { hostname, port } = new URL(server.url);
   // A page's stream whose reader stops after the head.
   const stalled = net.connect(Number(port), hostname);
   const received = [];
-  let text = "", stalledAt = 0, dropped = null;
+  let bytes = Buffer.alloc(0), stalledAt = 0, dropped = null, body = false;
   stalled.on("data", (d) => {
-    const events = (text + d.toString("latin1")).split("\n\n");
-    text = events.pop();  // not whole yet
-    for (const e of events) {
-      const m = /^event: frame\ndata: .*?"seq":(\d+),"from":(\d+)/.exec(e);
-      if (m) received.push([Number(m[1]), Number(m[2])]);
+    bytes = Buffer.concat([bytes, d]);
+    if (!body) {
+      const end = bytes.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      bytes = bytes.subarray(end + 4);
+      body = true;
+    }
+    // The frames' seq and from (serve/stream.h's framing).
+    while (bytes.length >= 4 && bytes.length >= 4 + bytes.readUInt32LE(0)) {
+      const length = bytes.readUInt32LE(0);
+      if (bytes[4] === 1) received.push([Number(bytes.readBigUInt64LE(9)), Number(bytes.readBigUInt64LE(17))]);
+      bytes = bytes.subarray(4 + length);
     }
   });
   stalled.on("close", () => { dropped = `the server dropped the stalled stream after ${Date.now() - stalledAt} ms`; });
@@ -189,7 +217,7 @@ const layout = (page) => page.evaluate(() => {
            scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth };
 });
 
-test("one window alone fills the browser's window with its proportions kept, no side panel", async () => {
+test("one window alone fills the browser's window with its proportions kept, no side panel", { timeout: 60000 }, async () => {
   const sub = desc.windows.find((w) => w.ident === 10001);
   const [ww, wh] = [sub.box[2], sub.box[3]];
   const page = await openPage(`?window=${sub.number}`, { width: 1000, height: 900 });
@@ -214,7 +242,7 @@ test("one window alone fills the browser's window with its proportions kept, no 
   await page.close();
 });
 
-test("the side panel folds away and the screen takes the room", async () => {
+test("the side panel folds away and the screen takes the room", { timeout: 60000 }, async () => {
   const page = await openPage();
   const open = await layout(page);
   await page.locator("#fold").click();
@@ -229,7 +257,7 @@ test("the side panel folds away and the screen takes the room", async () => {
   await page.close();
 });
 
-test("full screen and keep awake, on request and back", async () => {
+test("full screen and keep awake, on request and back", { timeout: 60000 }, async () => {
   const page = await openPage("?screen");
   const full = () => page.evaluate(() => [Boolean(document.fullscreenElement), document.body.classList.contains("full-screen")]);
   await page.locator("[data-action=fullscreen]").first().click();
@@ -270,7 +298,7 @@ async function fingers(page) {
   };
 }
 
-test("touch flips a switch and drags a lever on a window's page; a second finger is ignored", async () => {
+test("touch flips a switch and drags a lever on a window's page; a second finger is ignored", { timeout: 60000 }, async () => {
   const page = await openPage("?window=0", { width: 900, height: 600 });
   // A tap on SWland.
   const was = (await live()).variables["14"];

@@ -66,7 +66,7 @@ TEST(CommandLine, MistakesSayWhatIsWrong) {
         {{"serve", "--port", "99999", "p.cfg"}, "gaugehost serve: --port expects 0 to 65535, got '99999'\n"},
         {{"serve", "--bind"}, "gaugehost serve: --bind needs a value (see --help)\n"},
         {{"lint", "--gauges"}, "gaugehost lint: --gauges needs a folder\n"},
-        {{"lint"}, "usage: gaugehost lint PANEL.cfg... [--json] [--strict] [--gauges DIR] (see --help)\n"},
+        {{"lint"}, "usage: gaugehost lint PANEL.cfg... [--json] [--strict | --strict=all] [--gauges DIR] (see --help)\n"},
     };
     for (const auto& c : cases) {
         gh::CommandLine line;

@@ -47,6 +47,7 @@ TEST(DescribeState, TextShowsWhatTheJsonHolds) {
     ASSERT_NE(panel.place(0, clock, "t:2", &error), nullptr) << error;
     panel.sim().fail(FAIL_SYSTEM_ELECTRICAL_PANELS);
     panel.sim().select(kSeqClockHours);
+    panel.sim().hold(kVarLandingLight, 1);
     panel.update();
     const std::string text = gh::describe_panel_state_text(panel, -1);
     EXPECT_NE(text.find("selection 24 clock_hours, failures 20 electrical_panels\n"), std::string::npos) << text;
@@ -73,6 +74,13 @@ TEST(DescribeState, TextShowsWhatTheJsonHolds) {
     EXPECT_EQ(needle.find("unit")->as_string(), "gal");
     EXPECT_EQ(needle.find("failure")->find("key")->as_int(), FAIL_SYSTEM_ELECTRICAL_PANELS);
     EXPECT_EQ(needle.find("failure")->find("name")->as_string(), "electrical_panels");
+    // Every host variable by name, in the text as in the JSON.
+    const gh::Json& variables = *json.find("variables");
+    EXPECT_EQ(variables.size(), gh::host_variables().size());
+    EXPECT_EQ(variables.find("landing_light")->as_double(), 1);
+    EXPECT_EQ(variables.find("clock_hours")->as_double(), 14);
+    EXPECT_NE(text.find("\nvariables clock_hours 14, clock_minutes 5, clock_seconds 9, "), std::string::npos) << text;
+    EXPECT_NE(text.find(", landing_light 1, "), std::string::npos) << text;
     const gh::Json& cover = json.find("gauges")->items()[0].find("elements")->items()[2];
     EXPECT_EQ(cover.find("variable")->as_int(), 0);
     EXPECT_TRUE(cover.find("variable_name")->is_null());

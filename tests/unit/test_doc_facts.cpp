@@ -79,6 +79,10 @@ const Statement kStatements[] = {
     {"docs/panel-host.md", "`http://" + std::string(gh::kDefaultServeAddress) + ":" + to_string(gh::kDefaultServePort) + "/`"},
     {"docs/panel-host.md", "(" + to_string(gh::kRandomKeyLength) + " letters and digits)"},
     {"docs/panel-host.md", "(" + to_string(gh::kShortestKey) + " to " + to_string(gh::kLongestKey) + " letters, digits"},
+    // the link's conversions, from the mapping rows
+    {"docs/sim-link.md", "percent of a lever's travel to 0–" + to_string(kLeverFull)},
+    {"docs/sim-link.md", "the ball's position to the host's ±" + to_string(static_cast<int>(gh::find_variable(kVarTurnBall)->high))},
+    {"docs/sim-link.md", "--updates " + to_string(60 * gh::kUpdatesPerSecond) + " --every " + kUpdates},
 };
 
 TEST(DocFacts, EveryDocumentStatesTheConstants) {

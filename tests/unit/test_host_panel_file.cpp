@@ -193,15 +193,18 @@ TEST(PanelFile, WhatRealFilesHoldIsNoError) {
     EXPECT_EQ(w.gauges[0].w.value_or(0), 30);
     EXPECT_FALSE(w.gauges[1].html);
 
-    // A section of the virtual cockpit sized 0,0, as files of the newer format write them:
-    // one warning, naming both entries.
+    // A section of the virtual cockpit sized 0,0, as files of the newer format write the
+    // logic of their HTML gauges: a note, its gauges' zero sizes quiet; a size that is
+    // no number is a fault of the file all the same.
     config = gh::parse_panel_config(
-        "[VCockpit01]\nsize_mm=0,0\npixel_size=0,0\ntexture=NO_TEXTURE\nhtmlgauge00=a.html, 0, 0, 10, 10\n"
-        "[VCockpit02]\nsize_mm=16,16\n",
+        "[VCockpit01]\nsize_mm=0,0\npixel_size=0,0\ntexture=NO_TEXTURE\nhtmlgauge00=a.html, 0, 0, 0, 0\n"
+        "[VCockpit02]\nsize_mm=16,16\n[VCockpit03]\nsize_mm=0,0\npixel_size=x\n",
         "p.cfg");
     EXPECT_EQ(texts(config.diagnostics),
-              std::vector<std::string>{"p.cfg:1: warning: [VCockpit01] has no size: size_mm=0,0 (line 2), "
-                                       "pixel_size=0,0 (line 3); skipped with its 1 gauge"});
+              (std::vector<std::string>{"p.cfg:1: note: [VCockpit01] has no texture (size_mm=0,0): nothing to draw; "
+                                        "its 1 gauge runs in the simulator only",
+                                        "p.cfg:8: warning: [VCockpit03] has no size: size_mm=0,0 (line 9), "
+                                        "pixel_size=x (line 10); skipped"}));
 }
 
 TEST(PanelFile, AnAliasReadsTheOtherAircraftsPanel) {

@@ -128,3 +128,43 @@ TEST(HostRender, NeedlesTurnAboutTheirPivot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three windows over one another on a main panel, each a colour of its own:
+// which one a pixel of the screen shows after a sequence of opens.
+TEST(ScreenStacking, TheLastWindowOpenedIsOnTopAndZorderStacksTheFirstOpen) {
+    const char* text =
+        "[Window Titles]\nwindow00=Main\nwindow01=A\nwindow02=B\nwindow03=C\n"
+        "[Window00]\nsize_mm=200,100\nBackground_color=10,10,10\nident=1\n"
+        "[Window01]\nsize_mm=50,50\nposition=0\nBackground_color=200,0,0\nident=2\nzorder=5\n"
+        "[Window02]\nsize_mm=50,50\nposition=0\nBackground_color=0,200,0\nident=3\n"
+        "[Window03]\nsize_mm=50,50\nposition=0\nBackground_color=0,0,200\nident=4\nvisible=0\n";
+    const gh::Rgba red{200, 0, 0, 255}, green{0, 200, 0, 255}, blue{0, 0, 200, 255};
+    const struct {
+        const char* id;
+        std::vector<std::pair<uint32_t, bool>> opens;  // ident, open
+        gh::Rgba top;
+    } cases[] = {
+        {"open from the start: the higher zorder on top", {}, red},
+        {"opened last on top", {{4, true}}, blue},
+        {"an open window opened again comes to the top", {{4, true}, {3, true}}, green},
+        {"closed and opened again", {{3, true}, {2, false}, {2, true}}, red},
+        {"the top one closed: the one below shows", {{4, true}, {4, false}}, red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        gh::PanelConfig config = gh::parse_panel_config(text, "stack.cfg");
+        gh::Panel panel;
+        std::string error;
+        ASSERT_TRUE(panel.load(config, &error)) << error;
+        for (const auto& [ident, open] : c.opens)
+            for (gh::PanelWindow& w : panel.windows())
+                if (w.ident == ident) panel.set_window_open(w, open);
+        const gh::Image screen = gh::render_screen(panel, gh::RenderOptions{});
+        const gh::PanelWindow& main = panel.windows()[0];
+        EXPECT_EQ(screen.at(main.origin.x + 5, main.origin.y + 5), c.top);
+    }
+}
+
+}  // namespace

@@ -15,7 +15,10 @@ namespace {
 TEST(LibraryEntry, ReturnsTrueForEveryReasonBeforeTheTableIsFilled) {
     for (const char* file : {"Tarvo5.gau", "tarvo1.gau"}) {
         SCOPED_TRACE(file);
-        std::string copy = std::string("entry-test-") + file;
+        // In a folder of its own: a copy beside the modules would stand in the gauge picker of
+        // every panel that finds its modules here.
+        CreateDirectoryA("entry-test", nullptr);
+        std::string copy = std::string("entry-test/entry-test-") + file;
         ASSERT_TRUE(CopyFileA(file, copy.c_str(), FALSE));
         HMODULE h = LoadLibraryA(copy.c_str());  // process attach runs here
         ASSERT_NE(h, nullptr);

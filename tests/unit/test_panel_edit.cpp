@@ -230,6 +230,48 @@ const char* kCrLfUnended =
     "size_mm=10,10\r\n"
     "gauge00=Tarvo5!SWland,1,1";
 
+// The newer format: HTML gauges beside a gauge of a module, numbered apart.
+const char* kHtml =
+    "[Window Titles]\r\n"
+    "window00=Main\r\n"
+    "\r\n"
+    "[Window00]\r\n"
+    "size_mm=1024,768\r\n"
+    "htmlgauge00=NavSystems/PFD/PFD.html?Index=1, 0,0,1024,700\r\n"
+    "htmlgauge01=Generic/Radios/KT76C/KT76C.html, 10,700,200,60\r\n"
+    "gauge00=Tarvo5!SWland, 300,700\r\n";
+
+// Titles with a gap: window02 is missing, so [Window03] and [Window04] are not
+// created; [Window04] has no title at all.
+const char* kGap =
+    "[Window Titles]\n"
+    "window00=Main\n"
+    "window01=Radio\n"
+    "window03=GPS\n"
+    "\n"
+    "[Window00]\n"
+    "size_mm=100,100\n"
+    "[Window01]\n"
+    "size_mm=50,50\n"
+    "[Window03]\n"
+    "size_mm=60,60\n"
+    "[Window04]\n"
+    "size_mm=70,70\n";
+
+// The titles reach window01; an untitled [Window02] stands where the next window would.
+const char* kUntitledNext =
+    "[Window Titles]\n"
+    "window00=Main\n"
+    "window01=Radio\n"
+    "[Window00]\n"
+    "size_mm=100,100\n"
+    "[Window01]\n"
+    "size_mm=50,50\n"
+    "[Window02]\n"
+    "size_mm=60,60\n";
+
+gh::PanelEdit close_gap() { return edit_of(gh::PanelEdit::Op::CloseGap, ""); }
+
 struct EditCase {
     const char* name;
     const char* file;
@@ -302,6 +344,30 @@ TEST(PanelEdit, EachEditChangesOnlyItsLines) {
          {"+8 gauge01\\t=\\tTarvo5!SWgps,\\t110,\\t10,\\t90,\\t88\\r"}},
         {"a window's first gauge goes after its keys", kAnsi, {add("window01", "Tarvo5!SWgps", 1, 2)},
          {"+12 gauge00\\t=\\tTarvo5!SWgps,\\t1,\\t2\\r"}},
+        {"move an HTML gauge", kHtml, {move("Window00", "htmlgauge01", 20, 710)},
+         {"-7 htmlgauge01=Generic/Radios/KT76C/KT76C.html, 10,700,200,60\\r",
+          "+7 htmlgauge01=Generic/Radios/KT76C/KT76C.html, 20,710,200,60\\r"}},
+        {"resize an HTML gauge, its page's address kept", kHtml, {resize("Window00", "HTMLGAUGE0", 800, 600)},
+         {"-6 htmlgauge00=NavSystems/PFD/PFD.html?Index=1, 0,0,1024,700\\r",
+          "+6 htmlgauge00=NavSystems/PFD/PFD.html?Index=1, 0,0,800,600\\r"}},
+        {"add an HTML gauge after the last of its kind, numbered apart from gauges", kHtml,
+         {add("Window00", "Generic/Clock/Clock.html", 900, 700, 100, 60)},
+         {"+8 htmlgauge02=Generic/Clock/Clock.html, 900, 700, 100, 60\\r"}},
+        {"remove an HTML gauge: only the HTML gauges after it move down", kHtml, {remove("Window00", "htmlgauge00")},
+         {"-6 htmlgauge00=NavSystems/PFD/PFD.html?Index=1, 0,0,1024,700\\r",
+          "-7 htmlgauge01=Generic/Radios/KT76C/KT76C.html, 10,700,200,60\\r",
+          "+6 htmlgauge00=Generic/Radios/KT76C/KT76C.html, 10,700,200,60\\r"}},
+        {"the gauge beside HTML gauges moves as before", kHtml, {move("Window00", "gauge00", 310, 700)},
+         {"-8 gauge00=Tarvo5!SWland, 300,700\\r", "+8 gauge00=Tarvo5!SWland, 310,700\\r"}},
+        {"add_window takes the number the titles reach next, filling their gap", kGap,
+         {add_window("COM", {{"size_mm", "40,40"}})},
+         {"+4 window02=COM", "+15 ", "+16 [Window02]", "+17 size_mm=40,40"}},
+        {"add_window moves an untitled section of its number past the highest", kUntitledNext,
+         {add_window("COM", {{"size_mm", "40,40"}})},
+         {"+4 window02=COM", "-8 [Window02]", "+9 [Window03]", "+11 ", "+12 [Window02]", "+13 size_mm=40,40"}},
+        {"close_gap renumbers titles and sections together and titles an untitled one", kGap, {close_gap()},
+         {"-4 window03=GPS", "+4 window02=GPS", "+5 window03=Window03", "-10 [Window03]", "+11 [Window02]",
+          "-12 [Window04]", "+13 [Window03]"}},
         {"set_line takes the line as written", kOther, {set_line("Window00", "gauge03", "Gauge03 = Tarvo5!SWnav, 510,20 // nav")},
          {"-12 Gauge03 = Tarvo5!SWnav,  500,  20\\r", "+12 Gauge03 = Tarvo5!SWnav, 510,20 // nav\\r"}},
         {"align bottom: the lowest edge", kOther, {align({"gauge00", "gauge01", "gauge02"}, "bottom")},
@@ -358,14 +424,14 @@ TEST(PanelEdit, AnEditThatNamesNothingOrWouldBeReadOtherwiseChangesNothing) {
         {kOther, move("Window07", "gauge00", 1, 1), "move: the file has no section [Window07] (nearest: Window00 or Window01)"},
         {kOther, move("Window00", "gauge09", 1, 1), "move: [Window00] has no gauge09 (its gauges: Gauge00 to Gauge03)"},
         {kOther, move("Window01", "gauge00", 1, 1), "move: [Window01] has no gauge00 (it has no gauges)"},
-        {kOther, move("Window00", "needle", 1, 1), "move: 'needle' is no gauge key (gaugeNN)"},
+        {kOther, move("Window00", "needle", 1, 1), "move: 'needle' is no gauge key (gaugeNN or htmlgaugeNN)"},
         {kOther, move("Window Titles", "gauge00", 1, 1), "move: [Window Titles] is no window"},
         {kOther, add("VIEWS", "Tarvo5!SWland", 1, 1), "add: [Views] is no window"},
         {kOther, move("Window00", "gauge00", 200000, 1),
          "move: the reader would warn at line 9: Gauge00: position 200000,1 is out of range; skipped"},
         {kOther, resize("Window00", "gauge00", 0, 10),
          "resize: the reader would warn at line 9: Gauge00: width must be between 1 and 100000, got 0; the gauge's own width stands in"},
-        {kOther, add("Window00", "SWland", 1, 1), "add: add names a gauge as Module!Gauge, not 'SWland'"},
+        {kOther, add("Window00", "SWland", 1, 1), "add: add names a gauge as Module!Gauge (or an HTML gauge by its page, Folder/Gauge.html), not 'SWland'"},
         {kOther, add("Window00", "Tarvo5!SWgps", 1, 1, 10), "add: add takes both w and h, or neither"},
         {kOther, add("Window00", "Tarvo5!SWgps", 1, 1, {}, {}, "7"), "add: a gauge with a parameter needs w and h before it"},
         {kOther, add("Window00", "Tarvo5!SWgps", 1, 1, 5, 5, "a // b"),
@@ -392,6 +458,10 @@ TEST(PanelEdit, AnEditThatNamesNothingOrWouldBeReadOtherwiseChangesNothing) {
         {kOther, add_window("Empty", {}),
          "add_window: the reader would warn at line 20: [Window02] has no size_mm, no background and no gauges; skipped"},
         {kBom, remove_window("Window00"), "remove_window: the file would have nothing to show: no [WindowNN] or [VCockpitNN] section"},
+        {kOther, close_gap(), "close_gap: the titles run unbroken from window00 and every window section has one: no gap to close"},
+        {kHtml, move("Window00", "htmlgauge05", 1, 1),
+         "move: [Window00] has no htmlgauge05 (its HTML gauges: htmlgauge00 to htmlgauge01)"},
+        {kHtml, add("Window00", "Generic/Clock/Clock.html", 1, 1), "add: an HTML gauge needs w and h"},
         {kOther, set_line("Window00", "gauge03", "Gauge04 = Tarvo5!SWnav, 1, 1"),
          "set_line: the line keeps its key, Gauge03=... (another number is a remove and an add)"},
         {kOther, set_line("Window00", "gauge03", "[Window05]"),

@@ -23,7 +23,7 @@ std::string summary(const gh::PanelConfig& config) {
                std::to_string(w.background[1]) + "," + std::to_string(w.background[2]) +
                " pos=" + (w.has_window_pos ? std::to_string(w.window_pos[0]) : "-") +
                " size=" + (w.has_window_size ? std::to_string(w.window_size[0]) : "-") +
-               " gauges=" + std::to_string(w.gauges.size()) + "\n";
+               " zorder=" + std::to_string(w.zorder) + " gauges=" + std::to_string(w.gauges.size()) + "\n";
     }
     for (const gh::Diagnostic& d : config.diagnostics) out += d.text() + "\n";
     return out;
@@ -68,6 +68,7 @@ const struct {
     {"Background_color", gh::kVCockpitSection, "Background_color=1,2,3"},
     {"gaugeNN", gh::kWindowSection, "gauge00=Tarvo5!SWland, 0, 0"},
     {"htmlgaugeNN", gh::kVCockpitSection, "htmlgauge00=NavSystems/AS1000/PFD.html, 0, 0, 8, 8"},
+    {"zorder", gh::kWindowSection, "zorder=3"},
 };
 
 TEST(PanelKeys, EveryKeyTheReaderTakesHasARowAndChangesWhatIsRead) {

@@ -1,7 +1,8 @@
 // The rotate against the double filter it is defined by: the fixed-point loop of
 // blit_rotated must give exactly the pixels of the per-pixel double version below (the
-// host's rotate before it stepped in fixed point), for every angle, pivot, offset, size,
-// clip and transparency. The same file runs natively and under Wine.
+// host's rotate before it stepped in fixed point), sampled over the whole bounds, for every
+// angle, pivot, offset, size, clip and transparency; and the footprint's rows must hold
+// every pixel it changes. The same file runs natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,23 +48,26 @@ struct Premul {
 
 Rgba sample_or_clear(const Image& img, int x, int y) { return img.in_bounds(x, y) ? img.at(x, y) : Rgba{}; }
 
-void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
-                  double angle_from_up_deg, bool bilinear, const Rect& clip) {
+// Every pixel of the bounds is sampled; the answer is how many it changed outside the
+// footprint's rows, which must be none (the layers redraw only those).
+int blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, double ofs_x, double ofs_y,
+                 double angle_from_up_deg, bool bilinear, const Rect& clip) {
     const gh::RotatedFootprint footprint(dst.width(), dst.height(), src.width(), src.height(), pivot_x, pivot_y,
                                          ofs_x, ofs_y, angle_from_up_deg);
     const Rect area = footprint.bounds().intersect(clip);
-    if (area.empty()) return;
+    if (area.empty()) return 0;
+    int outside = 0;
     double s = 0, c = 0;
     gh::det_sincos_deg(angle_from_up_deg, &s, &c);
     const double src_w = src.width(), src_h = src.height();
     for (int y = area.y0; y < area.y1; ++y) {
         int x_from = 0, x_to = 0;
         footprint.row(y, &x_from, &x_to);
-        x_from = std::max(x_from, area.x0);
-        x_to = std::min(x_to, area.x1);
         const double ry = y - pivot_y;
         Rgba* out = dst.row(y);
-        for (int x = x_from; x < x_to; ++x) {
+        for (int x = area.x0; x < area.x1; ++x) {
+            const Rgba before = out[x];
+            const bool beyond = x < x_from || x >= x_to;
             const double rx = x - pivot_x;
             const double sx = ofs_x + (rx * s - ry * c);
             const double sy = ofs_y + (rx * c + ry * s);
@@ -81,13 +85,16 @@ void blit_rotated(Image& dst, const Image& src, double pivot_x, double pivot_y, 
                 acc.add(p01, (1.0 - fx) * fy);
                 acc.add(p11, fx * fy);
                 gh::blend_over(out[x], acc.to_rgba());
+                outside += beyond && !(out[x] == before);
             } else {
                 const double nx = floor_of(sx + 0.5), ny = floor_of(sy + 0.5);
                 if (nx < 0.0 || ny < 0.0 || nx >= src_w || ny >= src_h) continue;
                 gh::blend_over(out[x], src.at(static_cast<int>(nx), static_cast<int>(ny)));
+                outside += beyond && !(out[x] == before);
             }
         }
     }
+    return outside;
 }
 
 }  // namespace reference
@@ -175,8 +182,9 @@ bool same_as_reference(const Image& src, const char* name, const Placement& p, d
                        const Rect& clip, int w = 48, int h = 40) {
     Image got = face(w, h), want = got;
     gh::blit_rotated(got, src, p.pivot_x, p.pivot_y, p.ofs_x, p.ofs_y, angle, bilinear, clip);
-    reference::blit_rotated(want, src, p.pivot_x, p.pivot_y, p.ofs_x, p.ofs_y, angle, bilinear, clip);
-    const std::string where = first_difference(got, want);
+    const int outside = reference::blit_rotated(want, src, p.pivot_x, p.pivot_y, p.ofs_x, p.ofs_y, angle, bilinear, clip);
+    std::string where = first_difference(got, want);
+    if (outside > 0) where += " " + std::to_string(outside) + " pixels drawn outside the footprint";
     if (where.empty()) return true;
     ADD_FAILURE() << name << " pivot " << p.pivot_x << "," << p.pivot_y << " ofs " << p.ofs_x << "," << p.ofs_y
                   << " angle " << angle << (bilinear ? " bilinear" : " nearest") << " clip " << clip.x0 << ","

@@ -333,6 +333,8 @@ TEST(Recording, ARecordingStartsFromAReplayedFlightWhereItStands) {
     Replayed replayed = run(r.save("flight.scn", "state json\n"), r.dir);
     EXPECT_EQ(replayed.status, 0) << replayed.transcript;
     EXPECT_EQ(printed_state(replayed.transcript), r.state_now());
+    // A seek past the flight's end stands at its end.
+    EXPECT_NE(r.call("POST", "/api/seek", R"({"seconds":99999})").content().find("\"seconds\": 20"), std::string::npos);
 }
 
 TEST(Recording, TheApiRefusesWhatTheSessionCannotDoNow) {
@@ -463,8 +465,8 @@ TEST(Recording, TheSessionAndTheApiSayWhenTheRecordingIsFull) {
     const gh::Json live = r.session.live();
     EXPECT_TRUE(live.find("recording")->find("full")->as_bool());
     size_t told = 0;
-    for (const gh::Json& m : live.find("messages")->items())
-        told += m.as_string().find("the recording is full") != std::string::npos;
+    for (const std::string& m : r.session.messages()) told += m.find("the recording is full") != std::string::npos;
+    EXPECT_EQ(live.find("messages")->find("count")->as_int(), static_cast<int64_t>(r.session.messages().size()));
     EXPECT_EQ(told, 1u);
     gh::ApiRequest request;
     request.content_type = "application/json";

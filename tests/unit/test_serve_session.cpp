@@ -21,6 +21,8 @@
 #include "serve/api.h"
 #include "sim/sim_state.h"
 #include "serve/session.h"
+#include "serve/stream.h"
+#include "draw/render.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -314,10 +316,29 @@ TEST(ServeSession, APanelThatDoesNotLoadLeavesTheLastGoodOne) {
     EXPECT_NE(f.session->messages()[0].find("panel.cfg:9: warning:"), std::string::npos) << f.session->messages()[0];
     EXPECT_NE(f.session->messages()[0].find("no gauge 'NoSuch'"), std::string::npos) << f.session->messages()[0];
     EXPECT_EQ(f.var(kVarMixtureLever), 700);
+    // The live state counts them; GET /api/messages lists them.
+    const auto counted = [&] {
+        const gh::Json live = f.session->live();
+        const gh::Json& m = *live.find("messages");
+        return std::vector<int64_t>{m.find("count")->as_int(), m.find("warnings")->as_int(), m.find("serial")->as_int()};
+    };
+    const std::vector<int64_t> warned = counted();
+    EXPECT_EQ(warned[0], 1);
+    EXPECT_EQ(warned[1], 1);
+    gh::ApiRequest request;
+    request.method = "GET";
+    request.path = "/api/messages";
+    const gh::ApiReply listed = gh::handle_api(*f.session, request);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_NE(listed.body.find("no gauge 'NoSuch'"), std::string::npos) << listed.body;
+    EXPECT_NE(listed.body.find("\"serial\": " + std::to_string(warned[2])), std::string::npos) << listed.body;
 
     f.write_panel(text + "\n");
     f.look_twice();
     EXPECT_TRUE(f.session->messages().empty());
+    const std::vector<int64_t> cleared = counted();
+    EXPECT_EQ(cleared[0], 0);
+    EXPECT_GT(cleared[2], warned[2]) << "the page asks for the list again";
 }
 
 TEST(ServeSession, ANewBackgroundOrModuleLoadsAnew) {
@@ -612,7 +633,9 @@ TEST(ServeSession, EditsStayInTheSessionUntilSavedAndAnOutsideChangeIsNeverLost)
     EXPECT_EQ(f.session->history().text(), mine);
     ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
     EXPECT_EQ(file_text(file), mine);
-    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), theirs);
+    // The backup stays the file as it was before the session's first save.
+    EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), kPanel);
+    EXPECT_FALSE(fs::exists(f.folder / "panel.cfg.bak.1"));
 }
 
 TEST(ServeSession, AnEditReadsItsLinesOnceAndThePanelLayoutAndLintTakeThatReading) {
@@ -986,4 +1009,234 @@ TEST(ServeSession, HostileBodiesAreA400OnEveryPostRouteAndNothingIsLost) {
         }
     }
     EXPECT_EQ(f.session->history().text(), edited);
+}
+
+namespace {
+
+// The kinds of the messages a page was sent, and the state messages' JSON.
+struct Sent {
+    std::vector<int> kinds;
+    std::vector<std::string> states;  // their JSON text
+    std::vector<uint64_t> froms;  // of the frames
+};
+Sent read_sent(const std::vector<gh::StreamBytes>& batch) {
+    Sent sent;
+    for (const gh::StreamBytes& b : batch) {
+        for (size_t at = 0; at + 5 <= b->size();) {
+            uint32_t length = 0;
+            for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t((*b)[at + i])) << (8 * i);
+            const int kind = uint8_t((*b)[at + 4]);
+            sent.kinds.push_back(kind);
+            if (kind == int(gh::StreamKind::State)) sent.states.push_back(b->substr(at + 5, length - 1));
+            if (kind == int(gh::StreamKind::Frame)) sent.froms.push_back(uint8_t((*b)[at + 5 + 12]));
+            at += 4 + length;
+        }
+    }
+    return sent;
+}
+
+gh::ApiReply api(gh::Session& session, const char* method, const std::string& path, const std::string& body = "") {
+    gh::ApiRequest request;
+    request.method = method;
+    const size_t q = path.find('?');
+    request.path = path.substr(0, q);
+    if (q != std::string::npos) {
+        const std::string query = path.substr(q + 1);
+        const size_t eq = query.find('=');
+        request.query.push_back({query.substr(0, eq), eq == std::string::npos ? "" : query.substr(eq + 1)});
+    }
+    request.content_type = "application/json";
+    request.body = body;
+    return gh::handle_api(session, request);
+}
+
+// A gauge line of the layout by its section and key.
+gh::Json layout_gauge(const gh::Session& session, const std::string& section, const std::string& key) {
+    const gh::Json layout = session.layout();
+    for (const gh::Json& g : layout.find("gauges")->items())
+        if (g.find("section")->as_string() == section && g.find("key")->as_string() == key) return g;
+    return gh::Json(nullptr);
+}
+
+}  // namespace
+
+TEST(ServeStream, OneStateMessagePerUpdateWithOnlyWhatChanged) {
+    Fixture f("stream_state");
+    gh::StreamHub hub([] {});
+    hub.watch(gh::kScreenView);
+    gh::StreamPlace place;
+    std::vector<gh::StreamBytes> batch;
+    EXPECT_EQ(hub.catch_up(place, &batch), gh::CatchUp::WantsWhole);
+    hub.publish(*f.session, false);  // a round of requests: the first state goes at once
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    Sent joined = read_sent(batch);
+    ASSERT_EQ(joined.kinds, (std::vector<int>{1, 2})) << "a page that joins: a whole frame, then the whole state";
+    EXPECT_EQ(joined.froms, (std::vector<uint64_t>{0}));
+    const auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+    EXPECT_TRUE(has(joined.states[0], R"({"base": 0, "set": {"revision": )")) << joined.states[0];
+    EXPECT_TRUE(has(joined.states[0], R"("windows": )"));
+    const std::string revision = std::to_string(f.session->revision());
+    // Rounds of requests between updates send no state; the update sends one, of what changed.
+    for (int i = 0; i < 5; ++i) {
+        f.session->set_variable(kVarMixtureLever, 1000.0 * (i + 1));
+        hub.publish(*f.session, false);
+    }
+    batch.clear();
+    hub.catch_up(place, &batch);
+    EXPECT_TRUE(read_sent(batch).states.empty());
+    f.session->tick();
+    hub.publish(*f.session, true);
+    batch.clear();
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    Sent update = read_sent(batch);
+    ASSERT_EQ(update.states.size(), 1u);
+    const std::string& change = update.states[0];
+    EXPECT_TRUE(has(change, R"({"base": )" + revision + ",")) << change;
+    EXPECT_FALSE(has(change, R"("windows")")) << change;
+    EXPECT_TRUE(has(change, R"("variables": {")" + std::to_string(kVarMixtureLever) + R"(": 5000})")) << change;
+    // A page that missed one is sent the whole state.
+    gh::StreamPlace behind = place;
+    f.session->set_variable(kVarMixtureLever, 42);
+    f.session->tick();
+    hub.publish(*f.session, true);
+    f.session->set_variable(kVarMixtureLever, 43);
+    f.session->tick();
+    hub.publish(*f.session, true);
+    batch.clear();
+    hub.catch_up(behind, &batch);
+    Sent caught = read_sent(batch);
+    ASSERT_EQ(caught.states.size(), 1u);
+    EXPECT_TRUE(has(caught.states[0], R"({"base": 0,)")) << caught.states[0];
+    EXPECT_TRUE(has(caught.states[0], "\"" + std::to_string(kVarMixtureLever) + "\": 43")) << caught.states[0];
+}
+
+TEST(ServeStream, AWindowsStreamLetsItsPicturesGoWithItsLastPage) {
+    Fixture f("stream_window");
+    gh::StreamHub hub([] {});
+    hub.watch(gh::kScreenView);
+    hub.publish(*f.session);
+    const size_t screen_layers = gh::kept_gauge_layers(*f.session->panel());
+    ASSERT_GT(screen_layers, 0u);
+    // Two pages of the closed window 1 alone: its gauge's layers are made.
+    for (int page = 0; page < 2; ++page) hub.watch(1);
+    gh::StreamPlace place;
+    place.view = 1;
+    std::vector<gh::StreamBytes> batch;
+    hub.catch_up(place, &batch);
+    hub.publish(*f.session);
+    ASSERT_EQ(hub.catch_up(place, &batch), gh::CatchUp::Sent);
+    EXPECT_EQ(hub.views_drawn(), 2u);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers + 1);
+    hub.unwatch(1);
+    hub.publish(*f.session);
+    EXPECT_EQ(hub.views_drawn(), 2u) << "one page still shows it";
+    hub.unwatch(1);
+    hub.publish(*f.session);
+    EXPECT_EQ(hub.views_drawn(), 1u);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers);
+    // The screen's own windows keep theirs: window 0 alone, then let go.
+    hub.watch(0);
+    hub.publish(*f.session);
+    hub.unwatch(0);
+    hub.publish(*f.session);
+    EXPECT_EQ(gh::kept_gauge_layers(*f.session->panel()), screen_layers);
+    // A page of window 1 again is sent its whole picture.
+    hub.watch(1);
+    gh::StreamPlace again;
+    again.view = 1;
+    batch.clear();
+    EXPECT_EQ(hub.catch_up(again, &batch), gh::CatchUp::WantsWhole);
+    hub.publish(*f.session);
+    ASSERT_EQ(hub.catch_up(again, &batch), gh::CatchUp::Sent);
+    EXPECT_EQ(read_sent(batch).froms, (std::vector<uint64_t>{0}));
+}
+
+// Two pages edit one session: an edit made on an older serial of a gauge that
+// another edit has since moved, renumbered or removed is a 409 and changes
+// nothing; one of a gauge nobody touched goes through. A gauge's id follows it
+// through renumbering.
+TEST(ServeSession, AnEditOfAGaugeChangedSinceItsSerialIsRefused) {
+    Fixture f("stale");
+    const uint64_t seen = static_cast<uint64_t>(f.session->layout().find("serial")->as_int());
+    const int64_t mescla = layout_gauge(*f.session, "Window00", "gauge01").find("id")->as_int();
+    const std::string on_seen = ",\"serial\":" + std::to_string(seen) + "}";
+    ASSERT_EQ(api(*f.session, "POST", "/api/edit", R"({"op":"remove","section":"Window00","gauge":"gauge00")" + on_seen).status, 200);
+    EXPECT_EQ(layout_gauge(*f.session, "Window00", "gauge00").find("id")->as_int(), mescla);
+    const struct {
+        const char* id;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"the gauge removed", R"({"op":"move","section":"Window00","gauge":"gauge00","x":5,"y":5)" + on_seen, 409},
+        {"the gauge renumbered", R"({"op":"resize","section":"window00","gauge":"gauge1","w":50,"h":50)" + on_seen, 409},
+        {"a serial the text has not reached", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1,"serial":999})", 409},
+        {"a gauge nobody touched", R"({"op":"move","section":"Window01","gauge":"gauge00","x":1,"y":1)" + on_seen, 200},
+        {"no serial: the text as it is", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7})", 200},
+        {"a serial that is no number", R"({"op":"move","section":"Window00","gauge":"gauge00","x":7,"y":7,"serial":"x"})", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = f.session->history().text();
+        const gh::ApiReply reply = api(*f.session, "POST", "/api/edit", c.body);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (c.status == 409) {
+            EXPECT_NE(reply.body.find("read the layout again"), std::string::npos) << reply.body;
+            EXPECT_EQ(f.session->history().text(), before);
+        }
+    }
+    EXPECT_EQ(layout_gauge(*f.session, "Window00", "gauge00").find("id")->as_int(), mescla);
+}
+
+// The file as it was before a session's first save stays as FILE.bak whatever
+// later saves do; the next session's first save moves it to FILE.bak.1, and
+// older backups move up, nine at most.
+TEST(ServeSession, TheBackupIsTheFileBeforeTheSessionsFirstSave) {
+    const fs::path folder = fs::temp_directory_path() / ("tarvo_serve_backups_" + std::to_string(gh::process_id()));
+    std::string first_session_text;
+    {
+        Fixture f("backups");
+        std::string error;
+        for (int x : {30, 40}) {
+            ASSERT_TRUE(f.session->edit({move_edit("gauge00", x, 20)}, nullptr, &error)) << error;
+            ASSERT_EQ(f.session->save(false, &error), gh::Session::SaveResult::Saved) << error;
+            EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), kPanel);
+        }
+        first_session_text = file_text(f.folder / "panel.cfg");
+        // Earlier backups of other sessions, the oldest at the limit.
+        for (int n = 1; n <= 9; ++n)
+            std::ofstream(f.folder / ("panel.cfg.bak." + std::to_string(n)), std::ios::binary) << "backup " << n << "\n";
+        gh::Session next((f.folder / "panel.cfg").string(), {f.folder.string()});
+        ASSERT_TRUE(next.open(&error)) << error;
+        ASSERT_TRUE(next.edit({move_edit("gauge00", 50, 20)}, nullptr, &error)) << error;
+        ASSERT_EQ(next.save(false, &error), gh::Session::SaveResult::Saved) << error;
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak"), first_session_text);
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.1"), kPanel);
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.2"), "backup 1\n");
+        EXPECT_EQ(file_text(f.folder / "panel.cfg.bak.9"), "backup 8\n");
+        EXPECT_FALSE(fs::exists(f.folder / "panel.cfg.bak.10"));
+    }
+}
+
+// Window sections that no unbroken run of titles reaches: the layout shows
+// them, not created and why, with the edit that closes the gap; the stream of
+// one says so, and the fix creates them.
+TEST(ServeSession, WindowsPastABreakInTheTitlesAreShownNotCreated) {
+    Fixture f("gap");
+    f.write_panel(std::string(kPanel) + "[Window03]\nsize_mm=50,50\n");
+    f.look_twice();
+    const gh::Json layout = f.session->layout();
+    const gh::Json* gap = nullptr;
+    for (const gh::Json& w : layout.find("windows")->items())
+        if (w.find("section")->as_string() == "Window03") gap = &w;
+    ASSERT_NE(gap, nullptr);
+    EXPECT_FALSE(gap->find("created")->as_bool());
+    EXPECT_EQ(gap->find("not_created")->as_string(), "not created: [Window Titles] stops at window01");
+    const gh::ApiReply stream = api(*f.session, "GET", "/api/stream?window=3");
+    EXPECT_EQ(stream.status, 404);
+    EXPECT_NE(stream.body.find("[Window03] is not created: [Window Titles] stops at window01"), std::string::npos) << stream.body;
+    EXPECT_EQ(stream.body.find("has no"), std::string::npos) << stream.body;
+    const gh::ApiReply fixed = api(*f.session, "POST", "/api/edit", gap->find("fix")->dump());
+    ASSERT_EQ(fixed.status, 200) << fixed.body;
+    EXPECT_TRUE(f.session->has_window(2));
+    EXPECT_NE(f.session->history().text().find("window02=Window02\n"), std::string::npos);
 }

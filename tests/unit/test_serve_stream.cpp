@@ -10,6 +10,9 @@
 
 #include "serve/access_key.h"
 #include "os/sockets.h"
+#include "describe/page_view.h"
+#include "serve/api.h"
+#include "serve/stream.h"
 #include "serve/tiles.h"
 
 namespace {
@@ -98,6 +101,127 @@ TEST(ServeTiles, Base64AsMailAndTheWebWriteIt) {
     };
     for (const auto& [in, out] : table)
         EXPECT_EQ(gh::base64(reinterpret_cast<const uint8_t*>(in), std::string(in).size()), out) << in;
+}
+
+// Little-endian numbers of a message, as the page reads them.
+static uint64_t le(const std::string& bytes, size_t at, int count) {
+    uint64_t v = 0;
+    for (int i = 0; i < count; ++i) v |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+TEST(ServeStreamFraming, FramesOfEveryTileSizeAndTheOtherKinds) {
+    EXPECT_EQ(gh::stream_message(gh::StreamKind::Heartbeat, ""), std::string("\x01\0\0\0\0", 5));
+    EXPECT_EQ(gh::stream_message(gh::StreamKind::State, "{}"), std::string("\x03\0\0\0\x02{}", 7));
+    const std::vector<gh::Tile> none;
+    std::vector<gh::Tile> three(3);
+    three[0] = {gh::Rect{0, 0, 1, 1}, std::vector<uint8_t>(1, 7)};           // one pixel
+    three[1] = {gh::Rect{0, 128, 640, 256}, std::vector<uint8_t>(70000, 8)};  // a band, past 64 KiB
+    three[2] = {gh::Rect{639, 0, 640, 400}, {}};                             // a column, no bytes
+    const std::pair<const char*, const std::vector<gh::Tile>*> cases[] = {{"no tiles", &none}, {"three", &three}};
+    for (const auto& [what, list] : cases) {
+        const uint64_t seq = (uint64_t(1) << 40) + 3;
+        const std::string m = gh::frame_message(5, seq, seq - 1, 99, 640, 400, *list);
+        ASSERT_GE(m.size(), gh::kStreamLengthBytes + 1 + gh::kFrameHeadBytes) << what;
+        EXPECT_EQ(le(m, 0, 4), m.size() - 4) << what;
+        EXPECT_EQ(m[4], char(gh::StreamKind::Frame)) << what;
+        const size_t head = 5;
+        EXPECT_EQ(le(m, head, 4), 5u);
+        EXPECT_EQ(le(m, head + 4, 8), seq);
+        EXPECT_EQ(le(m, head + 12, 8), seq - 1);
+        EXPECT_EQ(le(m, head + 20, 8), 99u);
+        EXPECT_EQ(le(m, head + 28, 4), 640u);
+        EXPECT_EQ(le(m, head + 32, 4), 400u);
+        ASSERT_EQ(le(m, head + 36, 4), list->size());
+        size_t at = head + gh::kFrameHeadBytes;
+        for (const gh::Tile& t : *list) {
+            EXPECT_EQ(le(m, at, 4), uint64_t(t.area.x0));
+            EXPECT_EQ(le(m, at + 4, 4), uint64_t(t.area.y0));
+            EXPECT_EQ(le(m, at + 8, 4), uint64_t(t.area.width()));
+            EXPECT_EQ(le(m, at + 12, 4), uint64_t(t.area.height()));
+            ASSERT_EQ(le(m, at + 16, 4), t.png.size());
+            at += gh::kTileHeadBytes;
+            EXPECT_EQ(m.substr(at, t.png.size()), std::string(t.png.begin(), t.png.end()));
+            at += t.png.size();
+        }
+        EXPECT_EQ(at, m.size()) << what;
+    }
+    // A window's number below the screen's: the screen's view is -1.
+    EXPECT_EQ(le(gh::frame_message(gh::kScreenView, 1, 0, 1, 1, 1, none), 5, 4), 0xffffffffu);
+}
+
+static gh::Json state_of(int revision, int generation, double throttle, std::vector<int> events, bool paused = false) {
+    gh::Json j = gh::Json::object();
+    j.set("revision", revision);
+    j.set("generation", generation);
+    j.set("paused", paused);
+    gh::Json vars = gh::Json::object();
+    vars.set("14", 0);
+    vars.set("128", throttle);
+    j.set("variables", vars);
+    gh::Json list = gh::Json::array();
+    for (int n : events) {
+        gh::Json e = gh::Json::object();
+        e.set("number", n);
+        list.push(e);
+    }
+    j.set("events", list);
+    j.set("event_count", static_cast<int>(events.empty() ? 0 : events.front()));
+    return j;
+}
+
+TEST(ServeStreamFraming, AStateMessageHoldsOnlyWhatChanged) {
+    const std::string keep = ", \"keep\": " + std::to_string(gh::kNewestEvents);
+    struct Case {
+        const char* what;
+        gh::Json before, now;
+        std::string payload;  // "": only the whole state will do
+    } cases[] = {
+        {"nothing but the revision", state_of(4, 1, 10, {2, 1}), state_of(5, 1, 10, {2, 1}),
+         R"({"base": 4, "set": {"revision": 5})" + keep + "}"},
+        {"one variable and a flag", state_of(4, 1, 10, {2, 1}), state_of(6, 1, 20, {2, 1}, true),
+         R"({"base": 4, "set": {"revision": 6, "paused": true, "variables": {"128": 20}})" + keep + "}"},
+        {"the event log's new lines, newest first", state_of(4, 1, 10, {2, 1}), state_of(5, 1, 10, {4, 3, 2}),
+         R"({"base": 4, "set": {"revision": 5, "event_count": 4}, "add": {"events": [{"number": 4}, {"number": 3}]})" + keep + "}"},
+        {"another load", state_of(4, 1, 10, {}), state_of(5, 2, 10, {}), ""},
+        {"an event log begun anew", state_of(4, 1, 10, {3}), state_of(5, 1, 10, {1}), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string m = gh::state_change(c.before, c.now);
+        if (c.payload.empty()) {
+            EXPECT_EQ(m, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(m, gh::stream_message(gh::StreamKind::State, c.payload)) << c.what;
+    }
+    gh::Json fewer = state_of(5, 1, 10, {});
+    fewer.set("more", 1);
+    EXPECT_EQ(gh::state_change(state_of(4, 1, 10, {}), fewer), "") << "other members";
+    EXPECT_EQ(gh::whole_state(state_of(4, 1, 10, {})),
+              gh::stream_message(gh::StreamKind::State, R"({"base": 0, "set": )" + state_of(4, 1, 10, {}).dump(-1) + "}"));
+}
+
+TEST(ServeMessages, EachIsOneLineWithItsQuotedFieldsClipped) {
+    const std::string field(5000, 'x'), wide = "\xc3\xa9";  // é, two bytes
+    std::string accents;
+    for (size_t i = 0; i < 200; ++i) accents += wide;
+    const std::string cut = "\u2026";
+    const std::string kept(gh::kMostQuotedChars, 'x');
+    std::string long_accents;
+    for (size_t i = 0; i < gh::kMostQuotedChars; ++i) long_accents += wide;
+    const std::pair<std::string, std::string> table[] = {
+        {"panel.cfg:3: warning: unknown key 'x'", "panel.cfg:3: warning: unknown key 'x'"},
+        {"two\nlines\tand a tab\r", "two lines and a tab "},
+        {"'" + field + "' in column fuel", "'" + kept + cut + "' in column fuel"},
+        {"'" + accents + "' then 'b'", "'" + long_accents + cut + "' then 'b'"},
+        {"an open quote '" + field, "an open quote '" + kept + cut},
+    };
+    for (const auto& [in, out] : table) EXPECT_EQ(gh::clipped_message(in), out) << in.substr(0, 40);
+    // Long text outside quotes is cut as a whole, never inside a character.
+    std::string text;
+    for (size_t i = 0; i < gh::kMostMessageChars; ++i) text += wide;
+    const std::string clipped = gh::clipped_message(text);
+    EXPECT_EQ(clipped, text.substr(0, gh::kMostMessageChars) + cut);
 }
 
 TEST(ServeAccessKey, Sha256OfTheStandardsExamples) {

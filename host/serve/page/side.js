@@ -195,6 +195,22 @@ function updateFlight() {
   setValue($("flight-speed"), String(live.speed));
 }
 
+// ---- a linked simulator: how the link stands and the aircraft's title
+
+function updateLink() {
+  const k = session.live.link;
+  $("link-box").hidden = !k;
+  if (!k) return;
+  let state = k.state;
+  if (k.state === "live") state = `live · ${k.data_per_second} data a second · ${k.address}`;
+  else if (k.state === "lost") state = `lost since ${new Date(k.lost_since * 1000).toLocaleTimeString()} · ` +
+    `${k.address}${k.problem ? ": " + k.problem : ""}`;
+  else state = `connecting to ${k.address}…`;
+  setText($("link-state"), state);
+  setText($("link-title"), k.title ? `aircraft: ${k.title}` : "");
+  $("link-box").dataset.state = k.state;
+}
+
 // ---- the newest state
 
 function updateSide() {
@@ -204,17 +220,16 @@ function updateSide() {
   // The messages fold to a count, so that a file with many warnings keeps the panel in
   // view; one that stops the load opens by itself.
   const messages = $("messages");
-  const warnings = live.messages.filter((m) => / warning: /.test(m)).length;
-  const others = live.messages.length - warnings;
+  const { count, warnings, serial } = live.messages;
+  const others = count - warnings;
   setText($("messages-count"), [others ? `${others} message${others === 1 ? "" : "s"}` : "",
                                  warnings ? `${warnings} warning${warnings === 1 ? "" : "s"}` : ""]
     .filter(Boolean).join(", ") + " of the panel file");
-  const text = live.messages.join("\n");
-  if ($("messages-list").textContent !== text) {
-    $("messages-list").textContent = text;
-    messages.open = !live.loaded || others > 0;
+  if (messages.dataset.serial !== String(serial)) {
+    messages.dataset.serial = String(serial);
+    showMessages(!live.loaded || others > 0);
   }
-  messages.classList.toggle("shown", live.messages.length > 0);
+  messages.classList.toggle("shown", count > 0);
   setValue($("pause"), live.paused);
   setValue($("night"), live.night);
   setValue($("speed"), String(live.speed));
@@ -239,6 +254,25 @@ function updateSide() {
   for (const e of live.events) list.appendChild(el("li", {}, `#${e.number} ${e.id} ${e.value}: ${e.effect}`));
 }
 
+// The list of messages, asked for when it changed (the live state counts
+// them); the newest asked for wins.
+let messagesAsked = 0;
+async function showMessages(open) {
+  const asked = ++messagesAsked;
+  let text;
+  try {
+    text = (await api("/api/messages")).messages.join("\n");
+  } catch {
+    $("messages").dataset.serial = "";  // asked again with the next state
+    return;
+  }
+  if (asked !== messagesAsked) return;
+  if ($("messages-list").textContent !== text) {
+    $("messages-list").textContent = text;
+    $("messages").open = open;
+  }
+}
+
 // A window that the panel does not have (now), or a window= that is no
 // number: said on the page.
 export function showMissingWindow() {
@@ -246,9 +280,12 @@ export function showMissingWindow() {
   if (view.windowText === null || !desc || !desc.windows) return;
   if (view.window !== null && desc.windows.some((w) => w.number === view.window)) return;
   const messages = $("messages");
-  $("messages-count").textContent = "no such window";
+  // A section that no unbroken run of titles reaches is there, but the simulator does not create it.
+  const uncreated = (desc.not_created || []).find((w) => w.number === view.window);
+  $("messages-count").textContent = uncreated ? "window not created" : "no such window";
   $("messages-list").textContent = (view.window === null ? `window=${view.windowText} is not a window's number`
-                                                         : `the panel has no ${windowLabel(view.windowText)}`) +
+                                    : uncreated ? `${windowLabel(view.windowText)} is ${uncreated.why}`
+                                    : `the panel has no ${windowLabel(view.windowText)}`) +
     ": its windows are " + desc.windows.map((w) => windowLabel(w.number) + " " + (w.title || "")).join(", ") +
     " (/?window=NN)";
   messages.open = true;
@@ -284,6 +321,7 @@ async function showSide() {
     showMissingWindow();
     updateRecording();
     updateFlight();
+    updateLink();
     await readElementState();
     drawOverlay();
     document.body.dataset.revision = String(session.revision);

@@ -1,15 +1,27 @@
 // The picture the page shows and how it follows the server: one push stream
-// (GET /api/stream, Server-Sent Events) brings each update's changed parts of
-// the picture as PNG tiles, drawn over the canvas in the order they come, and
-// the side panel's state; a whole frame comes first, and again after the
-// page fell behind. The view is what the address asks for:
+// (GET /api/stream, framed binary messages: frames.js) brings each update's
+// changed parts of the picture as PNG tiles, drawn over the canvas in the
+// order they come, and what changed in the side panel's state; a whole frame
+// comes first, and again after the page fell behind. The view is what the
+// address asks for:
 //   /                the screen with the side panel (which folds away)
 //   /?screen         the screen alone, filling the browser's window
 //   /?window=NN      window NN alone, filling the browser's window (a tablet
 //                    or a second monitor beside the simulator)
 // Touch and pen work as the mouse does (screen.js); the page can go full
 // screen and keep the device awake (views.js).
+//
+// What a transport's stream(path, on) hands this module, whatever carries
+// the bytes (transport.js's HTTP, or a host built into the page):
+//   on.frame({ view, seq, from, frame, size: [w, h], tiles: [{ x, y, w, h, image }] })
+//     in the order the frames come, each tile's image decoded (an ImageData
+//     is put as it is; anything else drawImage draws and it is closed here
+//     once drawn); from: the seq it is drawn
+//     over, 0 for a whole frame, which also sets the canvas's size
+//   on.state({ base, set, add, keep })  the state message (frames.js's applyState)
+//   on.open(), on.error(refused), on.fault(error)  (a stream that went wrong: it starts anew)
 import { stream } from "./transport.js";
+import { applyState, drawsOver } from "./frames.js";
 
 const params = new URLSearchParams(location.search);
 // The access key came in the address once; its cookie stands in for it now.
@@ -22,42 +34,17 @@ const windowText = params.get("window");
 const windowNumber = windowText !== null && /^\d{1,9}$/.test(windowText) ? Number(windowText) : null;
 const alone = windowText !== null || params.has("screen");
 const canvas = document.getElementById("screen");
-const context = canvas.getContext("2d");
-// Tiles are drawn as they are: no colour conversion, no premultiplying.
-const bitmapOptions = { premultiplyAlpha: "none", colorSpaceConversion: "none" };
-
+// Opaque, and off the page's own compositing (the pictures are opaque, and a
+// frame's tiles are drawn in one go): the browser composes less per frame.
+const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
 const state = {
   seq: 0,          // the stream's frame the canvas shows
   frame: 0,        // the session's frame it shows
   painted: 0,      // frames drawn since the page opened
   source: null,
-  applying: Promise.resolve(),
+  live: null,      // the newest live state, as the state messages build it
+  faults: 0,       // streams that went wrong (for the tests)
 };
-
-function bytesOf(base64) {
-  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
-  const text = atob(base64);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-  return bytes;
-}
-
-// A tile's picture, drawn with drawImage and then closed. Where the browser
-// decodes images in the page itself (ImageDecoder: secure contexts, such as
-// this machine's own address), a tile is ready in a fraction of a
-// millisecond; a Blob goes through the browser's own process first (ten
-// times as long for a small tile, and work on the page's thread).
-const decodeOne = window.ImageDecoder
-  ? (bytes) => {
-    const decoder = new ImageDecoder({ data: bytes, type: "image/png", ...bitmapOptions });
-    return decoder.decode().then(({ image }) => image).finally(() => decoder.close());
-  }
-  : (bytes) => createImageBitmap(new Blob([bytes], { type: "image/png" }), bitmapOptions);
-
-function decode(tiles) {
-  return Promise.all(tiles.map(([x, y, w, h, png]) =>
-    decodeOne(bytesOf(png)).then((bitmap) => ({ x, y, w, h, bitmap }))));
-}
 
 // The canvas at the size that fits where it stands, its proportions kept.
 function fit() {
@@ -76,41 +63,52 @@ function fit() {
 }
 window.addEventListener("resize", fit);
 
-// One frame event, drawn once those before it are: its text, or a frame
-// whose tiles the transport decoded already (RGBA as ImageData).
-function receive(message) {
-  const m = typeof message === "string" ? JSON.parse(message) : message;
-  const decoded = typeof message === "string" ? decode(m.tiles) : Promise.resolve(m.tiles);
-  state.applying = state.applying.then(async () => {
-    const tiles = await decoded;
-    if (m.from !== 0 && m.from !== state.seq) {
-      reconnect();  // not over what the canvas shows: start again from a whole frame
-      return;
+// A decoded tile the page no longer draws: a bitmap's memory goes back now.
+function release(image) {
+  if (!(image instanceof ImageData)) image.close();
+}
+
+// One frame, drawn over what the canvas shows.
+function receive(m) {
+  if (!drawsOver(state.seq, m)) {
+    for (const t of m.tiles) release(t.image);
+    reconnect();  // not over what the canvas shows: start again from a whole frame
+    return;
+  }
+  if (m.from === 0 && (canvas.width !== m.size[0] || canvas.height !== m.size[1])) {
+    canvas.width = m.size[0];
+    canvas.height = m.size[1];
+    fit();
+  }
+  for (const t of m.tiles) {
+    if (t.image instanceof ImageData) {
+      context.putImageData(t.image, t.x, t.y);
+    } else {
+      context.drawImage(t.image, t.x, t.y);
+      t.image.close();
     }
-    if (m.from === 0 && (canvas.width !== m.size[0] || canvas.height !== m.size[1])) {
-      canvas.width = m.size[0];
-      canvas.height = m.size[1];
-      fit();
-    }
-    for (const t of tiles) {
-      if (t.image) {
-        context.putImageData(t.image, t.x, t.y);
-      } else {
-        context.drawImage(t.bitmap, t.x, t.y);
-        t.bitmap.close();
-      }
-    }
-    state.seq = m.seq;
-    state.frame = m.frame;
-    state.painted += 1;
-    canvas.dataset.frame = String(m.frame);
-    canvas.dataset.seq = String(m.seq);
-    canvas.dataset.painted = String(state.painted);
-    // For the benchmarks (bench/serve-push.mjs): a frame on the canvas.
-    window.dispatchEvent(new CustomEvent("preview-frame", {
-      detail: { frame: m.frame, seq: m.seq, whole: m.from === 0, tiles: tiles.map((t) => [t.x, t.y, t.w, t.h]) },
-    }));
-  }).catch(() => reconnect());
+  }
+  state.seq = m.seq;
+  state.frame = m.frame;
+  state.painted += 1;
+  canvas.dataset.frame = String(m.frame);
+  canvas.dataset.seq = String(m.seq);
+  canvas.dataset.painted = String(state.painted);
+  // For the benchmarks (bench/serve-push.mjs): a frame on the canvas.
+  window.dispatchEvent(new CustomEvent("preview-frame", {
+    detail: { frame: m.frame, seq: m.seq, whole: m.from === 0, tiles: m.tiles.map((t) => [t.x, t.y, t.w, t.h]) },
+  }));
+}
+
+// One state message: the state it brings the page to, to the side panel.
+function receiveState(message) {
+  const next = applyState(state.live, message);
+  if (!next) {
+    reconnect();  // from a state the page has not seen: the whole one comes first
+    return;
+  }
+  state.live = next;
+  handlers.live(next);
 }
 
 let handlers = null;
@@ -119,10 +117,17 @@ function connect() {
   clearTimeout(retry);
   if (state.source) state.source.close();
   state.seq = 0;
+  state.live = null;
   const source = stream("/api/stream" + (windowNumber !== null ? "?window=" + windowNumber : ""), {
     frame: receive,
-    live: (text) => handlers.live(JSON.parse(text)),
+    state: receiveState,
     open: () => handlers.online(true),
+    fault: () => {
+      state.faults += 1;
+      canvas.dataset.faults = String(state.faults);
+      state.seq = 0;
+      state.live = null;
+    },
     error: (refused) => {
       handlers.online(false, refused);
       if (refused) retry = setTimeout(connect, 2000);

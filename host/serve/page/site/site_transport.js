@@ -39,7 +39,8 @@ function withGeneration(text) {
 }
 
 // What each stream is sent after a tick: the view's changed parts, then the
-// live state when it changed.
+// live state when it changed, whole (a state message from no base: the page
+// takes it as it is).
 function publish() {
   for (const s of loop.streams) {
     const f = frame(s.view);
@@ -52,7 +53,7 @@ function publish() {
     const r = revision();
     if (r !== s.revision) {
       s.revision = r;
-      s.on.live(withGeneration(callText("GET", "/api/live").text));
+      s.on.state({ base: 0, set: JSON.parse(withGeneration(callText("GET", "/api/live").text)) });
     }
   }
 }
