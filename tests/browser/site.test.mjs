@@ -87,6 +87,17 @@ test("the first frame is the golden picture", async () => {
   assert.equal((await wholeFrames())[0], golden("default"));
 });
 
+test("the side panel follows the program's state messages; its messages are the program's", async () => {
+  const status = () => page.locator("#status").textContent();
+  const first = await status();
+  assert.match(first, /^frame \d+ · update \d+/);
+  await until("the status to move on", async () => (await status()) !== first);
+  const listed = await call("/api/messages");
+  const counted = (await live()).messages;
+  assert.equal(listed.serial, counted.serial);
+  assert.equal(listed.messages.length, counted.count);
+});
+
 test("a click on SWland flips it, on the screen too", async () => {
   const box = gauge("Tarvo5!SWland").box;
   const before = await boxHash(box);
