@@ -24,14 +24,18 @@ add_custom_command(OUTPUT ${page_source}
 
 # The room in two libraries: the session with its API and tiles, which use
 # no sockets and no threads of their own (what the program built for the
-# browser takes, web/), and the server around them.
+# browser takes, web/), and the server around them. The page built in is a
+# library of its own: a program that is itself on a page (TARVO_OWN_PREVIEW_PAGE)
+# brings its own short answer for / in place of it.
+add_library(gaugehost_preview_page STATIC ${page_source})
 add_library(gaugehost_session STATIC
-  serve/api.cpp serve/session.cpp serve/reloader.cpp serve/tiles.cpp ${page_source}
+  serve/api.cpp serve/session.cpp serve/reloader.cpp serve/tiles.cpp
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
   serve/json_body.cpp serve/http_request.cpp)
 target_include_directories(gaugehost_session PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TARVO_FRAMEWORK_DIR})
 target_include_directories(gaugehost_session SYSTEM PRIVATE ${json_include})
-target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario gaugehost_simlink)
+target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario gaugehost_simlink
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TARVO_OWN_PREVIEW_PAGE>>>:gaugehost_preview_page>)
 
 tarvo_host_room(serve USES session SOURCES
   serve/http_server.cpp serve/session_loop.cpp serve/stream.cpp serve/access_key.cpp)
