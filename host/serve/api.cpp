@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "base/wrap.h"
 #include "panel/panel_file.h"
+#include "serve/devices.h"
 #include "sim/sim_state.h"
 #include "describe/host_numbers.h"
 #include "serve/json_body.h"
@@ -213,10 +214,15 @@ bool window_query(const ApiRequest& request, int* window, ApiReply* reply) {
     return true;
 }
 
+// The server answers it itself, knowing the peer (serve/devices.h); a
+// request that reaches the table has no peer known to be this machine.
+ApiReply get_devices(Session&, const ApiRequest& request) { return devices_reply(DeviceAddress{}, request, false); }
+
 ApiReply get_page(Session&, const ApiRequest& request) {
     ApiReply r;
-    // The page reads these itself: one window alone, or the screen alone.
-    if (!query_ok(request, {"window", "screen"}, &r)) return r;
+    // The page reads these itself: one window alone, several side by side,
+    // or the screen alone.
+    if (!query_ok(request, {"window", "windows", "screen"}, &r)) return r;
     r.content_type = "text/html; charset=utf-8";
     r.shared_body = preview_page_body();
     return r;
@@ -611,6 +617,10 @@ const std::vector<ApiRoute>& api_routes() {
         {"GET", "/api/messages", "",
          "the load's messages and warnings, each one line with its quoted fields clipped (/api/live counts them)",
          get_messages},
+        {"GET", kDevicesPath, "",
+         "for a page on this machine only (403 to another): where other devices reach the server, its address on "
+         "the network and the access key, or why they cannot",
+         get_devices},
         {"GET", "/api/stream", "?window=NN",
          "the page's push stream (framed binary messages): each update's changed parts of the screen (or of "
          "window NN alone) as PNG tiles, a whole frame first, and the live state (what changed in it, once per update)",

@@ -44,6 +44,7 @@
 #include "os/process.h"
 #include "os/sockets.h"
 #include "serve/access_key.h"
+#include "serve/devices.h"
 #include "serve/api.h"
 #include "serve/http_request.h"
 #include "serve/session.h"
@@ -113,9 +114,10 @@ bool pending(const Connection& c) { return c.sent < c.out.size() || !c.chunks.em
 // The network thread: every connection, from accept to close.
 class Network {
   public:
-    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, SessionLoop& loop, Session& session,
-            StreamHub& hub, SocketWaker& waker)
-        : listener_(listener), own_(own), key_(key), loop_(loop), session_(session), hub_(hub), waker_(waker) {}
+    Network(Socket listener, const OwnOrigin& own, const AccessKey& key, const DeviceAddress& devices,
+            SessionLoop& loop, Session& session, StreamHub& hub, SocketWaker& waker)
+        : listener_(listener), own_(own), key_(key), devices_(devices), loop_(loop), session_(session), hub_(hub),
+          waker_(waker) {}
 
     // From the session's thread: an answer made.
     void answered(uint64_t id, ApiReply reply) {
@@ -379,6 +381,11 @@ class Network {
         }
 
         c.request = std::move(request);
+        // Answered here: the route needs to know whether the peer is this machine.
+        if (c.request.path == kDevicesPath) {
+            send_answer(id, c, devices_reply(devices_, c.request, c.from_this_machine));
+            return;
+        }
         for (const ApiRoute& route : api_routes())
             if (route.waits_for_change && c.request.path == route.path && c.request.method == route.method) {
                 uint64_t since = 0;
@@ -615,6 +622,7 @@ class Network {
     Socket listener_;
     const OwnOrigin& own_;
     const AccessKey& key_;
+    const DeviceAddress& devices_;
     SessionLoop& loop_;
     Session& session_;
     StreamHub& hub_;
@@ -626,11 +634,6 @@ class Network {
     std::mutex mutex_;
     std::deque<std::pair<uint64_t, ApiReply>> answers_;
 };
-
-std::string url_for(const std::string& address, int port) {
-    bool v6 = address.find(':') != std::string::npos;
-    return "http://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
-}
 
 }  // namespace
 
@@ -723,12 +726,13 @@ int run_preview_server(const ServeConfig& config) {
     const bool wildcard = address == "0.0.0.0" || address == "::";
     std::string url = url_for(address == "0.0.0.0" ? kDefaultServeAddress : address == "::" ? "::1" : address, bound);
     // The address with the key is the one the user opens: it is printed,
-    // and kept nowhere else.
+    // and kept only for this machine's page (its tablets' addresses).
     std::string keyed;
+    const std::string outward = beyond && wildcard ? outward_address() : std::string();
+    const DeviceAddress devices = device_address(address, bound, key, outward);
     if (beyond && !wildcard) {
         url += "?key=" + key;
     } else if (beyond) {
-        const std::string outward = outward_address();
         keyed = (outward.empty() ? url_for("THIS-MACHINE", bound) : url_for(outward, bound)) + "?key=" + key;
     }
     std::printf("gaugehost serve: %s at %s (Ctrl-C stops it)\n", panel_path.c_str(), url.c_str());
@@ -744,7 +748,7 @@ int run_preview_server(const ServeConfig& config) {
     SessionLoop loop(waker, hub);
     values_to = &loop;
     loop.publish(session);
-    Network network(listener, own, access, loop, session, hub, waker);
+    Network network(listener, own, access, devices, loop, session, hub, waker);
     std::thread network_thread([&] { network.run(); });
 
     run_in_real_time(session, loop);

@@ -31,7 +31,7 @@ add_library(gaugehost_preview_page STATIC ${page_source})
 add_library(gaugehost_session STATIC
   serve/api.cpp serve/session.cpp serve/reloader.cpp serve/tiles.cpp
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
-  serve/json_body.cpp serve/http_request.cpp)
+  serve/json_body.cpp serve/http_request.cpp serve/devices.cpp)
 target_include_directories(gaugehost_session PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TARVO_FRAMEWORK_DIR})
 target_include_directories(gaugehost_session SYSTEM PRIVATE ${json_include})
 target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario gaugehost_simlink

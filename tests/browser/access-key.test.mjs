@@ -50,6 +50,23 @@ test("beyond this machine the access key is asked of other machines; this one ne
     const cookie = first.cookie.split(";")[0];
     assert.equal((await status(`${there}/api/live`, { Cookie: cookie })).status, 200);
     assert.equal((await status(`${there}/api/state`, { Cookie: cookie.replace(/.$/, (c) => (c === "0" ? "1" : "0")) })).status, 403);
+    // The tablets' addresses, with the key, go only to this machine's page.
+    const devices = await (await fetch(`http://127.0.0.1:${port}/api/devices`)).json();
+    assert.deepEqual(devices, { reachable: true, address: `${there}/`, key });
+    for (const headers of [{ Cookie: cookie }, {}]) {
+      const res = await fetch(`${there}/api/devices?key=${key}`, { headers });
+      const body = await res.text();
+      assert.equal(res.status, 403);
+      assert.ok(!body.includes(key), body);
+    }
+    // This machine's page: each window's tablet link and QR code, with the key.
+    const own = await browser.newPage();
+    await own.goto(`http://127.0.0.1:${port}/`);
+    await until("the tablets' links", async () => (await own.locator(".device-link").count()) > 0);
+    assert.equal(await own.locator(".device-link").first().getAttribute("href"), `${there}/?window=00&key=${key}`);
+    assert.equal(await own.locator(".device svg.qr").count(), await own.locator(".device-link").count());
+    await own.locator(".device summary").first().click();
+    await own.close();
     // A browser that opens the printed address: the page follows the panel
     // and the key leaves the address bar.
     const page = await browser.newPage();

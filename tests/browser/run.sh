@@ -9,7 +9,7 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   exit 1
 fi
 export TARVO_GAUGEHOST="$1" TARVO_WIN32_DIR="$2" TARVO_SOURCE_DIR="$(cd "$here/../.." && pwd)"
-cd "$here" && node --test api.test.mjs hostile.test.mjs preview.test.mjs stream.test.mjs real-panels.test.mjs record.test.mjs edit-api.test.mjs editor.test.mjs editor-trial.test.mjs layout.test.mjs wine.test.mjs
+cd "$here" && node --test api.test.mjs hostile.test.mjs preview.test.mjs stream.test.mjs real-panels.test.mjs record.test.mjs tablet.test.mjs edit-api.test.mjs editor.test.mjs editor-trial.test.mjs layout.test.mjs wine.test.mjs
 status=$?
 # The access key's tests need an address beyond loopback: a network of their
 # own (a namespace with an address on its loopback and a route out through

@@ -10,6 +10,7 @@ import { startScreen } from "./screen.js";
 import { startOverlays } from "./overlays.js";
 import { startSide, panelLoaded, showSideSoon, showMissingWindow } from "./side.js";
 import { startEditor } from "./editor/editor.js";
+import { startSeveral } from "./several.js";
 
 async function loadPanel() {
   session.desc = await api("/api/panel");
@@ -42,19 +43,21 @@ async function showLive(next) {
   liveBusy = false;
 }
 
-startViews();
-startScreen();
-startOverlays();
-startSide();
-startEditor();
+if (!startSeveral()) {
+  startViews();
+  startScreen();
+  startOverlays();
+  startSide();
+  startEditor();
 
-loadPanel().catch(() => $("offline").classList.add("shown")).finally(() => {
-  if (view.windowText !== null && view.window === null) return;
-  view.follow({
-    live: showLive,
-    online: (on, refused) => {
-      $("offline").classList.toggle("shown", !on && !refused);
-      if (refused) loadPanel().catch(() => {});  // why: a window that went, say
-    },
+  loadPanel().catch(() => $("offline").classList.add("shown")).finally(() => {
+    if (view.windowText !== null && view.window === null) return;
+    view.follow({
+      live: showLive,
+      online: (on, refused) => {
+        $("offline").classList.toggle("shown", !on && !refused);
+        if (refused) loadPanel().catch(() => {});  // why: a window that went, say
+      },
+    });
   });
-});
+}

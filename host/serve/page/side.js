@@ -8,6 +8,8 @@ import { session } from "./state.js";
 import { view } from "./stream.js";
 import { drawOverlay, readElementState } from "./overlays.js";
 import { parseScreenSize, windowLabel } from "./units.js";
+import { windowAddress, windowDigits } from "./devices.js";
+import { qrSvg } from "./qr.js";
 
 const editing = new Set();  // inputs the user is working on: not overwritten
 
@@ -43,6 +45,20 @@ function setValue(input, value) {
 
 // ---- built with each load
 
+// Where other devices reach the server (GET /api/devices, told only to this
+// machine's page): asked once, before the side panel is first built.
+const devices = { answer: null, asked: null };
+function askDevices() {
+  devices.asked ??= api("/api/devices").then((a) => { devices.answer = a; }, () => { devices.answer = null; })
+    .then(() => {
+      const note = $("devices-note");
+      const a = devices.answer;
+      note.textContent = !a ? "" : a.reachable ? "Each window's tablet link opens it on another device on the network (the QR code too)."
+                                                : "Other devices cannot reach this server: " + a.why + ".";
+      if (session.desc && session.desc.screen) buildSide();
+    });
+}
+
 function buildSide() {
   const desc = session.desc;
   $("panel-path").textContent = desc.panel;
@@ -55,6 +71,13 @@ function buildSide() {
     row.className = "row";
     row.innerHTML = `<label><input type="checkbox" id="win-${w.number}"> ${escapeHtml(w.section)} ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}${w.main ? " (main panel)" : ""}</label>` +
       `<a class="alone-link" href="?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
+    const address = windowAddress(devices.answer, windowDigits(w.number));
+    if (address) {
+      const tablet = el("details", { class: "device" });
+      tablet.innerHTML = `<summary title="this window's address for another device on the network, and its QR code">tablet</summary>` +
+        `<a class="device-link" href="${escapeHtml(address)}" target="_blank">${escapeHtml(address)}</a>` + qrSvg(address, 3);
+      row.appendChild(tablet);
+    }
     windows.appendChild(row);
     const box = $("win-" + w.number);
     box.addEventListener("change", (e) => control(box, "/api/window", { window: w.number, open: e.target.checked }));
@@ -332,6 +355,7 @@ async function showSide() {
 }
 
 export function startSide() {
+  askDevices();
   // The simulator's screen: WxH in pixels, or empty for the main panel's size.
   keepWhileEditing($("screen-size"));
   $("screen-size").addEventListener("change", (e) => {
