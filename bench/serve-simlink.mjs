@@ -15,9 +15,10 @@ import { mkdtempSync, readFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { tmpdir } from "node:os";
 import { apiClient, root, option } from "./serve-support.mjs";
+import { StreamReader } from "../host/serve/page/frames.js";
 
 const host = option("--host", join(root, "build/native/gaugehost"));
-const fake = option("--fake", join(root, "build/native/tests/simfake/simfake"));
+const fake = option("--fake", join(root, "build/native-asan/simfake"));  // the fake is built with the tests
 const gauges = option("--gauges", join(root, "build/win32"));
 const seconds = Number(option("--seconds", "10"));
 const changes = Number(option("--changes", "60"));
@@ -80,14 +81,12 @@ async function waitLive(url) {
   throw new Error("the link did not come up");
 }
 
-function openStream(url, onEvent) {
-  let text = "";
+// The stream's messages as the page reads them (page/frames.js).
+function openStream(url, onMessage) {
+  const reader = new StreamReader();
   return http.get({ host: url.hostname, port: url.port, path: "/api/stream" }, (res) => {
-    res.setEncoding("latin1");
     res.on("data", (d) => {
-      const events = (text + d).split("\n\n");
-      text = events.pop();
-      for (const e of events) onEvent(e);
+      for (const m of reader.push(new Uint8Array(d.buffer, d.byteOffset, d.length))) onMessage(m);
     });
   });
 }
@@ -102,11 +101,11 @@ async function changeToFrame() {
   await waitLive(server.url);
   const desc = await json(server.url, "/api/panel");
   const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
-  const covers = (tiles) => tiles.some(([x, y, w, h]) => x < box[0] + box[2] && x + w > box[0] && y < box[1] + box[3] && y + h > box[1]);
+  const covers = (tiles) => tiles.some(({ x, y, w, h }) => x < box[0] + box[2] && x + w > box[0] && y < box[1] + box[3] && y + h > box[1]);
   let waiting = null;
-  const req = openStream(server.url, (e) => {
-    if (!e.startsWith("event: frame") || !waiting) return;
-    if (covers(JSON.parse(e.slice(e.indexOf("\ndata: ") + 7)).tiles)) { waiting(); waiting = null; }
+  const req = openStream(server.url, (m) => {
+    if (m.kind !== "frame" || !waiting) return;
+    if (covers(m.tiles)) { waiting(); waiting = null; }
   });
   await sleep(1000);  // past the whole first frame
   // Each change, then (to compare) a click on the same switch through the

@@ -106,10 +106,10 @@ std::string sim_conversion_text(const HostVariable& v) {
         case SimConversion::None: return "-";
         case SimConversion::Switch: return "on/off: anything but 0 is 1";
         case SimConversion::Scale:
-            if (v.sim_scale == 1) return "as it comes";
+            if (v.sim_scale == v.sim_scale_per) return "as it comes";
             // Six figures: the factors are ratios such as 64/127.
             char factor[32];
-            std::snprintf(factor, sizeof factor, "%.6g", v.sim_scale);
+            std::snprintf(factor, sizeof factor, "%.6g", v.sim_scale / v.sim_scale_per);
             return std::string("× ") + factor;
         case SimConversion::ClockHours:
         case SimConversion::ClockMinutes:

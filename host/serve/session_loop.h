@@ -97,9 +97,10 @@ class SessionLoop {
 
 
 // Runs the session in real time on this thread until a stop is asked for:
-// kUpdatesPerSecond ticks a second (one taken early where the session asks,
-// for pointer input and edits), the watch of its files every second, and the
-// work `loop` is handed between them.
+// kUpdatesPerSecond ticks a second (taken early where the session asks, for
+// pointer input, edits and a linked simulator's values, at most one period
+// ahead of their times), the watch of its files every second, and the work
+// `loop` is handed between them.
 void run_in_real_time(Session& session, SessionLoop& loop);
 
 }  // namespace gh

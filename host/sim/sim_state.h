@@ -73,7 +73,7 @@ const EventRow* find_event(const std::string& keyword);
 enum class SimConversion {
     None,          // no counterpart: the value stays the host's own
     Switch,        // a bool: anything but 0 is 1
-    Scale,         // the host's value is the simulator's times sim_scale
+    Scale,         // the host's value is the simulator's times sim_scale / sim_scale_per
     ClockHours,    // seconds since midnight: the whole hours, 0 to 23
     ClockMinutes,  // seconds since midnight: the minutes of the hour
     ClockSeconds,  // seconds since midnight: the whole seconds of the minute
@@ -101,7 +101,8 @@ struct HostVariable {
     std::string sim_name;
     std::string sim_unit;
     SimConversion sim_conversion = SimConversion::None;
-    double sim_scale = 1;  // Scale only
+    double sim_scale = 1;      // Scale only: the host's value for sim_scale_per
+    double sim_scale_per = 1;  // of the simulator's
 };
 // The host's value of a variable for the simulator's value in the row's unit;
 // a value that is not a number reads 0.

@@ -83,15 +83,15 @@ const std::vector<HostVariable>& host_variables() {
         {kVarStrobeLights,         "strobe_lights",          "on/off",     0,       0,      1,          1,    false,  "strobe lights", "LIGHT STROBE", "bool", SimConversion::Switch, 1},
         {kVarPitotHeat,            "pitot_heat",             "on/off",     0,       0,      1,          1,    false,  "pitot heat", "PITOT HEAT", "bool", SimConversion::Switch, 1},
         {kVarLandingLight,         "landing_light",          "on/off",     0,       0,      1,          1,    false,  "landing light", "LIGHT LANDING", "bool", SimConversion::Switch, 1},
-        {kVarTurnBall,             "turn_ball",              "host units", 0,       -kTurnBallEnd, kTurnBallEnd,        1,    true,   "turn coordinator ball", "TURN COORDINATOR BALL", "position 128", SimConversion::Scale, kTurnBallEnd / kSimBallEnd},  // either end of its tube
-        {kVarTurnRate,             "turn_rate",              "host units", 0,       -1000,  1000,       1,    false,  "turn rate (546 a standard-rate turn)", "TURN INDICATOR RATE", "degrees per second", SimConversion::Scale, kTurnRateStandard / kStandardRateDegreesPerSecond},  // 900: the stop
-        {kVarThrottleLever,        "throttle_lever",         lever,        8192,    0,      kLeverFull, 1,    true,   "throttle lever, " + lever_range, "GENERAL ENG THROTTLE LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull / kPercentFull},
-        {kVarPropellerLever,       "propeller_lever",        lever,        kLeverFull, 0,   kLeverFull, 1,    true,   "propeller lever, " + lever_range, "GENERAL ENG PROPELLER LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull / kPercentFull},
-        {kVarMixtureLever,         "mixture_lever",          lever,        12288,   0,      kLeverFull, 1,    true,   "mixture lever, " + lever_range, "GENERAL ENG MIXTURE LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull / kPercentFull},
+        {kVarTurnBall,             "turn_ball",              "host units", 0,       -kTurnBallEnd, kTurnBallEnd,        1,    true,   "turn coordinator ball", "TURN COORDINATOR BALL", "position 128", SimConversion::Scale, kTurnBallEnd, kSimBallEnd},  // either end of its tube
+        {kVarTurnRate,             "turn_rate",              "host units", 0,       -1000,  1000,       1,    false,  "turn rate (546 a standard-rate turn)", "TURN INDICATOR RATE", "degrees per second", SimConversion::Scale, kTurnRateStandard, kStandardRateDegreesPerSecond},  // 900: the stop
+        {kVarThrottleLever,        "throttle_lever",         lever,        8192,    0,      kLeverFull, 1,    true,   "throttle lever, " + lever_range, "GENERAL ENG THROTTLE LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull, kPercentFull},
+        {kVarPropellerLever,       "propeller_lever",        lever,        kLeverFull, 0,   kLeverFull, 1,    true,   "propeller lever, " + lever_range, "GENERAL ENG PROPELLER LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull, kPercentFull},
+        {kVarMixtureLever,         "mixture_lever",          lever,        12288,   0,      kLeverFull, 1,    true,   "mixture lever, " + lever_range, "GENERAL ENG MIXTURE LEVER POSITION:1", "percent", SimConversion::Scale, kLeverFull, kPercentFull},
         {kVarTurnFlag,             "turn_flag",              "state",      0,       0,      1,          1,    false,  "turn coordinator flag", "", "", SimConversion::None, 1},
         {kVarRightTankFuelGal,     "right_tank_fuel_gal",    "gal",        28,      0,      45,         0.1,  false,  "right tank fuel, gallons", "FUEL TANK RIGHT MAIN QUANTITY", "gallons", SimConversion::Scale, 1},  // the gauge reads to 40
         {kVarLeftTankFuelGal,      "left_tank_fuel_gal",     "gal",        32,      0,      45,         0.1,  false,  "left tank fuel, gallons", "FUEL TANK LEFT MAIN QUANTITY", "gallons", SimConversion::Scale, 1},
-        {kVarFlapHandle,           "flap_handle",            flap,         0,       0,      kFlapHandleDown, 1, true, "flap handle, " + flap_positions, "FLAPS HANDLE PERCENT", "percent", SimConversion::Scale, kFlapHandleDown / kPercentFull},
+        {kVarFlapHandle,           "flap_handle",            flap,         0,       0,      kFlapHandleDown, 1, true, "flap handle, " + flap_positions, "FLAPS HANDLE PERCENT", "percent", SimConversion::Scale, kFlapHandleDown, kPercentFull},
         {kVarBusVolts,             "bus_volts",              "V",          28,      0,      32,         0.01, false,  "bus voltage, volts", "ELECTRICAL MAIN BUS VOLTAGE", "volts", SimConversion::Scale, 1},
         {kVarAmmeter,              "ammeter",                "host units", 131.07,  -800,   800,        0.01, false,  "ammeter (" + format_double(units::kAmmeterFullScale) + " full charge)", "ELECTRICAL BATTERY LOAD", "amperes", SimConversion::Scale, -kAmmeterUnitsPerAmp},
         {kVarSuctionInHg,          "suction_inhg",           "inHg",       5,       0,      10,         0.1,  false,  "suction, inches of mercury", "SUCTION PRESSURE", "inHg", SimConversion::Scale, 1},  // the dial: 2 to 8
@@ -205,7 +205,9 @@ double sim_value_to_host(const HostVariable& row, double sim_value) {
     switch (row.sim_conversion) {
         case SimConversion::None: return sim_value;
         case SimConversion::Switch: return sim_value != 0 ? 1 : 0;
-        case SimConversion::Scale: return sim_value * row.sim_scale;
+        case SimConversion::Scale:
+            // Divided first: a full travel (100 %) is the host's full value exactly.
+            return sim_value / row.sim_scale_per * row.sim_scale;
         case SimConversion::ClockHours: return std::floor(day_seconds / kSecondsPerHour);
         case SimConversion::ClockMinutes: return std::floor(std::fmod(day_seconds, kSecondsPerHour) / kSecondsPerMinute);
         case SimConversion::ClockSeconds: return std::floor(std::fmod(day_seconds, kSecondsPerMinute));

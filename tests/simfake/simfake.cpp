@@ -242,7 +242,7 @@ double sim_value(const SimVariable& v, const gh::SimState& sim) {
     const double host = sim.get(v.row->token);
     switch (v.row->sim_conversion) {
         case gh::SimConversion::Switch: return host != 0 ? 1 : 0;
-        case gh::SimConversion::Scale: return host / v.row->sim_scale;
+        case gh::SimConversion::Scale: return host / v.row->sim_scale * v.row->sim_scale_per;
         default: return host;
     }
 }

@@ -81,6 +81,11 @@ run_case() {
         "not mapped") api live | jq -r '.events[0].effect' | grep -q "not mapped" ||
                         why="the event log says $(api live | jq -r '.events[0].effect')" ;;
         lost) until_true '[ "$(state)" = lost ]' || why="the link is $(state), not lost" ;;
+        "lost, then live")
+          until_true "grep -q 'link 1: the client closed its link' '$dir/fake.log'" ||
+            why="the link was not dropped: $(tail -n 1 "$dir/fake.log")"
+          [ -z "$why" ] && { until_true "grep -q 'link 2: opened' '$dir/fake.log' && [ \"\$(state)\" = live ]" ||
+            why="the link is $(state), not live again"; } ;;
         quit) until_true '[ "$(api live | jq -r .link.problem)" = "the simulator quit" ]' ||
                 why="the link says $(api live | jq -r .link.problem)" ;;
         refused) sleep 1; [ "$(state)" != live ] && [ -n "$(api live | jq -r '.link.problem // empty')" ] ||

@@ -22,6 +22,7 @@ struct VariableCase {
     const char* variable;
     double sim_value;  // in the row's sim_unit
     double host_value;
+    bool exact = false;  // the ends of a travel: the host's value exactly
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -32,14 +33,16 @@ const VariableCase kVariableCases[] = {
     {"switch_on", "landing_light", 1, 1},
     {"switch_any_nonzero_is_on", "nav_lights", -0.5, 1},
     {"switch_nan_off", "taxi_light", kNaN, 0},
-    {"throttle_closed", "throttle_lever", 0, 0},
+    {"throttle_closed", "throttle_lever", 0, 0, true},
     {"throttle_half", "throttle_lever", 50, 8191.5},
-    {"throttle_full", "throttle_lever", 100, 16383},
-    {"mixture_lean", "mixture_lever", 0, 0},
-    {"propeller_full", "propeller_lever", 100, 16383},
-    {"flaps_up", "flap_handle", 0, 0},
+    {"throttle_full", "throttle_lever", 100, 16383, true},
+    {"mixture_lean", "mixture_lever", 0, 0, true},
+    {"mixture_rich", "mixture_lever", 100, 16383, true},
+    {"propeller_low", "propeller_lever", 0, 0, true},
+    {"propeller_full", "propeller_lever", 100, 16383, true},
+    {"flaps_up", "flap_handle", 0, 0, true},
     {"flaps_middle", "flap_handle", 50, 8192},
-    {"flaps_down", "flap_handle", 100, 16384},
+    {"flaps_down", "flap_handle", 100, 16384, true},
     {"left_tank_gallons", "left_tank_fuel_gal", 26.5, 26.5},
     {"right_tank_gallons", "right_tank_fuel_gal", 0, 0},
     {"bus_volts", "bus_volts", 28.25, 28.25},
@@ -51,10 +54,10 @@ const VariableCase kVariableCases[] = {
     {"fuel_flow_pph", "fuel_flow_pph", 60, 60},
     {"suction_inhg", "suction_inhg", 5.1, 5.1},
     {"ball_centre", "turn_ball", 0, 0},
-    {"ball_right_end", "turn_ball", 127, 64},
-    {"ball_left_end", "turn_ball", -127, -64},
-    {"turn_standard_rate_right", "turn_rate", 3, 546},
-    {"turn_standard_rate_left", "turn_rate", -3, -546},
+    {"ball_right_end", "turn_ball", 127, 64, true},
+    {"ball_left_end", "turn_ball", -127, -64, true},
+    {"turn_standard_rate_right", "turn_rate", 3, 546, true},
+    {"turn_standard_rate_left", "turn_rate", -3, -546, true},
     {"turn_level", "turn_rate", 0, 0},
     {"ammeter_discharge_60a", "ammeter", 60, -655.35},
     {"ammeter_charge_12a", "ammeter", -12, 131.07},
@@ -77,7 +80,10 @@ TEST(SimRows, EachConversionOnItsCases) {
         const gh::HostVariable* row = gh::find_variable(std::string(c.variable));
         ASSERT_NE(row, nullptr);
         ASSERT_FALSE(row->sim_name.empty());
-        EXPECT_NEAR(gh::sim_value_to_host(*row, c.sim_value), c.host_value, 1e-9);
+        if (c.exact)
+            EXPECT_EQ(gh::sim_value_to_host(*row, c.sim_value), c.host_value);
+        else
+            EXPECT_NEAR(gh::sim_value_to_host(*row, c.sim_value), c.host_value, 1e-9);
     }
 }
 
@@ -134,6 +140,7 @@ TEST(SimRows, EveryVariableIsMappedOrNamedUnmapped) {
         EXPECT_NE(v.sim_conversion, gh::SimConversion::None);
         if (v.sim_conversion != gh::SimConversion::Scale) {
             EXPECT_EQ(v.sim_scale, 1);
+            EXPECT_EQ(v.sim_scale_per, 1);
         }
         // A switch asks for a bool.
         if (v.sim_conversion == gh::SimConversion::Switch) {
