@@ -19,8 +19,9 @@ scripts/configure.sh native build/native
 cmake --build --preset native
 
 # The host's command line for node, the page's program and the modules as
-# side modules; bitmaps and version come from build/win32's .gau files.
-echo "== WebAssembly build (build/wasm)"
+# side modules (bitmaps and version come from build/win32's .gau files), and
+# the static site made of them (build/web, docs/web.md).
+echo "== WebAssembly build (build/wasm) and the site (build/web)"
 scripts/configure.sh wasm build/wasm
 cmake --build --preset wasm
 
@@ -45,14 +46,14 @@ stamp=build/dist/SHA256SUMS
 stale=0
 [ -f "$stamp" ] && [ "$(cat build/.dist-epoch 2>/dev/null)" = "$epoch" ] || stale=1
 if [ $stale -eq 0 ] && [ -n "$(find build/win32/gaugehost.exe build/win32/*.gau build/native/gaugehost build/native/*.so \
-    build/native/CMakeCache.txt panels/tarvo docs/reference release CHANGELOG.md scripts/package.sh -newer "$stamp" -print -quit)" ]; then
+    build/native/CMakeCache.txt build/web panels/tarvo docs/reference release CHANGELOG.md scripts/package.sh -newer "$stamp" -print -quit)" ]; then
   stale=1
 fi
 if [ $stale -eq 1 ]; then
   echo "== packaging build/dist"
-  SOURCE_DATE_EPOCH="$epoch" scripts/package.sh build/win32 build/native build/dist
+  SOURCE_DATE_EPOCH="$epoch" scripts/package.sh build/win32 build/native build/dist build/web
   echo "$epoch" > build/.dist-epoch.tmp && mv build/.dist-epoch.tmp build/.dist-epoch
 else
   echo "== build/dist is up to date"
 fi
-echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/wasm/gaugehost.js build/dist/"
+echo "built: build/win32/Tarvo5.gau build/win32/tarvo1.gau build/win32/gaugehost.exe build/native/gaugehost build/wasm/gaugehost.js build/web/ build/dist/"

@@ -45,8 +45,10 @@ endforeach()
 list(APPEND page_exports _malloc _free ${module_import_exports})
 list(JOIN page_exports "," page_exports_flag)
 if(EXISTS ${page_api_source})
-  add_executable(gaugehost_page ${page_api_source})
-  target_link_libraries(gaugehost_page PRIVATE gaugehost_serve)
+  # Without the live preview's page built in: the site is that page.
+  add_executable(gaugehost_page ${page_api_source} ${CMAKE_SOURCE_DIR}/host/web/site_preview_page.cpp)
+  set_target_properties(gaugehost_page PROPERTIES TARVO_OWN_PREVIEW_PAGE ON)
+  target_link_libraries(gaugehost_page PRIVATE gaugehost_session)
   target_include_directories(gaugehost_page PRIVATE ${TARVO_VERSION_DIR} ${CMAKE_SOURCE_DIR}/host)
   set_target_properties(gaugehost_page PROPERTIES OUTPUT_NAME gaugehost-page SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)

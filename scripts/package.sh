@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Makes the release archives from a 32-bit Windows and a native build tree:
-#   scripts/package.sh WIN32_DIR NATIVE_DIR OUT_DIR
+#   scripts/package.sh WIN32_DIR NATIVE_DIR OUT_DIR [WEB_DIR]
 # writes OUT_DIR/tarvo-VERSION-win32.zip, OUT_DIR/tarvo-VERSION-linux-x86_64.tar.gz
-# and OUT_DIR/SHA256SUMS, each through a temporary file beside it.
+# and OUT_DIR/SHA256SUMS, each through a temporary file beside it; with
+# WEB_DIR (the static site, build/web) also OUT_DIR/tarvo-VERSION-web.zip.
 #
 # The version is the trees' CMAKE_PROJECT_VERSION. Two runs on builds of the
 # same sources give the same bytes: every entry has the time of the last
 # commit ($SOURCE_DATE_EPOCH when set), fixed permissions and no owner, in
 # sorted order; gzip writes no name or time.
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: scripts/package.sh WIN32_DIR NATIVE_DIR OUT_DIR" >&2; exit 2; }
+[ $# -eq 3 ] || [ $# -eq 4 ] || { echo "usage: scripts/package.sh WIN32_DIR NATIVE_DIR OUT_DIR [WEB_DIR]" >&2; exit 2; }
 src="$(cd "$(dirname "$0")/.." && pwd)"
 win32="$(cd "$1" && pwd)"
 native="$(cd "$2" && pwd)"
 mkdir -p "$3"
 out="$(cd "$3" && pwd)"
+web=""
+if [ $# -eq 4 ]; then
+  web="$(cd "$4" && pwd)"
+  [ -f "$web/index.html" ] || { echo "package: $web/index.html is missing (./build.sh makes the site)" >&2; exit 1; }
+fi
 
 version_of() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
 version="$(version_of "$native")"
@@ -32,6 +38,7 @@ for f in "$win32/gaugehost.exe" "$win32/Tarvo5.gau" "$win32/tarvo1.gau" "$host" 
 done
 
 zip_name="tarvo-$version-win32.zip"
+web_name="tarvo-$version-web.zip"
 tar_name="tarvo-$version-linux-x86_64.tar.gz"
 tar_top="tarvo-$version-linux-x86_64"
 stage="$(mktemp -d "$out/.stage.XXXXXX")"
@@ -114,16 +121,27 @@ zip_status=0; tar_status=0
 wait "$zipping" || zip_status=$?
 wait "$tarring" || tar_status=$?
 [ $zip_status -eq 0 ] && [ $tar_status -eq 0 ] || { echo "package: zip or tar failed" >&2; exit 1; }
-(cd "$stage" && sha256sum "$zip_name" "$tar_name") > "$stage/SHA256SUMS"
+made_names=("$zip_name" "$tar_name")
+# The site, in a folder of its own: unpacked, it is served as it is.
+if [ -n "$web" ]; then
+  mkdir -p "$stage/web"
+  cp -R "$web" "$stage/web/tarvo-$version-web"
+  normalise "$stage/web/tarvo-$version-web"
+  (cd "$stage/web" && find . -type f | sed 's|^\./||' | sort | zip -X -D -q -9 "$stage/$web_name" -@) ||
+    { echo "package: zip failed" >&2; exit 1; }
+  made_names+=("$web_name")
+fi
+(cd "$stage" && sha256sum "${made_names[@]}") > "$stage/SHA256SUMS"
 
 # Archives of another version are left from an older build: they go.
-for old in "$out"/tarvo-*-win32.zip "$out"/tarvo-*-linux-x86_64.tar.gz; do
+for old in "$out"/tarvo-*-win32.zip "$out"/tarvo-*-linux-x86_64.tar.gz "$out"/tarvo-*-web.zip; do
   [ -f "$old" ] || continue
-  case "$(basename "$old")" in "$zip_name" | "$tar_name") ;; *) rm -f "$old" ;; esac
+  case "$(basename "$old")" in "$zip_name" | "$tar_name") ;; "$web_name") [ -n "$web" ] || rm -f "$old" ;; *) rm -f "$old" ;; esac
 done
 # The stage lies beside the targets: each is put in place by one rename.
-for made in "$zip_name" "$tar_name" SHA256SUMS; do
+for made in "${made_names[@]}" SHA256SUMS; do
   mv -f "$stage/$made" "$out/$made"
 done
 echo "packaged $version: $out/$zip_name ($(stat -c %s "$out/$zip_name") bytes)," \
-  "$out/$tar_name ($(stat -c %s "$out/$tar_name") bytes), $out/SHA256SUMS"
+  "$out/$tar_name ($(stat -c %s "$out/$tar_name") bytes),${web:+ $out/$web_name ($(stat -c %s "$out/$web_name") bytes),}" \
+  "$out/SHA256SUMS"

@@ -93,6 +93,7 @@ int run_doc(const CommandLine& line) {
     const bool check = line.check;
     ReferenceOptions options;
     options.gauge_dirs = line.gauge_dirs;
+    options.site = line.site;
     binary_stdout();
     options.progress = [](const std::string& gauge, int index, int count) {
         std::fprintf(stderr, "\rgaugehost doc: %d/%d %-24s", index, count, gauge.c_str());
@@ -190,6 +191,10 @@ const CommandSpec& doc_command() {
              "write nothing: compare DIR with the reference and print each difference (text byte for byte, pictures "
              "by their pixels, files missing or extra); exit 1 if there is one",
              set_switch<&CommandLine::check>},
+            {"--site", "ADDRESS",
+             std::string("the site each card links to fly its gauge alone, as ADDRESS?gauge=Module!Gauge (default ") +
+                 kReferenceSite + ", the site ./build.sh makes, seen from docs/reference; empty: no link)",
+             set_value<&CommandLine::site>},
             gauges_option(),
         },
         "module", 1, kAnyNumber, run_doc};

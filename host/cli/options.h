@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/panel_options.h"
+#include "describe/reference.h"
 #include "draw/overlay.h"
 
 namespace gh {
@@ -36,6 +37,7 @@ struct CommandLine {
     double scale = 1;                     // render --scale
     std::vector<OverlayKind> overlays;    // render --overlay, in order
     bool check = false;                   // doc --check
+    std::string site = kReferenceSite;    // doc --site
     std::string out_dir;                  // --out: golden's pictures, run's renders
     bool only_changed = false;            // golden --only-changed
     std::string diff_dir;                 // golden --diff

@@ -162,6 +162,7 @@ struct Probe {
 struct GaugeSource {
     std::string module_path;
     std::string module_name;
+    std::string site;  // ReferenceOptions::site
     std::vector<std::string> gauge_dirs;
 };
 
@@ -492,7 +493,9 @@ bool CardWriter::write(std::string* error) {
 
     const std::string full = src_.module_name + "!" + gauge_;
     std::string md = "# " + full + (help_id_ ? std::string(": ") + (help_text(help_id_) ? help_text(help_id_) : "") : "") +
-                     "\n\n[All gauges](../README.md) · [Host numbers](../host.md)\n\n";
+                     "\n\n[All gauges](../README.md) · [Host numbers](../host.md)" +
+                     (src_.site.empty() ? std::string() : " · [Try it live](" + src_.site + "?gauge=" + full + ")") +
+                     "\n\n";
 
     // Size and placement.
     const int height_units = g.native_w > 0 ? static_cast<int>(std::round(static_cast<double>(header.size_x_mm) *
@@ -821,6 +824,7 @@ bool build_reference(const std::vector<std::string>& module_paths, const Referen
         src.module_path = path;
         src.module_name = file_stem(path);
         src.gauge_dirs = options.gauge_dirs;
+        src.site = options.site;
         std::string load_error;
         auto module = load_module(path, &load_error);
         if (!module) {

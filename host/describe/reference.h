@@ -40,7 +40,13 @@ struct ReferenceOptions {
     // Pages written beside the reference, as links on its index: title and
     // path ("Commands", "commands.md").
     std::vector<std::pair<std::string, std::string>> other_pages;
+    // The site that flies a gauge alone in the browser (docs/web.md), as each
+    // card links it: ADDRESS?gauge=Module!Gauge. Empty: no link.
+    std::string site;
 };
+
+// The site as ./build.sh makes it (build/web), from a card in docs/reference.
+constexpr const char* kReferenceSite = "../../../build/web/index.html";
 
 // The reference of the modules, in a fixed order; false with *error when a
 // module or a gauge cannot be loaded or placed.

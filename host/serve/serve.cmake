@@ -22,11 +22,23 @@ add_custom_command(OUTPUT ${page_source}
   DEPENDS ${page_files} ${CMAKE_SOURCE_DIR}/cmake/inline-page.cmake ${CMAKE_SOURCE_DIR}/cmake/embed-file.cmake
   COMMENT "Building the preview page into the program")
 
-tarvo_host_room(serve USES scenario simlink SOURCES
-  serve/http_server.cpp serve/http_request.cpp serve/api.cpp serve/session.cpp
-  serve/reloader.cpp serve/session_loop.cpp serve/stream.cpp serve/tiles.cpp serve/access_key.cpp ${page_source}
+# The room in two libraries: the session with its API and tiles, which use
+# no sockets and no threads of their own (what the program built for the
+# browser takes, web/), and the server around them. The page built in is a
+# library of its own: a program that is itself on a page (TARVO_OWN_PREVIEW_PAGE)
+# brings its own short answer for / in place of it.
+add_library(gaugehost_preview_page STATIC ${page_source})
+add_library(gaugehost_session STATIC
+  serve/api.cpp serve/session.cpp serve/reloader.cpp serve/tiles.cpp
   serve/session_edit.cpp serve/edit_api.cpp serve/edit_ops.cpp serve/edit_history.cpp serve/gauge_catalog.cpp
-  serve/json_body.cpp serve/devices.cpp)
+  serve/json_body.cpp serve/http_request.cpp serve/devices.cpp)
+target_include_directories(gaugehost_session PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${TARVO_FRAMEWORK_DIR})
+target_include_directories(gaugehost_session SYSTEM PRIVATE ${json_include})
+target_link_libraries(gaugehost_session PUBLIC gaugehost_scenario gaugehost_simlink
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TARVO_OWN_PREVIEW_PAGE>>>:gaugehost_preview_page>)
+
+tarvo_host_room(serve USES session SOURCES
+  serve/http_server.cpp serve/session_loop.cpp serve/stream.cpp serve/access_key.cpp)
 target_include_directories(gaugehost_serve SYSTEM PRIVATE ${json_include})
 if(NOT WIN32 AND NOT EMSCRIPTEN)
   find_package(Threads REQUIRED)

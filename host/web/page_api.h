@@ -61,15 +61,22 @@ const char* tarvo_page_answer(const TarvoPage* page);  // the body's bytes (also
 uint32_t tarvo_page_answer_size(const TarvoPage* page);
 const char* tarvo_page_answer_type(const TarvoPage* page);  // "application/json", "image/png", ...
 
-// One update of the session, as the server makes one each simulator tick
-// (18 a second): the aircraft moves on, the gauges update, the views that
-// changed are drawn anew. The page calls it from its animation frame, as often
-// as the session's clock asks (tarvo_page_updates_due).
+// One tick of real time, as the server's loop makes kUpdatesPerSecond a
+// second: the session runs its updates (its speed and pause applied), the
+// gauges update, the views that changed are drawn anew when asked for.
 void tarvo_page_tick(TarvoPage* page);
-// How many updates are due after `elapsed_ms` of the page's time since the
-// last call (the session's speed and pause applied); the page then ticks that
-// many times.
+// How many ticks are due after `elapsed_ms` of the page's time since the
+// last call (fractions carry over; more than five seconds behind, a page that
+// slept, starts afresh); the page then ticks that many times.
 int tarvo_page_updates_due(TarvoPage* page, double elapsed_ms);
+// Whether pointer input or an edit asks for a tick at once, as the server
+// takes one early: the page then ticks once, and that tick is the next one
+// due (tarvo_page_updates_due counts it), so the rate stays as it is.
+int tarvo_page_take_early_tick(TarvoPage* page);
+// The session's counters: revision grows with every change the page shows
+// (the live state's "revision"), frame with every change of the pixels.
+uint32_t tarvo_page_revision(const TarvoPage* page);
+uint32_t tarvo_page_frame(const TarvoPage* page);
 
 // A view's picture: `window` is the number of the panel's window (as in GET
 // /api/panel), or -1 for the whole screen. Its size in pixels, 0 x 0 when
@@ -89,6 +96,10 @@ typedef struct TarvoTile {
 // as they are now; *count is set to how many. The array and the pixels stay
 // valid until the next call on this session.
 const TarvoTile* tarvo_page_tiles(TarvoPage* page, int window, uint32_t* count);
+// Whether the last tarvo_page_tiles was the whole view (in bands).
+int tarvo_page_tiles_whole(const TarvoPage* page);
+// The view starts afresh: its next tiles are the whole of it.
+void tarvo_page_forget_view(TarvoPage* page, int window);
 
 #ifdef __cplusplus
 }

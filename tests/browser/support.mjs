@@ -106,3 +106,33 @@ export async function openPage(url) {
   await until("the first frame", () => page.evaluate(() => document.getElementById("screen").dataset.frame));
   return { browser, page };
 }
+
+// A static server of a folder on a free port of 127.0.0.1, as any web host
+// would serve the site: files only, no headers of its own beyond the type.
+// `requests` lists every path asked for, in order.
+export async function startStaticServer(folder) {
+  const { createServer } = await import("node:http");
+  const { readFile } = await import("node:fs/promises");
+  const { normalize, extname } = await import("node:path");
+  const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".json": "application/json",
+                  ".css": "text/css" };
+  const requests = [];
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+    requests.push(path);
+    const file = normalize(join(folder, path === "/" ? "index.html" : path));
+    if (!file.startsWith(folder)) { res.writeHead(403).end(); return; }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream" }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    stop: () => new Promise((resolve) => server.close(resolve)),
+  };
+}

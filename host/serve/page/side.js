@@ -70,7 +70,7 @@ function buildSide() {
     const row = document.createElement("div");
     row.className = "row";
     row.innerHTML = `<label><input type="checkbox" id="win-${w.number}"> ${escapeHtml(w.section)} ${escapeHtml(w.title || "(no title)")}, ident ${w.ident}${w.main ? " (main panel)" : ""}</label>` +
-      `<a class="alone-link" href="/?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
+      `<a class="alone-link" href="?window=${w.number}" target="_blank" title="this window alone, for a tablet or another screen">alone</a>`;
     const address = windowAddress(devices.answer, windowDigits(w.number));
     if (address) {
       const tablet = el("details", { class: "device" });

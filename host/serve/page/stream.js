@@ -14,8 +14,9 @@
 // What a transport's stream(path, on) hands this module, whatever carries
 // the bytes (transport.js's HTTP, or a host built into the page):
 //   on.frame({ view, seq, from, frame, size: [w, h], tiles: [{ x, y, w, h, image }] })
-//     in the order the frames come, each tile's image decoded (drawImage
-//     draws it; it is closed here once drawn); from: the seq it is drawn
+//     in the order the frames come, each tile's image decoded (an ImageData
+//     is put as it is; anything else drawImage draws and it is closed here
+//     once drawn); from: the seq it is drawn
 //     over, 0 for a whole frame, which also sets the canvas's size
 //   on.state({ base, set, add, keep })  the state message (frames.js's applyState)
 //   on.open(), on.error(refused), on.fault(error)  (a stream that went wrong: it starts anew)
@@ -62,10 +63,15 @@ function fit() {
 }
 window.addEventListener("resize", fit);
 
+// A decoded tile the page no longer draws: a bitmap's memory goes back now.
+function release(image) {
+  if (!(image instanceof ImageData)) image.close();
+}
+
 // One frame, drawn over what the canvas shows.
 function receive(m) {
   if (!drawsOver(state.seq, m)) {
-    for (const t of m.tiles) t.image.close();
+    for (const t of m.tiles) release(t.image);
     reconnect();  // not over what the canvas shows: start again from a whole frame
     return;
   }
@@ -75,8 +81,12 @@ function receive(m) {
     fit();
   }
   for (const t of m.tiles) {
-    context.drawImage(t.image, t.x, t.y);
-    t.image.close();
+    if (t.image instanceof ImageData) {
+      context.putImageData(t.image, t.x, t.y);
+    } else {
+      context.drawImage(t.image, t.x, t.y);
+      t.image.close();
+    }
   }
   state.seq = m.seq;
   state.frame = m.frame;
