@@ -42,7 +42,7 @@ struct Recording {
     std::vector<std::string> answered;  // the actions the pointer requests answered, in order
 
     static fs::path folder(const char* name) {
-        fs::path dir = fs::absolute("recordings") / name;
+        fs::path dir = fs::path(test_output_folder("recordings")) / name;
         fs::remove_all(dir);
         fs::create_directories(dir);
         return dir;
