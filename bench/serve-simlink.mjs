@@ -14,7 +14,7 @@ import net from "node:net";
 import { mkdtempSync, readFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
 import { tmpdir } from "node:os";
-import { apiClient, root, option } from "./serve-support.mjs";
+import { apiClient, root, option, startServe } from "./serve-support.mjs";
 import { StreamReader } from "../host/serve/page/frames.js";
 
 const host = option("--host", join(root, "build/native/gaugehost"));
@@ -51,19 +51,10 @@ function tell(control, line) {
   });
 }
 
-async function startServe(extra) {
-  const proc = spawn(host, ["serve", panel, "--port", "0", "--gauges", gauges, ...extra],
-                     { stdio: ["ignore", "pipe", "inherit"] });
+// The server with the options given, and its CPU time so far.
+async function serveWith(extra) {
+  const { proc, url } = await startServe(host, gauges, panel, extra);
   children.push(proc);
-  const url = await new Promise((resolve, reject) => {
-    let out = "";
-    proc.stdout.on("data", (d) => {
-      out += d;
-      const m = /at (http:\/\/\S+\/)/.exec(out);
-      if (m) resolve(new URL(m[1]));
-    });
-    proc.on("exit", (code) => reject(new Error(`gaugehost serve ended (${code})`)));
-  });
   const cpu = () => {
     const fields = readFileSync(`/proc/${proc.pid}/stat`, "utf8").split(") ")[1].split(" ");
     return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
@@ -97,7 +88,7 @@ const at = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sort
 async function changeToFrame() {
   // A simulator's frames come 60 a second (a fast simulator's rate).
   const sim = await startFake(["--freeze", "--rate", String(simRate)]);
-  const server = await startServe(["--sim", `127.0.0.1:${sim.port}`]);
+  const server = await serveWith(["--sim", `127.0.0.1:${sim.port}`]);
   await waitLive(server.url);
   const desc = await json(server.url, "/api/panel");
   const box = desc.gauges.find((g) => g.name === "Tarvo5!SWland" && g.window === 0).box;
@@ -143,12 +134,12 @@ async function cpuOver(server) {
 }
 
 const latency = await changeToFrame();
-const unlinked = await startServe([]);
+const unlinked = await serveWith([]);
 const idle = await cpuOver(unlinked);
 unlinked.proc.kill("SIGINT");
 // The flight's values run between its rows: every frame changes them.
 const flying = await startFake(["--flight", join(root, "tests/flights/sample.csv"), "--interpolate"]);
-const linked = await startServe(["--sim", `127.0.0.1:${flying.port}`]);
+const linked = await serveWith(["--sim", `127.0.0.1:${flying.port}`]);
 const live = await waitLive(linked.url);
 const busy = await cpuOver(linked);
 const rate = (await json(linked.url, "/api/live")).link.data_per_second;

@@ -12,10 +12,11 @@ export function option(name, fallback) {
   return at > 0 ? process.argv[at + 1] : fallback;
 }
 
-// Starts `PROGRAM serve` of a panel (the default one unless named) and
-// resolves with the process and its address once it prints where it listens.
-export async function startServe(program, gauges, panel = join(root, "panels/tarvo/panel.cfg")) {
-  const proc = spawn(program, ["serve", panel, "--port", "0", "--gauges", gauges],
+// Starts `PROGRAM serve` of a panel (the default one unless named), with any
+// further options, and resolves with the process and its address once it
+// prints where it listens.
+export async function startServe(program, gauges, panel = join(root, "panels/tarvo/panel.cfg"), extra = []) {
+  const proc = spawn(program, ["serve", panel, "--port", "0", "--gauges", gauges, ...extra],
                      { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     let out = "";
