@@ -11,7 +11,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startServer, openPage, panelCopy, json, until } from "./support.mjs";
+import { startServer, openPage, panelCopy, json, until, editorReads } from "./support.mjs";
 
 const copy = panelCopy("tarvo-editor-trial-");
 const panelFile = copy.panelFile;
@@ -39,11 +39,7 @@ after(async () => {
   copy.remove();
 });
 
-const live = async () => (await json(server.url, "/api/live")).body;
-const layout = async () => (await json(server.url, "/api/layout")).body;
-const source = async () => (await fetch(new URL("/api/source", server.url))).text();
-const gaugeOf = async (key, section = "Window00") => (await layout()).gauges.find((g) => g.section === section && g.key === key);
-const lineOf = (text, n) => text.split("\n")[n - 1];
+const { live, layout, source, gaugeOf, lineOf } = editorReads(() => server.url);
 const editSerial = () => page.evaluate(() => Number(document.body.dataset.editSerial));
 const centre = (g) => [g.box[0] + g.box[2] / 2, g.box[1] + g.box[3] / 2];
 async function onPage(x, y) {

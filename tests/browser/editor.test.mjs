@@ -6,7 +6,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { startServer, openPage, panelCopy, json, until } from "./support.mjs";
+import { startServer, openPage, panelCopy, until, editorReads } from "./support.mjs";
 
 const copy = panelCopy("tarvo-editor-");
 const panelFile = copy.panelFile;
@@ -28,11 +28,7 @@ after(async () => {
   copy.remove();
 });
 
-const live = async () => (await json(server.url, "/api/live")).body;
-const layout = async () => (await json(server.url, "/api/layout")).body;
-const source = async () => (await fetch(new URL("/api/source", server.url))).text();
-const gaugeOf = async (key, section = "Window00") => (await layout()).gauges.find((g) => g.section === section && g.key === key);
-const lineOf = (text, n) => text.split("\n")[n - 1];
+const { live, source, gaugeOf, lineOf } = editorReads(() => server.url);
 
 // Where a pixel of the screen stands on the page.
 async function onPage(x, y) {

@@ -90,6 +90,18 @@ export async function until(what, probe, ms = 20000) {
   }
 }
 
+// The editor's reads of a server's session, for the editor's tests: `at` gives
+// the server's address when asked (it is started in a test's before()).
+export function editorReads(at) {
+  const live = async () => (await json(at(), "/api/live")).body;
+  const layout = async () => (await json(at(), "/api/layout")).body;
+  const source = async () => (await fetch(new URL("/api/source", at()))).text();
+  const gaugeOf = async (key, section = "Window00") =>
+    (await layout()).gauges.find((g) => g.section === section && g.key === key);
+  const lineOf = (text, n) => text.split("\n")[n - 1];
+  return { live, layout, source, gaugeOf, lineOf };
+}
+
 // A copy of a panel's folder (the default panel's unless named) in a
 // temporary folder, so that a test may edit its file.
 export function panelCopy(prefix, from = join(sourceDir, "panels/tarvo")) {
